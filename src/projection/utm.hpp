@@ -1,0 +1,64 @@
+// The UTM forward projection of WGS 84: Redfearn's series of the transverse
+// Mercator, to the eighth power of the longitude difference for the
+// northing, the seventh for the easting and the sixth for the point scale.
+//
+// Units: degrees at the interface, radians only inside; metres out.
+// Argument order: longitude first, then latitude.
+//
+// Zones are 6 degrees wide and numbered from the longitude alone (no
+// Norway or Svalbard exceptions): zone = floor(longitude / 6) + 31, so
+// 1..60 for -180 <= longitude < 180 and 61 at 180. The central meridian
+// has scale 0.9996 and easting 500000 m. No false northing is ever added:
+// the northing is negative south of the equator.
+//
+// Accuracy: against the exact transverse Mercator of WGS 84 the easting and
+// the northing are within 0.01 mm in every zone from -80 to 84 degrees of
+// latitude, the scale factor within 1e-8. Largest errors measured on the
+// 5079 positions of tests/data/accuracy.tsv (GeographicLib's
+// TransverseMercatorExact): easting 3.2e-6 m and scale 1.8e-9, both on a
+// western zone edge at the equator; northing 9.8e-8 m, on a western zone
+// edge at 22 degrees south. The easting error grows with the distance from
+// the central meridian and is largest where the zone is widest.
+//
+// The operation order below is part of the output: every constant, chain,
+// nested polynomial and sum is evaluated in the one order the code gives,
+// so results agree to the last bit wherever the platform's floor, sin, cos,
+// tan and sqrt agree.
+#pragma once
+
+#include "console/console.hpp"
+
+#include <cstdint>
+#include <limits>
+
+namespace projection {
+
+/// A zone number or band index that does not exist.
+inline constexpr std::int32_t no_index = std::numeric_limits<std::int32_t>::min();
+
+/// The UTM coordinates of one position.
+struct UtmResult {
+    double easting;       ///< metres, false easting included; NaN when it does not exist
+    double northing;      ///< metres from the equator (scaled), negative south of it; NaN when it does not exist
+    double scale_factor;  ///< point scale k, 0.9996 on the central meridian; NaN when it does not exist
+    std::int32_t zone;    ///< 1..61 within -180..180; other values beyond; no_index when there is none
+    std::int32_t band;    ///< 1 (C, -80..-72) .. 20 (X, 72..84); no_index for a latitude that is not a number
+};
+
+/// Converts the position. A latitude above 84 degrees (positive infinity
+/// included) ends the run with " Trop au Nord ", one below -80 degrees with
+/// " Trop au Sud ", whatever the longitude; 84 and -80 themselves convert.
+///
+/// Positions whose values do not exist are converted, not refused: a
+/// latitude that is not a number has no band and no easting, northing or
+/// scale; a longitude that is not finite, or whose zone arithmetic does not
+/// fit 32 bits (beyond about 1.29e10 degrees), has no zone and no easting,
+/// northing or scale either.
+UtmResult CALC_KESTRIN(console::Console& console, double longitude, double latitude);
+
+/// Length in metres of the WGS 84 meridian arc from the equator to the
+/// latitude `phi` in radians, unscaled; odd in phi. CALC_S1(pi/4) is
+/// 4984944.378 m.
+double CALC_S1(double phi);
+
+}  // namespace projection
