@@ -1,0 +1,125 @@
+#include "console/system_platform.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace console {
+
+namespace {
+
+constexpr int input_fd = STDIN_FILENO;
+
+int fd_of(Stream stream) { return stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO; }
+
+// The terminal's settings as found, while the suspend key is released.
+// Signal handlers read them, hence the plain globals.
+termios saved_terminal{};
+volatile sig_atomic_t terminal_changed = 0;
+
+void restore_terminal() {
+    if (terminal_changed) {
+        tcsetattr(input_fd, TCSANOW, &saved_terminal);
+        terminal_changed = 0;
+    }
+}
+
+// The signals that end the process by default: give the terminal back,
+// then let the signal end the process as it would have, so that the exit
+// status still reports it.
+constexpr int ending_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+extern "C" void restore_and_reraise(int signal_number) {
+    restore_terminal();
+    // SA_RESETHAND has put back the default action; the signal stays
+    // blocked until this handler returns, and then takes effect.
+    raise(signal_number);
+}
+
+// Waits until `fd` is ready for `events`; false when it cannot be waited on.
+bool wait_for(int fd, short events) {
+    pollfd p{fd, events, 0};
+    while (poll(&p, 1, -1) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SystemPlatform::SystemPlatform() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+InputChunk SystemPlatform::read_input(std::span<char> buffer) {
+    for (;;) {
+        const ssize_t n = read(input_fd, buffer.data(), buffer.size());
+        if (n > 0) return {InputChunk::Kind::bytes, static_cast<std::size_t>(n)};
+        if (n == 0) return {InputChunk::Kind::end, 0};
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // Non-blocking input with nothing yet: a slow stream, not a failure.
+            if (wait_for(input_fd, POLLIN)) continue;
+            return {InputChunk::Kind::failed, 0};
+        }
+        if (errno == EPIPE) return {InputChunk::Kind::end, 0};
+        return {InputChunk::Kind::failed, 0};
+    }
+}
+
+bool SystemPlatform::write_all(Stream stream, std::string_view bytes) {
+    const int fd = fd_of(stream);
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_for(fd, POLLOUT)) continue;
+        return false;
+    }
+    return true;
+}
+
+bool SystemPlatform::input_is_character_device() {
+    struct stat status {};
+    return fstat(input_fd, &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+void SystemPlatform::release_suspend_key() {
+    termios settings{};
+    if (tcgetattr(input_fd, &settings) != 0) return;  // a character device, but no terminal
+    saved_terminal = settings;
+
+    struct sigaction handler {};
+    handler.sa_handler = restore_and_reraise;
+    handler.sa_flags = SA_RESETHAND;
+    sigemptyset(&handler.sa_mask);
+    for (int signal_number : ending_signals) {
+        struct sigaction previous {};
+        sigaction(signal_number, nullptr, &previous);
+        // A signal the caller chose to ignore stays ignored.
+        if (previous.sa_handler != SIG_IGN) sigaction(signal_number, &handler, nullptr);
+    }
+
+    settings.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+    settings.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+    terminal_changed = 1;
+    if (tcsetattr(input_fd, TCSANOW, &settings) != 0) terminal_changed = 0;
+}
+
+void SystemPlatform::finish_run(int status) {
+    restore_terminal();
+    _exit(status);
+}
+
+}  // namespace console

@@ -1,0 +1,26 @@
+// The platform of the real program: file descriptors 0, 1 and 2, fstat,
+// termios, sigaction and _exit.
+#pragma once
+
+#include "console/platform.hpp"
+
+#include <termios.h>
+
+namespace console {
+
+class SystemPlatform final : public Platform {
+public:
+    /// Ignores SIGPIPE, so that a closed pipe on standard output is a failed
+    /// write (reported, nonzero exit) rather than a silent death by signal.
+    SystemPlatform();
+
+    InputChunk read_input(std::span<char> buffer) override;
+    bool write_all(Stream stream, std::string_view bytes) override;
+    bool input_is_character_device() override;
+    void release_suspend_key() override;
+
+private:
+    void finish_run(int status) override;
+};
+
+}  // namespace console
