@@ -1,0 +1,215 @@
+#include "support/run_program.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace testing_support {
+
+namespace {
+
+void check(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(std::string(what) + ": " + std::to_string(errno));
+}
+
+// The first prompt shows that the program has taken the terminal over:
+// only then may control characters be typed.
+constexpr std::string_view first_prompt_end = "phi = ";
+
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    Pipe() {
+        int fds[2];
+        check(pipe2(fds, O_CLOEXEC) == 0, "pipe2");
+        read = fds[0];
+        write = fds[1];
+    }
+};
+
+void close_fd(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+// Reads what is there; false at end of stream.
+bool drain(int fd, std::string* into) {
+    char buffer[65536];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+        if (into != nullptr) into->append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+    return n < 0 && (errno == EINTR || errno == EAGAIN);
+}
+
+}  // namespace
+
+std::string kestrin_path() { return KESTRIN_BINARY; }
+
+ProgramRun run_kestrin(std::string_view input, RunOptions options) {
+    std::signal(SIGPIPE, SIG_IGN);  // the program may end before it has read all we send
+    ProgramRun run;
+
+    int child_in = -1;
+    int feed = -1;  // our end of the input, for a pipe or a terminal
+    int slave = -1;
+    std::string slave_name;
+    switch (options.input) {
+    case Input::pipe: {
+        Pipe p;
+        child_in = p.read;
+        feed = p.write;
+        break;
+    }
+    case Input::file: {
+        char name[] = "/tmp/kestrin-input-XXXXXX";
+        child_in = mkstemp(name);
+        check(child_in >= 0, "mkstemp");
+        unlink(name);
+        for (std::string_view rest = input; !rest.empty();) {
+            const ssize_t n = write(child_in, rest.data(), rest.size());
+            check(n > 0, "write input file");
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+        check(lseek(child_in, 0, SEEK_SET) == 0, "lseek");
+        break;
+    }
+    case Input::terminal: {
+        feed = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        check(feed >= 0 && grantpt(feed) == 0 && unlockpt(feed) == 0, "posix_openpt");
+        slave_name = ptsname(feed);
+        // Kept open here to read the terminal's settings after the run.
+        slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        check(slave >= 0, "open pty");
+        break;
+    }
+    case Input::closed:
+        break;
+    case Input::directory:
+        child_in = open("/tmp", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        check(child_in >= 0, "open directory");
+        break;
+    }
+
+    Pipe err;
+    int child_out = -1;
+    int out_read = -1;
+    switch (options.output) {
+    case Output::pipe: {
+        Pipe p;
+        child_out = p.write;
+        out_read = p.read;
+        break;
+    }
+    case Output::full_device:
+        child_out = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        check(child_out >= 0, "open /dev/full");
+        break;
+    case Output::closed:
+        break;
+    case Output::reader_gone: {
+        Pipe p;
+        child_out = p.write;
+        close(p.read);
+        break;
+    }
+    }
+
+    const pid_t pid = fork();
+    check(pid >= 0, "fork");
+    if (pid == 0) {
+        setsid();
+        if (options.input == Input::terminal) {
+            child_in = open(slave_name.c_str(), O_RDWR);
+            if (child_in < 0 || ioctl(child_in, TIOCSCTTY, 0) != 0) _exit(126);
+        }
+        if (child_in >= 0) {
+            dup2(child_in, STDIN_FILENO);
+        } else {
+            close(STDIN_FILENO);
+        }
+        if (child_out >= 0) {
+            dup2(child_out, STDOUT_FILENO);
+        } else {
+            close(STDOUT_FILENO);
+        }
+        dup2(err.write, STDERR_FILENO);
+        const std::string path = kestrin_path();
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (options.input != Input::terminal) close_fd(child_in);
+    close_fd(child_out);
+    close_fd(err.write);
+
+    std::string_view pending = input;
+    bool typing = options.input != Input::terminal;
+    if (feed >= 0 && options.input == Input::pipe && pending.empty()) close_fd(feed);
+    const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+
+    while (out_read >= 0 || err.read >= 0) {
+        std::vector<pollfd> fds;
+        if (out_read >= 0) fds.push_back({out_read, POLLIN, 0});
+        if (err.read >= 0) fds.push_back({err.read, POLLIN, 0});
+        if (feed >= 0) fds.push_back({feed, static_cast<short>(POLLIN | (typing && !pending.empty() ? POLLOUT : 0)), 0});
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            kill(pid, SIGKILL);
+            run.timed_out = true;
+            break;
+        }
+        if (poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(left.count(), 100))) < 0 && errno != EINTR) break;
+        for (const pollfd& p : fds) {
+            if (p.revents == 0) continue;
+            if (p.fd == out_read && !drain(out_read, &run.out)) close_fd(out_read);
+            if (p.fd == err.read && !drain(err.read, &run.err)) close_fd(err.read);
+            if (p.fd == feed) {
+                if ((p.revents & POLLOUT) != 0) {
+                    const ssize_t n = write(feed, pending.data(), pending.size());
+                    if (n > 0) pending.remove_prefix(static_cast<std::size_t>(n));
+                    if (n < 0 && errno != EINTR && errno != EAGAIN) pending = {};
+                    if (pending.empty() && options.input == Input::pipe) close_fd(feed);
+                }
+                // A terminal echoes what is typed: read and forget it.
+                if (feed >= 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0 && options.input == Input::terminal) {
+                    if (!drain(feed, nullptr)) close_fd(feed);
+                } else if (feed >= 0 && (p.revents & (POLLHUP | POLLERR)) != 0) {
+                    close_fd(feed);
+                }
+            }
+        }
+        if (!typing && run.out.find(first_prompt_end) != std::string::npos) typing = true;
+    }
+
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) {
+        run.exited = true;
+        run.exit_status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        run.signal = WTERMSIG(status);
+    }
+    if (slave >= 0) {
+        termios settings{};
+        if (tcgetattr(slave, &settings) == 0) run.suspend_char_after = settings.c_cc[VSUSP];
+    }
+    close_fd(slave);
+    close_fd(feed);
+    close_fd(out_read);
+    close_fd(err.read);
+    close_fd(child_in);
+    return run;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,51 @@
+// Runs the built kestrin as a user or a script would, with standard input a
+// pipe, a regular file or a pseudo-terminal, and captures the exact bytes of
+// its standard output and standard error and how it ended.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+enum class Input {
+    pipe,       ///< a pipe, written and then closed
+    file,       ///< a regular file holding the input
+    terminal,   ///< a pseudo-terminal; the input is typed once the first prompt is out
+    closed,     ///< file descriptor 0 closed
+    directory,  ///< a directory opened for reading
+};
+
+enum class Output {
+    pipe,         ///< captured
+    full_device,  ///< /dev/full: every write fails
+    closed,       ///< file descriptor 1 closed
+    reader_gone,  ///< a pipe whose reading end is closed before the program starts
+};
+
+struct RunOptions {
+    Input input = Input::pipe;
+    Output output = Output::pipe;
+    std::chrono::milliseconds timeout{10000};
+};
+
+struct ProgramRun {
+    std::string out;
+    std::string err;
+    bool exited = false;      ///< ended by exit (else by a signal, or killed at the timeout)
+    int exit_status = -1;
+    int signal = 0;
+    bool timed_out = false;
+    /// For Input::terminal: the terminal's suspend character after the run.
+    int suspend_char_after = -1;
+};
+
+/// The path of the built program.
+std::string kestrin_path();
+
+/// Runs kestrin on `input` and waits for it to end (killing it after the
+/// timeout).
+ProgramRun run_kestrin(std::string_view input, RunOptions options = {});
+
+}  // namespace testing_support
