@@ -45,6 +45,27 @@ const std::string report_45_7 =
     record(" deca-metrique  :   32T 034237 498490        32T LQ 4237 8490") +
     record("      metrique  :   32T 0342369 4984896      32T LQ 42369 84896") + empty + empty;
 
+// South of the equator (latitude -79.9, longitude 3): the UTM northing does
+// not fit its fields, the MGRS references are complete.
+const std::string report_south =
+    record(" distorsion lineaire (en mm par km) :         -400") + empty +
+    record(" Precision          UTM                      MGRS ") +
+    record(" -------------------------------------------------------------- ") +
+    record(" kilo-metrique  :   31C 0500 ****            31C EM 00 30") +
+    record(" hecto-metrique :   31C 05000 *****          31C EM 000 296") +
+    record(" deca-metrique  :   31C 050000 ******        31C EM 0000 2958") +
+    record("      metrique  :   31C 0500000 *******      31C EM 00000 29576") + empty + empty;
+
+// A latitude that is not a number: no band, no easting, northing or scale.
+const std::string report_nan =
+    record(" distorsion lineaire (en mm par km) : ************") + empty +
+    record(" Precision          UTM                      MGRS ") +
+    record(" -------------------------------------------------------------- ") +
+    record(" kilo-metrique  :   32  **** ****            32     ** **") +
+    record(" hecto-metrique :   32  ***** *****          32     *** ***") +
+    record(" deca-metrique  :   32  ****** ******        32     **** ****") +
+    record("      metrique  :   32  ******* *******      32     ***** *****") + empty + empty;
+
 struct Scenario {
     const char* name;
     std::string input;
@@ -69,6 +90,11 @@ const std::vector<Scenario> scenarios = {
     {"lines ending in CR LF, blanks and garbage after the value", "  45 degres\r\n\t7,5\r\n",
      banner + empty + L + G + line_end + report_45_7 + empty + L,
      banner + empty + L + G + empty + report_45_7 + empty + L, fini},
+    {"a southern position", "-79.9\n3\n", banner + empty + L + G + line_end + report_south + empty + L,
+     banner + empty + L + G + empty + report_south + empty + L, fini},
+    {"a latitude that is not a number is printed, not refused", "nan\n7\n",
+     banner + empty + L + G + line_end + report_nan + empty + L,
+     banner + empty + L + G + empty + report_nan + empty + L, fini},
     {"a latitude too far north ends the run without a report", "85\n7\n3\n", banner + empty + L + G,
      banner + empty + L + G, " Trop au Nord \r\n"},
     {"a latitude too far south", "-80.5\n7\n", banner + empty + L + G, banner + empty + L + G, " Trop au Sud \r\n"},
