@@ -372,24 +372,21 @@ std::int32_t Reader::read_quoted(int mark) {
 // (checked, then dropped) and the closing parenthesis, with blanks and line
 // ends allowed between them.
 std::int32_t Reader::finish_pair() {
-    auto piece = [this]() {
-        const int c = skip_blanks();
-        if (c == end_of_data) return std::int32_t{status::end_of_input};
-        if (c == failure) return std::int32_t{status::read_failed};
-        return std::int32_t{c};
-    };
-    std::int32_t c = piece();
-    if (c < 0) return c;
+    // The status when the input gives out before the next piece. (Kept
+    // apart from the character: 39 is also an apostrophe.)
+    auto gone = [](int c) { return c == end_of_data ? status::end_of_input : status::read_failed; };
+    int c = skip_blanks();
+    if (c < 0) return gone(c);
     if (c != ',') return status::malformed;
     advance();
-    c = piece();
-    if (c < 0) return c;
+    c = skip_blanks();
+    if (c < 0) return gone(c);
     Token second;
     scan_token(second);
     const bool number = second.outcome == Token::Outcome::number && second.form_ok && second.mantissa_digit_seen;
     if (!number && !(second.outcome == Token::Outcome::word && known_word(second))) return status::malformed;
-    c = piece();
-    if (c < 0) return c;
+    c = skip_blanks();
+    if (c < 0) return gone(c);
     if (c != ')') return status::malformed;
     advance();
     return status::ok;
