@@ -4,9 +4,11 @@
 
 #include "console/memory_platform.hpp"
 #include "console/reader.hpp"
+#include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <string>
@@ -17,6 +19,11 @@ namespace {
 using console::MemoryPlatform;
 using console::Reader;
 namespace status = console::status;
+using namespace std::chrono_literals;
+using testing_support::run_kestrin;
+
+const std::string fini = " Fini \r\n";
+const std::string output_failed = " Ecriture impossible sur la sortie standard \r\n";
 
 // A read that fails where the input would have ended, at each point of a
 // pair: the pair gives 39 (not 59, whatever the character code of 39 may
@@ -44,6 +51,49 @@ TEST(FailingInput, InsideAPairIsStatus39) {
         EXPECT_EQ(other->read_real(value, false), status::end_of_input);
         EXPECT_EQ(value, c.first);
     }
+}
+
+// Standard input in non-blocking mode, its data not there yet when the
+// program first reads (or arriving in the middle of a number, or between
+// the two values): the program waits for it and reads as from any pipe, and
+// it waits without spinning.
+TEST(SlowInput, NonBlockingInputIsWaitedFor) {
+    const std::string input = "45\n7\n";
+    const auto plain = run_kestrin(input);
+    ASSERT_EQ(plain.err, fini);
+    constexpr auto delay = 200ms;
+    for (const std::size_t delay_after : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+        SCOPED_TRACE("delayed after " + std::to_string(delay_after) + " bytes");
+        const auto run = run_kestrin(input, {.nonblocking_input = true, .input_delay = delay, .delay_after = delay_after});
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_TRUE(run.exited) << "signal " << run.signal;
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.out, plain.out);
+        EXPECT_EQ(run.err, fini);
+        // A loop that retried the read at once would burn the whole delay.
+        EXPECT_LT(run.cpu_time, plain.cpu_time + delay / 3);
+    }
+}
+
+// The reader of standard output leaves in the middle of a long run: the
+// program notices at its next line, says so on standard error and exits
+// with status 1, rather than being killed by SIGPIPE or going on.
+TEST(ReaderGone, InTheMiddleOfALongRun) {
+    auto positions = [](int count) {
+        std::string input;
+        for (int i = 0; i < count; ++i) input += "45\n7\n";
+        return input;
+    };
+    const auto few = run_kestrin(positions(20));
+    constexpr std::size_t taken = 5000;
+    ASSERT_GT(few.out.size(), taken);
+
+    const auto run = run_kestrin(positions(20000), {.output_taken = taken});
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_TRUE(run.exited) << "signal " << run.signal;
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, output_failed);
+    EXPECT_EQ(run.out, few.out.substr(0, taken));
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -41,10 +43,10 @@ void close_fd(int& fd) {
     fd = -1;
 }
 
-// Reads what is there; false at end of stream.
-bool drain(int fd, std::string* into) {
+// Reads what is there, at most `most` bytes; false at end of stream.
+bool drain(int fd, std::string* into, std::size_t most = 65536) {
     char buffer[65536];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, most));
     if (n > 0) {
         if (into != nullptr) into->append(buffer, static_cast<std::size_t>(n));
         return true;
@@ -69,6 +71,10 @@ ProgramRun run_kestrin(std::string_view input, RunOptions options) {
         Pipe p;
         child_in = p.read;
         feed = p.write;
+        // Ours never blocks, so that a long input cannot stall the run
+        // while the program waits for us to take its output.
+        check(fcntl(feed, F_SETFL, O_NONBLOCK) == 0, "fcntl");
+        if (options.nonblocking_input) check(fcntl(child_in, F_SETFL, O_NONBLOCK) == 0, "fcntl");
         break;
     }
     case Input::file: {
@@ -155,27 +161,47 @@ ProgramRun run_kestrin(std::string_view input, RunOptions options) {
     std::string_view pending = input;
     bool typing = options.input != Input::terminal;
     if (feed >= 0 && options.input == Input::pipe && pending.empty()) close_fd(feed);
-    const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + options.timeout;
+    const auto delayed_until = start + options.input_delay;
+    const std::size_t undelayed = options.input == Input::pipe ? std::min(options.delay_after, input.size()) : input.size();
 
     while (out_read >= 0 || err.read >= 0) {
+        const auto now = std::chrono::steady_clock::now();
+        const bool held = input.size() - pending.size() >= undelayed && now < delayed_until;
         std::vector<pollfd> fds;
         if (out_read >= 0) fds.push_back({out_read, POLLIN, 0});
         if (err.read >= 0) fds.push_back({err.read, POLLIN, 0});
-        if (feed >= 0) fds.push_back({feed, static_cast<short>(POLLIN | (typing && !pending.empty() ? POLLOUT : 0)), 0});
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (feed >= 0) {
+            const bool sending = typing && !held && !pending.empty();
+            fds.push_back({feed, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0});
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         if (left.count() <= 0) {
             kill(pid, SIGKILL);
             run.timed_out = true;
             break;
         }
-        if (poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(left.count(), 100))) < 0 && errno != EINTR) break;
+        long long wait = std::min<long long>(left.count(), 100);
+        if (held) {
+            const auto until = std::chrono::duration_cast<std::chrono::milliseconds>(delayed_until - now);
+            wait = std::min<long long>(wait, until.count() + 1);
+        }
+        if (poll(fds.data(), fds.size(), static_cast<int>(wait)) < 0 && errno != EINTR) break;
         for (const pollfd& p : fds) {
             if (p.revents == 0) continue;
-            if (p.fd == out_read && !drain(out_read, &run.out)) close_fd(out_read);
+            if (p.fd == out_read) {
+                const std::size_t room = options.output_taken - std::min(options.output_taken, run.out.size());
+                if (room == 0 || !drain(out_read, &run.out, room)) close_fd(out_read);
+                // The reader goes away as soon as it has had its fill.
+                if (out_read >= 0 && run.out.size() >= options.output_taken) close_fd(out_read);
+            }
             if (p.fd == err.read && !drain(err.read, &run.err)) close_fd(err.read);
             if (p.fd == feed) {
                 if ((p.revents & POLLOUT) != 0) {
-                    const ssize_t n = write(feed, pending.data(), pending.size());
+                    const std::size_t sent = input.size() - pending.size();
+                    const std::size_t most = sent < undelayed ? undelayed - sent : pending.size();
+                    const ssize_t n = write(feed, pending.data(), most);
                     if (n > 0) pending.remove_prefix(static_cast<std::size_t>(n));
                     if (n < 0 && errno != EINTR && errno != EAGAIN) pending = {};
                     if (pending.empty() && options.input == Input::pipe) close_fd(feed);
@@ -192,8 +218,11 @@ ProgramRun run_kestrin(std::string_view input, RunOptions options) {
     }
 
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    run.cpu_time = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     if (WIFEXITED(status)) {
         run.exited = true;
         run.exit_status = WEXITSTATUS(status);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,16 @@ struct RunOptions {
     Input input = Input::pipe;
     Output output = Output::pipe;
     std::chrono::milliseconds timeout{10000};
+    /// For Input::pipe: the program's end of the pipe is non-blocking, so
+    /// that its reads find no data yet rather than wait.
+    bool nonblocking_input = false;
+    /// For Input::pipe: only the first `delay_after` bytes of the input are
+    /// written at once, the rest once `input_delay` has passed since the start.
+    std::chrono::milliseconds input_delay{0};
+    std::size_t delay_after = 0;
+    /// For Output::pipe: the reader of standard output goes away (closes its
+    /// end) once it has taken this many bytes.
+    std::size_t output_taken = std::numeric_limits<std::size_t>::max();
 };
 
 struct ProgramRun {
@@ -39,6 +51,8 @@ struct ProgramRun {
     bool timed_out = false;
     /// For Input::terminal: the terminal's suspend character after the run.
     int suspend_char_after = -1;
+    /// Processor time the program used, user and system.
+    std::chrono::microseconds cpu_time{0};
 };
 
 /// The path of the built program.
