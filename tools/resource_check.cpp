@@ -1,0 +1,280 @@
+// Runs the built program on inputs far larger than anything it keeps, made
+// on the fly and fed through a pipe (nothing is written to disk), and checks
+// that its peak resident memory stays under a fixed bound and that each run
+// ends as the reading rules say: the exact standard output after the banner,
+// " Fini " on standard error, exit status 0.
+//
+//   resource_check <path of the built kestrin>
+//
+// The program must be an optimised build without sanitizers: those keep
+// shadow memory of their own.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr long memory_limit_kib = 8 * 1024;
+constexpr std::size_t block_size = 64 * 1024;
+constexpr std::size_t kept_output = 1 << 20;  // a runaway output is cut here and fails
+constexpr auto run_timeout = std::chrono::seconds(60);
+
+constexpr std::string_view empty_record = " \r\n";
+constexpr std::string_view line_end = "\r\n";
+constexpr std::string_view latitude_prompt = " Latitude  en d.dd (+ au Nord , - au Sud )       phi = ";
+constexpr std::string_view longitude_prompt = " Longitude en d.dd (+ a l'Est,  - a l'Ouest ) lambda = ";
+constexpr std::string_view fini = " Fini \r\n";
+
+// An input: `prefix`, then `block` written `repeat` times, then `suffix`.
+struct Input {
+    std::string prefix;
+    std::string block;
+    std::size_t repeat = 0;
+    std::string suffix;
+
+    std::size_t size() const { return prefix.size() + block.size() * repeat + suffix.size(); }
+};
+
+struct Outcome {
+    std::string out;
+    std::size_t out_bytes = 0;
+    std::string err;
+    bool exited = false;
+    int status = -1;
+    int signal = 0;
+    bool timed_out = false;
+    long max_rss_kib = 0;
+    double seconds = 0;
+    double cpu_seconds = 0;
+};
+
+// `pattern` repeated, whole, to fill about one block.
+std::string fill_block(std::string_view pattern) {
+    std::string block;
+    while (block.size() + pattern.size() <= block_size) block.append(pattern);
+    return block;
+}
+
+// An input of `prefix`, then `pattern` repeated to at least `bytes`, then `suffix`.
+Input repeated(std::string prefix, std::string_view pattern, std::size_t bytes, std::string suffix) {
+    std::string block = fill_block(pattern);
+    const std::size_t repeat = (bytes + block.size() - 1) / block.size();
+    return {std::move(prefix), std::move(block), repeat, std::move(suffix)};
+}
+
+void fail(const char* what) {
+    std::fprintf(stderr, "resource_check: %s: %s\n", what, std::strerror(errno));
+    std::exit(2);
+}
+
+void take(int& fd, std::string& into, std::size_t* counted) {
+    char buffer[block_size];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+        const std::size_t kept = std::min(static_cast<std::size_t>(n), kept_output - std::min(kept_output, into.size()));
+        into.append(buffer, kept);
+        if (counted != nullptr) *counted += static_cast<std::size_t>(n);
+        return;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    close(fd);
+    fd = -1;
+}
+
+Outcome run(const char* program, const Input& input) {
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) fail("pipe2");
+    const auto start = std::chrono::steady_clock::now();
+    // A plain fork: the child's memory before exec is the little this tool
+    // has touched, and it counts towards the peak the kernel reports.
+    const pid_t pid = fork();
+    if (pid < 0) fail("fork");
+    if (pid == 0) {
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        execl(program, program, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    int feed = in[1], out_fd = out[0], err_fd = err[0];
+    if (fcntl(feed, F_SETFL, O_NONBLOCK) != 0) fail("fcntl");
+
+    Outcome o;
+    // What is left to write: a piece of the prefix, a block or the suffix.
+    std::string_view pending = input.prefix;
+    std::size_t blocks_left = input.repeat;
+    bool suffix_sent = false;
+    auto next_piece = [&] {
+        while (pending.empty() && !suffix_sent) {
+            if (blocks_left > 0) {
+                --blocks_left;
+                pending = input.block;
+            } else {
+                suffix_sent = true;
+                pending = input.suffix;
+            }
+        }
+    };
+    next_piece();
+    if (pending.empty()) {
+        close(feed);
+        feed = -1;
+    }
+
+    const auto deadline = start + run_timeout;
+    while (out_fd >= 0 || err_fd >= 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            o.timed_out = true;
+            break;
+        }
+        pollfd fds[3];
+        nfds_t n = 0;
+        if (feed >= 0) fds[n++] = {feed, POLLOUT, 0};
+        if (out_fd >= 0) fds[n++] = {out_fd, POLLIN, 0};
+        if (err_fd >= 0) fds[n++] = {err_fd, POLLIN, 0};
+        if (poll(fds, n, 1000) < 0 && errno != EINTR) fail("poll");
+        for (nfds_t i = 0; i < n; ++i) {
+            if (fds[i].revents == 0) continue;
+            if (fds[i].fd == feed) {
+                const ssize_t w = write(feed, pending.data(), pending.size());
+                if (w > 0) {
+                    pending.remove_prefix(static_cast<std::size_t>(w));
+                    next_piece();
+                } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
+                    pending = {};  // the program has stopped reading
+                    suffix_sent = true;
+                    blocks_left = 0;
+                }
+                if (pending.empty()) {
+                    close(feed);
+                    feed = -1;
+                }
+            } else if (fds[i].fd == out_fd) {
+                take(out_fd, o.out, &o.out_bytes);
+            } else if (fds[i].fd == err_fd) {
+                take(err_fd, o.err, nullptr);
+            }
+        }
+    }
+    if (feed >= 0) close(feed);
+    if (out_fd >= 0) close(out_fd);
+    if (err_fd >= 0) close(err_fd);
+
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0) {
+        if (errno != EINTR) fail("wait4");
+    }
+    o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    o.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    o.max_rss_kib = usage.ru_maxrss;  // kibibytes on Linux
+    if (WIFEXITED(status)) {
+        o.exited = true;
+        o.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        o.signal = WTERMSIG(status);
+    }
+    return o;
+}
+
+std::string cat(std::initializer_list<std::string_view> parts) {
+    std::string s;
+    for (std::string_view p : parts) s.append(p);
+    return s;
+}
+
+struct Case {
+    const char* name;
+    Input input;
+    std::string after_banner;  // the whole standard output after the banner
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <path of the built kestrin>\n", argv[0]);
+        return 2;
+    }
+    const char* program = argv[1];
+    signal(SIGPIPE, SIG_IGN);
+
+    // The banner is what a run on no input writes before its first prompt.
+    const Outcome none = run(program, {});
+    const std::string first_prompt = cat({empty_record, latitude_prompt});
+    if (!none.exited || none.status != 0 || none.err != fini || !none.out.ends_with(first_prompt)) {
+        std::fprintf(stderr, "resource_check: %s does not run as kestrin on empty input\n", program);
+        return 1;
+    }
+    const std::string banner = none.out.substr(0, none.out.size() - first_prompt.size());
+
+    constexpr std::size_t gib = std::size_t{1} << 30;
+    const std::vector<Case> cases = {
+        // 2^30 digits: a number far beyond the largest double (status 64),
+        // so the latitude is asked again, and input ends there.
+        {"a line of 1 GiB of digits, no line feed",
+         repeated("", "1111111111111111", gib, ""),
+         cat({empty_record, latitude_prompt, line_end, latitude_prompt})},
+        // The latitude is read; the rest of its line is dropped, however
+        // long, and the input ends at the longitude.
+        {"a value, then 1 GiB more of its line, no line feed",
+         repeated("45 ", "degres, 7 / (1, 2) 'texte' \"x\" T .5e3\t", gib, ""),
+         cat({empty_record, latitude_prompt, longitude_prompt, line_end})},
+        // A quoted text that never closes takes every line to the end of the
+        // input (status 59); the latitude is asked again, and input ends.
+        {"a quoted text open over 100 MB of lines",
+         repeated("45\n'", "une ligne de texte sans fin, 45 / 7 ( ) '' \"guillemets\" \r\n", 100'000'000, ""),
+         cat({empty_record, latitude_prompt, longitude_prompt, line_end, latitude_prompt})},
+        // Empty lines are passed over to the first value, a slash (the
+        // latitude keeps its start value); input ends at the longitude.
+        {"10 million empty lines, then a slash",
+         repeated("", "\n", 10'000'000, "/\n"),
+         cat({empty_record, latitude_prompt, longitude_prompt, line_end})},
+    };
+
+    bool all_good = true;
+    std::printf("%-52s %14s %8s %8s %10s\n", "input", "bytes", "seconds", "cpu s", "peak KiB");
+    std::printf("%-52s %14zu %8.2f %8.2f %10ld\n", "no input (the banner)", std::size_t{0}, none.seconds,
+                none.cpu_seconds, none.max_rss_kib);
+    all_good = none.max_rss_kib < memory_limit_kib;
+    for (const Case& c : cases) {
+        const Outcome o = run(program, c.input);
+        std::printf("%-52s %14zu %8.2f %8.2f %10ld\n", c.name, c.input.size(), o.seconds, o.cpu_seconds,
+                    o.max_rss_kib);
+        std::fflush(stdout);
+        auto problem = [&](const char* what) {
+            std::printf("  FAILED: %s\n", what);
+            all_good = false;
+        };
+        if (o.timed_out) problem("did not end in time");
+        if (!o.exited) problem("killed by a signal");
+        if (o.exited && o.status != 0) problem("exit status not 0");
+        if (o.err != fini) problem("standard error is not \" Fini \" and CR LF");
+        if (o.out_bytes != o.out.size() || o.out != banner + c.after_banner) problem("standard output differs");
+        if (o.max_rss_kib >= memory_limit_kib) problem("peak resident memory at or over 8 MiB");
+    }
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    std::printf("(for comparison, this tool's own peak: %ld KiB)\n", self.ru_maxrss);
+    std::printf(all_good ? "all within bounds\n" : "FAILED\n");
+    return all_good ? 0 : 1;
+}
