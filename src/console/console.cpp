@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace console {
 
@@ -28,21 +29,48 @@ std::array<char, record_int_width> record_field(std::int32_t value) {
     return field;
 }
 
+// The texts of a record are short (64 bytes at most in this program), and
+// a call to the library's memcpy costs more than their copy: blocks of 16,
+// 8, 4 and 1 bytes, the last block overlapping the one before it.
+void copy_short(char* to, const char* from, std::size_t n) {
+    if (n >= 16) {
+        std::size_t done = 0;
+        for (; done + 16 <= n; done += 16) std::memcpy(to + done, from + done, 16);
+        if (done < n) std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+}
+
 }  // namespace
 
 void Console::append(std::string_view bytes) {
-    while (!bytes.empty()) {
-        if (line_length_ == line_.size()) {
-            // Never reached by this program's records; a longer line goes
-            // out in pieces rather than losing bytes.
-            send(Stream::output, {line_.data(), line_length_});
-            line_length_ = 0;
-        }
-        const std::size_t n = std::min(bytes.size(), line_.size() - line_length_);
-        std::copy_n(bytes.data(), n, line_.data() + line_length_);
-        line_length_ += n;
+    if (bytes.size() > line_.size() - line_length_) [[unlikely]] {
+        append_in_pieces(bytes);
+        return;
+    }
+    copy_short(line_.data() + line_length_, bytes.data(), bytes.size());
+    line_length_ += bytes.size();
+}
+
+// Never reached by this program's records; a longer line goes out in
+// pieces rather than losing bytes.
+void Console::append_in_pieces(std::string_view bytes) {
+    while (bytes.size() > line_.size() - line_length_) {
+        const std::size_t n = line_.size() - line_length_;
+        copy_short(line_.data() + line_length_, bytes.data(), n);
+        send(Stream::output, {line_.data(), line_.size()});
+        line_length_ = 0;
         bytes.remove_prefix(n);
     }
+    copy_short(line_.data() + line_length_, bytes.data(), bytes.size());
+    line_length_ += bytes.size();
 }
 
 void Console::send(Stream stream, std::string_view bytes) {

@@ -86,6 +86,7 @@ public:
 
 private:
     void append(std::string_view bytes);
+    [[gnu::noinline]] void append_in_pieces(std::string_view bytes);
     void send_line();
     void send(Stream stream, std::string_view bytes);
 
