@@ -81,7 +81,14 @@ struct Reader::Token {
 
 // ---- the byte stream, line by line ----------------------------------------
 
-bool Reader::fill(std::size_t count) {
+// Asked before every byte: the bytes are nearly always there already, and
+// only the refill is worth a call.
+inline bool Reader::fill(std::size_t count) {
+    if (length_ - position_ >= count) [[likely]] return true;
+    return refill(count);
+}
+
+bool Reader::refill(std::size_t count) {
     while (length_ - position_ < count) {
         if (input_over_ != 0) return false;
         if (position_ > 0) {

@@ -61,6 +61,7 @@ private:
     void advance();
     int next();
     bool fill(std::size_t count);
+    bool refill(std::size_t count);
     int skip_blanks();
     bool drop_line();
 
