@@ -170,10 +170,52 @@ std::int32_t Reader::read_real(double& value, bool character_device) {
     const int c = skip_blanks();
     if (c == end_of_data) return status::end_of_input;
     if (c == failure) return status::read_failed;
+    if (plain_number(value)) return status::ok;
     // Taking the first character puts the line behind us, whatever the
     // result: the next call starts on the next line.
     advance();
     return read_item(value, c, false);
+}
+
+// The common answer, a plain decimal number ("45.123456", "-7", "1.5e3")
+// that stands whole in the buffer with what ends it: converted straight
+// from the buffer, to the same double the general path gives. Anything
+// else (other forms, a value out of range, a token cut by the buffer's
+// end) is left to the general path.
+bool Reader::plain_number(double& value) {
+    const char* const begin = buffer_.data() + position_;
+    const char* const end = buffer_.data() + length_;
+    const char* p = begin;
+    const auto digits = [&p, end]() {
+        const char* const first = p;
+        while (p != end && is_digit(*p)) ++p;
+        return p != first;
+    };
+    if (p != end && is_sign(*p)) ++p;
+    const char* const number = *begin == '+' ? begin + 1 : begin;  // the converter takes no '+'
+    bool mantissa = digits();
+    if (p != end && *p == '.') {
+        ++p;
+        mantissa = digits() || mantissa;
+    }
+    if (!mantissa) return false;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p != end && is_sign(*p)) ++p;
+        if (!digits()) return false;
+    }
+    if (p == end) return false;
+    const int after = static_cast<unsigned char>(*p);
+    const bool ended = is_blank(after) || after == ',' || after == '/' || after == ')' || after == '\n' ||
+                       (after == '\r' && p + 1 != end && p[1] == '\n');
+    if (!ended) return false;
+    double converted = 0.0;
+    const auto result = std::from_chars(number, p, converted);
+    if (result.ec != std::errc{} || result.ptr != p) return false;
+    value = converted;
+    position_ = static_cast<std::size_t>(p - buffer_.data());
+    at_line_start_ = false;
+    return true;
 }
 
 // The value whose first character `c` has just been taken from the input.

@@ -65,6 +65,7 @@ private:
     int skip_blanks();
     bool drop_line();
 
+    bool plain_number(double& value);
     std::int32_t read_item(double& value, int first, bool in_pair);
     void scan_token(Token& token);
     static bool take(Token& token, int c);
