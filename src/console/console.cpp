@@ -10,7 +10,6 @@ namespace console {
 namespace {
 
 constexpr std::string_view line_end = "\r\n";
-constexpr char start_blank = ' ';
 
 // The 12-character record field: magnitude digits, a minus sign against
 // them when negative, blanks on the left. INT32_MIN fits (11 characters).
@@ -29,47 +28,19 @@ std::array<char, record_int_width> record_field(std::int32_t value) {
     return field;
 }
 
-// The texts of a record are short (64 bytes at most in this program), and
-// a call to the library's memcpy costs more than their copy: blocks of 16,
-// 8, 4 and 1 bytes, the last block overlapping the one before it.
-void copy_short(char* to, const char* from, std::size_t n) {
-    if (n >= 16) {
-        std::size_t done = 0;
-        for (; done + 16 <= n; done += 16) std::memcpy(to + done, from + done, 16);
-        if (done < n) std::memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else {
-        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-    }
-}
-
 }  // namespace
-
-void Console::append(std::string_view bytes) {
-    if (bytes.size() > line_.size() - line_length_) [[unlikely]] {
-        append_in_pieces(bytes);
-        return;
-    }
-    copy_short(line_.data() + line_length_, bytes.data(), bytes.size());
-    line_length_ += bytes.size();
-}
 
 // Never reached by this program's records; a longer line goes out in
 // pieces rather than losing bytes.
 void Console::append_in_pieces(std::string_view bytes) {
     while (bytes.size() > line_.size() - line_length_) {
         const std::size_t n = line_.size() - line_length_;
-        copy_short(line_.data() + line_length_, bytes.data(), n);
+        std::copy_n(bytes.data(), n, line_.data() + line_length_);
         send(Stream::output, {line_.data(), line_.size()});
         line_length_ = 0;
         bytes.remove_prefix(n);
     }
-    copy_short(line_.data() + line_length_, bytes.data(), bytes.size());
+    std::copy_n(bytes.data(), bytes.size(), line_.data() + line_length_);
     line_length_ += bytes.size();
 }
 
@@ -93,24 +64,9 @@ void Console::send_line() {
     send(Stream::output, line);
 }
 
-void Console::WRITE_RECORD(std::initializer_list<Item> items) {
-    bool blank_due = true;
-    bool after_integer = false;
-    for (const Item& item : items) {
-        if (item.is_integer()) {
-            const auto field = record_field(item.value());
-            append({field.data(), field.size()});
-            after_integer = true;
-        } else {
-            if (blank_due || after_integer) append({&start_blank, 1});
-            append(item.text());
-            after_integer = false;
-        }
-        blank_due = false;
-    }
-    if (items.size() == 0 && !line_open_) append({&start_blank, 1});
-    append(line_end);
-    send_line();
+void Console::append_integer(std::int32_t value) {
+    const auto field = record_field(value);
+    append({field.data(), field.size()});
 }
 
 void Console::WRITE_PROMPT(std::string_view text) {
