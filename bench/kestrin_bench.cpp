@@ -138,10 +138,13 @@ void whole_cycle(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(position_count));
     // Seconds per position, shown beside the time of the whole run.
-    state.counters["per_position"] = benchmark::Counter(
-        static_cast<double>(position_count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_position"] =
+        benchmark::Counter(static_cast<double>(position_count),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(whole_cycle)->Name("cycle on memory (both reads, prompts, position), 4096 positions")->Unit(benchmark::kMicrosecond);
+BENCHMARK(whole_cycle)
+    ->Name("cycle on memory (both reads, prompts, position), 4096 positions")
+    ->Unit(benchmark::kMicrosecond);
 
 // READ_REAL on `count` lines of one form, read again and again. The memory
 // platform is rewound as the last line is taken, before the reader can see

@@ -4,13 +4,13 @@
 //   kestrin_measure INPUT OUTPUT PROGRAM [ARGUMENT...]
 // The clock runs from just before fork to the end of wait4, so process
 // creation, loading and exit are part of the time, as they are for a script.
-#include <cerrno>
-#include <cstdio>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
 
 namespace {
 

@@ -4,6 +4,9 @@
 //   kestrin_startup PROGRAM [ROUNDS]
 // Prints the median, the fastest and the slowest round in microseconds. The
 // clock starts just before fork, so process creation and loading count.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -11,11 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <string>
 #include <string_view>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {

@@ -8,12 +8,12 @@
 // into the line after it; run.sh compares the two traces before it times
 // anything. The bytes themselves are blanks and line ends: what a write
 // costs does not depend on them.
+#include <unistd.h>
 #include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 

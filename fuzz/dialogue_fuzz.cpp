@@ -109,8 +109,8 @@ void expect_report(std::string_view& rest) {
         require(line.size() == mgrs_column + row.mgrs_length);
         require(line.starts_with(row.label));
         const std::string_view utm = line.substr(row.label.size(), row.utm_length);
-        const std::string_view gap = line.substr(row.label.size() + row.utm_length,
-                                                 mgrs_column - row.label.size() - row.utm_length);
+        const std::string_view gap =
+            line.substr(row.label.size() + row.utm_length, mgrs_column - row.label.size() - row.utm_length);
         const std::string_view mgrs = line.substr(mgrs_column);
         expect_reference(utm);
         expect_reference(mgrs);
@@ -142,9 +142,9 @@ Outcome run(std::string_view input, console::MemoryPlatform::Options options) {
 
 // How the output stops, which decides the message.
 enum class End {
-    at_latitude,       // the latitude prompt open or just sent: end of input, or a failed read
-    after_longitude,   // both prompts, no line end: a latitude out of range, or a failed read
-    longitude_ended,   // both prompts and a line end: end of input at the longitude
+    at_latitude,      // the latitude prompt open or just sent: end of input, or a failed read
+    after_longitude,  // both prompts, no line end: a latitude out of range, or a failed read
+    longitude_ended,  // both prompts and a line end: end of input at the longitude
 };
 
 void check_message(End end, const Outcome& o) {

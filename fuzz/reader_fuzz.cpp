@@ -54,7 +54,8 @@ void require(bool ok) {
 
 std::vector<Call> read_all(std::string_view input, Settings settings) {
     console::MemoryPlatform platform(
-        input, {.character_device = settings.character_device, .chunk = settings.chunk, .fail_reads = settings.fail_reads});
+        input,
+        {.character_device = settings.character_device, .chunk = settings.chunk, .fail_reads = settings.fail_reads});
     auto reader = std::make_unique<console::Reader>(platform);
     std::vector<Call> calls;
     for (;;) {
@@ -94,8 +95,8 @@ std::string plain_number(std::string_view input) {
         if (i < input.size() && (input[i] == '+' || input[i] == '-')) ++i;
         if (digits() == 0) return {};
     }
-    const bool ends = i == input.size() || input[i] == ' ' || input[i] == '\t' || input[i] == ',' ||
-                      input[i] == '/' || input[i] == ')' || input[i] == '\n' ||
+    const bool ends = i == input.size() || input[i] == ' ' || input[i] == '\t' || input[i] == ',' || input[i] == '/' ||
+                      input[i] == ')' || input[i] == '\n' ||
                       (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n');
     return ends ? std::string(input.substr(start, i - start)) : std::string();
 }

@@ -22,7 +22,7 @@ namespace {
 
 constexpr double position_bound = 0.01e-3;  // metres
 constexpr double scale_bound = 1e-8;
-constexpr std::int32_t square = 100000;      // metres in a 100 km square
+constexpr std::int32_t square = 100000;  // metres in a 100 km square
 
 struct ExactPosition {
     double latitude;

@@ -42,11 +42,21 @@ TEST(Records, LayOutTheirItems) {
         Console con(platform);
         // A record is sent at once, in one write.
         switch (c.items.size()) {
-        case 0: con.WRITE_RECORD(); break;
-        case 1: con.WRITE_RECORD({c.items[0]}); break;
-        case 2: con.WRITE_RECORD({c.items[0], c.items[1]}); break;
-        case 3: con.WRITE_RECORD({c.items[0], c.items[1], c.items[2]}); break;
-        default: con.WRITE_RECORD({c.items[0], c.items[1], c.items[2], c.items[3]}); break;
+        case 0:
+            con.WRITE_RECORD();
+            break;
+        case 1:
+            con.WRITE_RECORD({c.items[0]});
+            break;
+        case 2:
+            con.WRITE_RECORD({c.items[0], c.items[1]});
+            break;
+        case 3:
+            con.WRITE_RECORD({c.items[0], c.items[1], c.items[2]});
+            break;
+        default:
+            con.WRITE_RECORD({c.items[0], c.items[1], c.items[2], c.items[3]});
+            break;
         }
         EXPECT_EQ(platform.output(), c.bytes);
         EXPECT_EQ(platform.output_writes(), 1u);
@@ -120,10 +130,21 @@ TEST(PutIntField, WritesDigitsOrAsterisksAndNothingElse) {
         std::string field;
     };
     const std::vector<Case> cases = {
-        {2, 2, 0, "00"},         {2, 2, 7, "07"},         {2, 2, 99, "99"},       {2, 2, 100, "**"},
-        {2, 2, -1, "**"},        {2, 2, -5, "**"},        {7, 7, 0, "0000000"},   {7, 7, 9999999, "9999999"},
-        {7, 7, 10000000, "*******"}, {7, 7, -1, "*******"}, {5, 3, 42, "  042"},  {5, 3, -42, " -042"},
-        {4, 1, -999, "-999"},    {4, 1, -1000, "****"},   {11, 1, std::numeric_limits<std::int32_t>::min(), "-2147483648"},
+        {2, 2, 0, "00"},
+        {2, 2, 7, "07"},
+        {2, 2, 99, "99"},
+        {2, 2, 100, "**"},
+        {2, 2, -1, "**"},
+        {2, 2, -5, "**"},
+        {7, 7, 0, "0000000"},
+        {7, 7, 9999999, "9999999"},
+        {7, 7, 10000000, "*******"},
+        {7, 7, -1, "*******"},
+        {5, 3, 42, "  042"},
+        {5, 3, -42, " -042"},
+        {4, 1, -999, "-999"},
+        {4, 1, -1000, "****"},
+        {11, 1, std::numeric_limits<std::int32_t>::min(), "-2147483648"},
         {2, 2, std::numeric_limits<std::int32_t>::min(), "**"},
     };
     for (const Case& c : cases) {

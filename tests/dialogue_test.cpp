@@ -26,45 +26,44 @@ const std::string L = " Latitude  en d.dd (+ au Nord , - au Sud )       phi = ";
 const std::string G = " Longitude en d.dd (+ a l'Est,  - a l'Ouest ) lambda = ";
 const std::string fini = " Fini \r\n";
 
-const std::string banner =
-    empty + record(" Transformation des coordonnees geographiques en UTM et MGRS ") +
-    record(" =========================================================== ") + empty +
-    record(" kestrin 1.0.0 - (c) 2026, les developpeurs de kestrin - MIT ") + empty + empty + empty +
-    record(" Pour l'instant : uniquement pour l'hemisphere Nord ") +
-    record("                  uniquement pour des degres decimaux ") +
-    record("                  pas de controle de la precision en entree ") + empty +
-    record(" POUR SORTIR, faire <crtl-z> <entree>  OU <crtc-c> au clavier ") + empty + empty;
+const std::string banner = empty + record(" Transformation des coordonnees geographiques en UTM et MGRS ") +
+                           record(" =========================================================== ") + empty +
+                           record(" kestrin 1.0.0 - (c) 2026, les developpeurs de kestrin - MIT ") + empty + empty +
+                           empty + record(" Pour l'instant : uniquement pour l'hemisphere Nord ") +
+                           record("                  uniquement pour des degres decimaux ") +
+                           record("                  pas de controle de la precision en entree ") + empty +
+                           record(" POUR SORTIR, faire <crtl-z> <entree>  OU <crtc-c> au clavier ") + empty + empty;
 
 // The report for latitude 45, longitude 7, after the line that opens it.
-const std::string report_45_7 =
-    record(" distorsion lineaire (en mm par km) :          -94") + empty +
-    record(" Precision          UTM                      MGRS ") +
-    record(" -------------------------------------------------------------- ") +
-    record(" kilo-metrique  :   32T 0342 4985            32T LQ 42 85") +
-    record(" hecto-metrique :   32T 03424 49849          32T LQ 424 849") +
-    record(" deca-metrique  :   32T 034237 498490        32T LQ 4237 8490") +
-    record("      metrique  :   32T 0342369 4984896      32T LQ 42369 84896") + empty + empty;
+const std::string report_45_7 = record(" distorsion lineaire (en mm par km) :          -94") + empty +
+                                record(" Precision          UTM                      MGRS ") +
+                                record(" -------------------------------------------------------------- ") +
+                                record(" kilo-metrique  :   32T 0342 4985            32T LQ 42 85") +
+                                record(" hecto-metrique :   32T 03424 49849          32T LQ 424 849") +
+                                record(" deca-metrique  :   32T 034237 498490        32T LQ 4237 8490") +
+                                record("      metrique  :   32T 0342369 4984896      32T LQ 42369 84896") + empty +
+                                empty;
 
 // South of the equator (latitude -79.9, longitude 3): the UTM northing does
 // not fit its fields, the MGRS references are complete.
-const std::string report_south =
-    record(" distorsion lineaire (en mm par km) :         -400") + empty +
-    record(" Precision          UTM                      MGRS ") +
-    record(" -------------------------------------------------------------- ") +
-    record(" kilo-metrique  :   31C 0500 ****            31C EM 00 30") +
-    record(" hecto-metrique :   31C 05000 *****          31C EM 000 296") +
-    record(" deca-metrique  :   31C 050000 ******        31C EM 0000 2958") +
-    record("      metrique  :   31C 0500000 *******      31C EM 00000 29576") + empty + empty;
+const std::string report_south = record(" distorsion lineaire (en mm par km) :         -400") + empty +
+                                 record(" Precision          UTM                      MGRS ") +
+                                 record(" -------------------------------------------------------------- ") +
+                                 record(" kilo-metrique  :   31C 0500 ****            31C EM 00 30") +
+                                 record(" hecto-metrique :   31C 05000 *****          31C EM 000 296") +
+                                 record(" deca-metrique  :   31C 050000 ******        31C EM 0000 2958") +
+                                 record("      metrique  :   31C 0500000 *******      31C EM 00000 29576") + empty +
+                                 empty;
 
 // A latitude that is not a number: no band, no easting, northing or scale.
-const std::string report_nan =
-    record(" distorsion lineaire (en mm par km) : ************") + empty +
-    record(" Precision          UTM                      MGRS ") +
-    record(" -------------------------------------------------------------- ") +
-    record(" kilo-metrique  :   32  **** ****            32     ** **") +
-    record(" hecto-metrique :   32  ***** *****          32     *** ***") +
-    record(" deca-metrique  :   32  ****** ******        32     **** ****") +
-    record("      metrique  :   32  ******* *******      32     ***** *****") + empty + empty;
+const std::string report_nan = record(" distorsion lineaire (en mm par km) : ************") + empty +
+                               record(" Precision          UTM                      MGRS ") +
+                               record(" -------------------------------------------------------------- ") +
+                               record(" kilo-metrique  :   32  **** ****            32     ** **") +
+                               record(" hecto-metrique :   32  ***** *****          32     *** ***") +
+                               record(" deca-metrique  :   32  ****** ******        32     **** ****") +
+                               record("      metrique  :   32  ******* *******      32     ***** *****") + empty +
+                               empty;
 
 struct Scenario {
     const char* name;
@@ -130,9 +129,12 @@ TEST_P(Dialogue, NullValueKeepsThePreviousCycle) {
 INSTANTIATE_TEST_SUITE_P(StandardInput, Dialogue, ::testing::Values(Input::pipe, Input::file, Input::terminal),
                          [](const auto& info) {
                              switch (info.param) {
-                             case Input::pipe: return std::string("Pipe");
-                             case Input::file: return std::string("File");
-                             default: return std::string("Terminal");
+                             case Input::pipe:
+                                 return std::string("Pipe");
+                             case Input::file:
+                                 return std::string("File");
+                             default:
+                                 return std::string("Terminal");
                              }
                          });
 

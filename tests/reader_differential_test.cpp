@@ -102,9 +102,12 @@ public:
 
     std::string sign() {
         switch (below(4)) {
-        case 0: return "-";
-        case 1: return "+";
-        default: return "";
+        case 0:
+            return "-";
+        case 1:
+            return "+";
+        default:
+            return "";
         }
     }
 
@@ -202,9 +205,8 @@ void expect_as_strtod(const std::vector<Sample>& samples) {
                           std::bit_cast<std::uint64_t>(results[i].value) == std::bit_cast<std::uint64_t>(expected);
         if (!same) {
             ++failures;
-            ADD_FAILURE() << samples[i].text << "\n  status " << results[i].status << ", "
-                          << std::hexfloat << results[i].value << " instead of " << expected
-                          << (overflow ? " (overflow)" : "");
+            ADD_FAILURE() << samples[i].text << "\n  status " << results[i].status << ", " << std::hexfloat
+                          << results[i].value << " instead of " << expected << (overflow ? " (overflow)" : "");
         }
     }
 }
@@ -261,8 +263,8 @@ TEST(ReaderAgainstStrtod, HalfwayBetweenDoubles) {
 TEST(ReaderAgainstStrtod, EdgesOfTheRange) {
     const double largest = std::numeric_limits<double>::max();
     const double smallest = std::numeric_limits<double>::denorm_min();
-    const Decimal past_largest = halfway_above(largest);            // ties to 2^1024: overflow
-    const Decimal below_smallest = exact_decimal(1, -1075);          // ties to zero
+    const Decimal past_largest = halfway_above(largest);     // ties to 2^1024: overflow
+    const Decimal below_smallest = exact_decimal(1, -1075);  // ties to zero
     const Decimal smallest_normal = halfway_above(std::numeric_limits<double>::min());
     const Decimal half_of_smallest = halfway_above(smallest);
     const std::string zeros(3000, '0');
@@ -270,7 +272,8 @@ TEST(ReaderAgainstStrtod, EdgesOfTheRange) {
         {past_largest.digits, past_largest.digits},
         {past_largest.digits.substr(0, 300) + "e" + std::to_string(past_largest.digits.size() - 300),
          past_largest.digits.substr(0, 300) + "e" + std::to_string(past_largest.digits.size() - 300)},
-        {"-" + past_largest.digits + ".0000000000000000000000000000001", "-" + past_largest.digits + ".0000000000000000000000000000001"},
+        {"-" + past_largest.digits + ".0000000000000000000000000000001",
+         "-" + past_largest.digits + ".0000000000000000000000000000001"},
         {below_smallest.digits + "e" + std::to_string(below_smallest.exponent),
          below_smallest.digits + "e" + std::to_string(below_smallest.exponent)},
         {below_smallest.digits + zeros + "1e" + std::to_string(below_smallest.exponent - 3001),
@@ -304,7 +307,8 @@ TEST(ReaderAgainstStrtod, EdgesOfTheRange) {
         {"0." + zeros + "1e-9999999999", "0." + zeros + "1e-9999999999"},
         {"0." + zeros + "1e9999999999", "0." + zeros + "1e9999999999"},
         {"9007199254740993", "9007199254740993"},
-        {"9007199254740993.00000000000000000000000000000000000001", "9007199254740993.00000000000000000000000000000000000001"},
+        {"9007199254740993.00000000000000000000000000000000000001",
+         "9007199254740993.00000000000000000000000000000000000001"},
         {"9007199254740995", "9007199254740995"},
         {"4.5+1", "4.5e+1"},
         {"45-1", "45e-1"},

@@ -1,8 +1,8 @@
 // The free-form reader: what each input gives, status and variable, read
 // whole and read a byte at a time.
 
-#include "console/memory_platform.hpp"
 #include "console/reader.hpp"
+#include "console/memory_platform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -233,8 +233,7 @@ TEST(Reader, EachCallStartsOnAFreshLine) {
         {"a refused line is dropped whole", "45abc 3\n7\n", {{59, before}, {0, 7}}},
         {"a null value uses its line", ",\n9\n", {{0, before}, {0, 9}}},
         {"a refused first character uses its line", ")\n9\n", {{59, before}, {0, 9}}},
-        {"a quoted text consumes lines up to its closing mark", "'abc\nline 2\nend' 5\n12\n",
-         {{64, before}, {0, 12}}},
+        {"a quoted text consumes lines up to its closing mark", "'abc\nline 2\nend' 5\n12\n", {{64, before}, {0, 12}}},
         {"a pair goes on across lines, the next call after it", "(1,\n2) 3\n4\n", {{0, 1}, {0, 4}}},
         {"the last line needs no line feed", "45\n7", {{0, 45}, {0, 7}, {-1, 7}}},
         {"end of input stays the end", "", {{-1, before}, {-1, before}}},

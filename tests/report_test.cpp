@@ -38,17 +38,17 @@ TEST(Report, CentralMeridianOnTheEquatorAsExactBytes) {
     grid::WRITE_DISTORTION(c, 0.9996);
     grid::WRITE_REFERENCE_TABLE(c, texts);
 
-    const std::string expected =
-        empty_record +
-        "  distorsion lineaire (en mm par km) :         -400\r\n" +
-        empty_record +
-        "  Precision          UTM                      MGRS \r\n"
-        "  " + std::string(62, '-') + " \r\n"
-        "  kilo-metrique  :   31N 0500 0000            31N EA 00 00\r\n"
-        "  hecto-metrique :   31N 05000 00000          31N EA 000 000\r\n"
-        "  deca-metrique  :   31N 050000 000000        31N EA 0000 0000\r\n"
-        "       metrique  :   31N 0500000 0000000      31N EA 00000 00000\r\n" +
-        empty_record + empty_record;
+    const std::string expected = empty_record + "  distorsion lineaire (en mm par km) :         -400\r\n" +
+                                 empty_record +
+                                 "  Precision          UTM                      MGRS \r\n"
+                                 "  " +
+                                 std::string(62, '-') +
+                                 " \r\n"
+                                 "  kilo-metrique  :   31N 0500 0000            31N EA 00 00\r\n"
+                                 "  hecto-metrique :   31N 05000 00000          31N EA 000 000\r\n"
+                                 "  deca-metrique  :   31N 050000 000000        31N EA 0000 0000\r\n"
+                                 "       metrique  :   31N 0500000 0000000      31N EA 00000 00000\r\n" +
+                                 empty_record + empty_record;
     EXPECT_EQ(p.output(), expected);
     EXPECT_EQ(records(p.output()).size(), 11u);
     EXPECT_EQ(p.error(), "");
@@ -110,8 +110,8 @@ TEST(Report, MgrsColumnStaysPutWhateverTheTextsHold) {
     const struct {
         std::size_t utm_length;
         std::string mgrs;
-    } rows[] = {{13, std::string(12, ' ')}, {15, std::string(14, 'M')}, {17, std::string(16, '*')},
-                {19, std::string(18, 'm')}};
+    } rows[] = {
+        {13, std::string(12, ' ')}, {15, std::string(14, 'M')}, {17, std::string(16, '*')}, {19, std::string(18, 'm')}};
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(testing::Message() << "row " << i + 1);
         const std::string& line = lines[i + 2];

@@ -34,7 +34,7 @@ TEST(FailingInput, InsideAPairIsStatus39) {
         double first;
     };
     const std::vector<Case> cases = {
-        {"(4\n", 4.0},    {"(4,", 4.0},         {"(4,\n", 4.0},
+        {"(4\n", 4.0},  {"(4,", 4.0},        {"(4,\n", 4.0},
         {"(4, 5", 4.0}, {"(4 ,\n 5\n", 4.0}, {"(-inf ,", -std::numeric_limits<double>::infinity()},
     };
     for (const Case& c : cases) {
@@ -64,7 +64,8 @@ TEST(SlowInput, NonBlockingInputIsWaitedFor) {
     constexpr auto delay = 200ms;
     for (const std::size_t delay_after : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
         SCOPED_TRACE("delayed after " + std::to_string(delay_after) + " bytes");
-        const auto run = run_kestrin(input, {.nonblocking_input = true, .input_delay = delay, .delay_after = delay_after});
+        const auto run =
+            run_kestrin(input, {.nonblocking_input = true, .input_delay = delay, .delay_after = delay_after});
         EXPECT_FALSE(run.timed_out);
         EXPECT_TRUE(run.exited) << "signal " << run.signal;
         EXPECT_EQ(run.exit_status, 0);

@@ -27,8 +27,8 @@ namespace {
 
 constexpr double zone_width = 6.0;
 constexpr double false_easting = 500000.0;
-constexpr double square = 100000.0;          // MGRS 100 km square, metres
-constexpr double margin = 1.0;                // metres kept from a 100 km line
+constexpr double square = 100000.0;  // MGRS 100 km square, metres
+constexpr double margin = 1.0;       // metres kept from a 100 km line
 constexpr int metre_precision = 5;
 constexpr std::uint64_t seed = 20240611;
 constexpr int random_positions = 4000;
@@ -68,16 +68,18 @@ void write_position(double lat, double lon) {
             mgrs.clear();  // a band GeographicLib judges inconsistent near its edge
         }
     }
-    std::printf("%.17g\t%.17g\t%.17g\t%.17g\t%.17g\t%s\n", lat, lon, easting, northing, k, mgrs.empty() ? "-" : mgrs.c_str());
+    std::printf("%.17g\t%.17g\t%.17g\t%.17g\t%.17g\t%s\n", lat, lon, easting, northing, k,
+                mgrs.empty() ? "-" : mgrs.c_str());
 }
 
 }  // namespace
 
 int main() {
-    std::printf("# Exact transverse Mercator of WGS 84 (GeographicLib %s TransverseMercatorExact::UTM,\n"
-                "# k0 0.9996) and MGRS::Forward at metre precision, made by tools/make_accuracy_data.sh.\n"
-                "# latitude\tlongitude\teasting (+500000)\tnorthing (no false northing)\tscale\tMGRS or -\n",
-                GEOGRAPHICLIB_VERSION_STRING);
+    std::printf(
+        "# Exact transverse Mercator of WGS 84 (GeographicLib %s TransverseMercatorExact::UTM,\n"
+        "# k0 0.9996) and MGRS::Forward at metre precision, made by tools/make_accuracy_data.sh.\n"
+        "# latitude\tlongitude\teasting (+500000)\tnorthing (no false northing)\tscale\tMGRS or -\n",
+        GEOGRAPHICLIB_VERSION_STRING);
 
     const double offsets[] = {-3.0, -2.5, -2.0, -1.5, -1.0, -0.5, 0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 2.999999};
     int next_zone = 0;

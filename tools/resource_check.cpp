@@ -85,7 +85,8 @@ void take(int& fd, std::string& into, std::size_t* counted) {
     char buffer[block_size];
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n > 0) {
-        const std::size_t kept = std::min(static_cast<std::size_t>(n), kept_output - std::min(kept_output, into.size()));
+        const std::size_t kept =
+            std::min(static_cast<std::size_t>(n), kept_output - std::min(kept_output, into.size()));
         into.append(buffer, kept);
         if (counted != nullptr) *counted += static_cast<std::size_t>(n);
         return;
@@ -231,8 +232,7 @@ int main(int argc, char** argv) {
     const std::vector<Case> cases = {
         // 2^30 digits: a number far beyond the largest double (status 64),
         // so the latitude is asked again, and input ends there.
-        {"a line of 1 GiB of digits, no line feed",
-         repeated("", "1111111111111111", gib, ""),
+        {"a line of 1 GiB of digits, no line feed", repeated("", "1111111111111111", gib, ""),
          cat({empty_record, latitude_prompt, line_end, latitude_prompt})},
         // The latitude is read; the rest of its line is dropped, however
         // long, and the input ends at the longitude.
@@ -246,8 +246,7 @@ int main(int argc, char** argv) {
          cat({empty_record, latitude_prompt, longitude_prompt, line_end, latitude_prompt})},
         // Empty lines are passed over to the first value, a slash (the
         // latitude keeps its start value); input ends at the longitude.
-        {"10 million empty lines, then a slash",
-         repeated("", "\n", 10'000'000, "/\n"),
+        {"10 million empty lines, then a slash", repeated("", "\n", 10'000'000, "/\n"),
          cat({empty_record, latitude_prompt, longitude_prompt, line_end})},
     };
 
@@ -258,8 +257,7 @@ int main(int argc, char** argv) {
     all_good = none.max_rss_kib < memory_limit_kib;
     for (const Case& c : cases) {
         const Outcome o = run(program, c.input);
-        std::printf("%-52s %14zu %8.2f %8.2f %10ld\n", c.name, c.input.size(), o.seconds, o.cpu_seconds,
-                    o.max_rss_kib);
+        std::printf("%-52s %14zu %8.2f %8.2f %10ld\n", c.name, c.input.size(), o.seconds, o.cpu_seconds, o.max_rss_kib);
         std::fflush(stdout);
         auto problem = [&](const char* what) {
             std::printf("  FAILED: %s\n", what);

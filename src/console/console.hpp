@@ -24,9 +24,9 @@ namespace console {
 
 /// Exit statuses of a run.
 namespace exit_status {
-inline constexpr int done = 0;            ///< ended by a closing message
-inline constexpr int output_failed = 1;   ///< standard output could not be written
-inline constexpr int input_failed = 2;    ///< standard input could not be read
+inline constexpr int done = 0;           ///< ended by a closing message
+inline constexpr int output_failed = 1;  ///< standard output could not be written
+inline constexpr int input_failed = 2;   ///< standard input could not be read
 }  // namespace exit_status
 
 /// The messages of a run that ends on a failing stream (one line each on
@@ -143,8 +143,8 @@ inline constexpr std::array<char, 200> digit_pairs = [] {
     return pairs;
 }();
 
-inline constexpr std::array<std::uint32_t, 10> powers_of_ten = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+inline constexpr std::array<std::uint32_t, 10> powers_of_ten = {1,      10,      100,      1000,      10000,
+                                                                100000, 1000000, 10000000, 100000000, 1000000000};
 
 void put_any_field(char* begin, int width, int min_digits, std::int32_t value);
 

@@ -20,11 +20,12 @@ struct RunEnded {
 class MemoryPlatform final : public Platform {
 public:
     struct Options {
-        bool character_device = false;  ///< what the device test answers
+        bool character_device = false;                                ///< what the device test answers
         std::size_t chunk = std::numeric_limits<std::size_t>::max();  ///< most bytes one read delivers
-        bool fail_reads = false;        ///< reads fail once the input is used up, instead of ending
-        bool keep_output = true;        ///< false drops the output (benchmarks), counting writes only
-        std::size_t output_room = std::numeric_limits<std::size_t>::max();  ///< bytes standard output takes before it fails
+        bool fail_reads = false;  ///< reads fail once the input is used up, instead of ending
+        bool keep_output = true;  ///< false drops the output (benchmarks), counting writes only
+        /// Bytes standard output takes before it fails.
+        std::size_t output_room = std::numeric_limits<std::size_t>::max();
     };
 
     explicit MemoryPlatform(std::string_view input) : MemoryPlatform(input, Options{}) {}

@@ -51,7 +51,7 @@ constexpr std::int64_t saturate(std::int64_t x) { return std::clamp(x, -exponent
 struct Reader::Token {
     enum class Outcome { number, repeat, word, malformed };
     Outcome outcome = Outcome::number;
-    bool form_ok = true;     // false: the characters pass but do not make a number
+    bool form_ok = true;  // false: the characters pass but do not make a number
 
     // character rules
     bool digit_wanted = true;
@@ -84,7 +84,8 @@ struct Reader::Token {
 // Asked before every byte: the bytes are nearly always there already, and
 // only the refill is worth a call.
 inline bool Reader::fill(std::size_t count) {
-    if (length_ - position_ >= count) [[likely]] return true;
+    if (length_ - position_ >= count) [[likely]]
+        return true;
     return refill(count);
 }
 

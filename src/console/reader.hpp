@@ -78,8 +78,8 @@ private:
     std::array<char, 1 << 16> buffer_;
     std::size_t position_ = 0;
     std::size_t length_ = 0;
-    std::size_t width_ = 0;        // bytes the last peek looked at (2 for CR LF)
-    int input_over_ = 0;           // end_of_data or failure once the input has no more bytes
+    std::size_t width_ = 0;  // bytes the last peek looked at (2 for CR LF)
+    int input_over_ = 0;     // end_of_data or failure once the input has no more bytes
     bool at_line_start_ = true;
     bool character_device_ = false;
 };

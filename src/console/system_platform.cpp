@@ -1,11 +1,11 @@
 #include "console/system_platform.hpp"
 
-#include <cerrno>
-#include <csignal>
 #include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 
 namespace console {
 

@@ -72,9 +72,7 @@ std::int32_t square_remainder(bool exists, std::int32_t metres) {
     return exists ? mod(metres, square_metres) : missing;
 }
 
-std::int32_t scaled(std::int32_t metres, double factor) {
-    return ROUND_NEAREST(static_cast<double>(metres) * factor);
-}
+std::int32_t scaled(std::int32_t metres, double factor) { return ROUND_NEAREST(static_cast<double>(metres) * factor); }
 
 }  // namespace
 

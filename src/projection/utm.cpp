@@ -14,17 +14,17 @@ namespace projection {
 namespace {
 
 // WGS 84 and the UTM system.
-constexpr double semi_major_axis = 6378137.0;                  // a, metres
-constexpr double eccentricity_squared = 0.006694379990141316;  // e^2
+constexpr double semi_major_axis = 6378137.0;                         // a, metres
+constexpr double eccentricity_squared = 0.006694379990141316;         // e^2
 constexpr double second_eccentricity_squared = 0.006739496742276435;  // e'^2
-constexpr double central_scale = 0.9996;                        // k0
-constexpr double false_easting = 500000.0;                      // metres
+constexpr double central_scale = 0.9996;                              // k0
+constexpr double false_easting = 500000.0;                            // metres
 
 constexpr double radians_per_degree = 0.017453292519943295;
 
-constexpr double zone_width = 6.0;        // degrees
-constexpr double half_zone_width = 3.0;   // degrees
-constexpr std::int32_t zone_offset = 31;  // zone of 0 <= longitude < 6
+constexpr double zone_width = 6.0;           // degrees
+constexpr double half_zone_width = 3.0;      // degrees
+constexpr std::int32_t zone_offset = 31;     // zone of 0 <= longitude < 6
 constexpr std::int32_t zone_west_of_0 = 30;  // ends at 0: zone - 30 counts the zones from there
 
 constexpr double band_factor = 0.125;     // one band per 8 degrees
@@ -101,8 +101,7 @@ UtmResult CALC_KESTRIN(console::Console& console, double longitude, double latit
         return result;
     }
 
-    const double central_meridian =
-        static_cast<double>(*zone - zone_west_of_0) * zone_width - half_zone_width;
+    const double central_meridian = static_cast<double>(*zone - zone_west_of_0) * zone_width - half_zone_width;
 
     const double phi = latitude * radians_per_degree;
     const double c = std::cos(phi);

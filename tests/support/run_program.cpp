@@ -1,8 +1,5 @@
 #include "support/run_program.hpp"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -10,6 +7,9 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 
 #include <algorithm>
 #include <stdexcept>
@@ -164,7 +164,8 @@ ProgramRun run_kestrin(std::string_view input, RunOptions options) {
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + options.timeout;
     const auto delayed_until = start + options.input_delay;
-    const std::size_t undelayed = options.input == Input::pipe ? std::min(options.delay_after, input.size()) : input.size();
+    const std::size_t undelayed =
+        options.input == Input::pipe ? std::min(options.delay_after, input.size()) : input.size();
 
     while (out_read >= 0 || err.read >= 0) {
         const auto now = std::chrono::steady_clock::now();

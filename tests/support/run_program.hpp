@@ -45,7 +45,7 @@ struct RunOptions {
 struct ProgramRun {
     std::string out;
     std::string err;
-    bool exited = false;      ///< ended by exit (else by a signal, or killed at the timeout)
+    bool exited = false;  ///< ended by exit (else by a signal, or killed at the timeout)
     int exit_status = -1;
     int signal = 0;
     bool timed_out = false;
