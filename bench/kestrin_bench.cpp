@@ -212,7 +212,10 @@ void geographiclib_pair(benchmark::State& state) {
         i = (i + 1) % all.size();
         int zone = 0;
         bool northp = false;
-        double x = 0.0, y = 0.0, gamma = 0.0, k = 0.0;
+        double x = 0.0;
+        double y = 0.0;
+        double gamma = 0.0;
+        double k = 0.0;
         GeographicLib::UTMUPS::Forward(p.latitude, p.longitude, zone, northp, x, y, gamma, k);
         GeographicLib::MGRS::Forward(zone, northp, x, y, p.latitude, metre_precision, mgrs);
         benchmark::DoNotOptimize(mgrs.data());

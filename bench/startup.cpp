@@ -85,16 +85,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s program [rounds]\n", argv[0]);
         return 2;
     }
-    const int rounds = argc == 3 ? std::atoi(argv[2]) : default_rounds;
+    const long rounds = argc == 3 ? std::strtol(argv[2], nullptr, 10) : default_rounds;
     if (rounds < 1) {
         std::fprintf(stderr, "kestrin_startup: rounds must be positive\n");
         return 2;
     }
     std::vector<long long> times;
-    for (int i = 0; i < rounds; ++i) times.push_back(one_round(argv[1]));
+    times.reserve(static_cast<std::size_t>(rounds));
+    for (long i = 0; i < rounds; ++i) times.push_back(one_round(argv[1]));
     std::sort(times.begin(), times.end());
     const auto us = [](long long ns) { return static_cast<double>(ns) / 1000.0; };
-    std::printf("start to first prompt: median %.0f us, fastest %.0f us, slowest %.0f us (%d rounds)\n",
+    std::printf("start to first prompt: median %.0f us, fastest %.0f us, slowest %.0f us (%ld rounds)\n",
                 us(times[times.size() / 2]), us(times.front()), us(times.back()), rounds);
     return 0;
 }

@@ -82,7 +82,9 @@ TEST(Accuracy, MatchesTheExactTransverseMercator) {
 
     console::MemoryPlatform platform("");
     console::Console console(platform);
-    Worst easting, northing, scale;
+    Worst easting;
+    Worst northing;
+    Worst scale;
     for (const ExactPosition& p : positions) {
         const projection::UtmResult r = projection::CALC_KESTRIN(console, p.longitude, p.latitude);
         easting.see(r.easting - p.easting, p);

@@ -117,7 +117,7 @@ TEST_P(Dialogue, Scenarios) {
 // A coordinate read as a null value keeps the value of the previous cycle.
 TEST_P(Dialogue, NullValueKeepsThePreviousCycle) {
     const Input kind = GetParam();
-    const auto end = [&](std::string s) { return kind == Input::terminal ? typed(s) : s; };
+    const auto end = [&](const std::string& s) { return kind == Input::terminal ? typed(s) : s; };
     const auto kept = run_kestrin(end("45\n7\n,\n9\n"), {.input = kind});
     const auto given = run_kestrin(end("45\n7\n45\n9\n"), {.input = kind});
     const auto other = run_kestrin(end("45\n7\n0\n9\n"), {.input = kind});

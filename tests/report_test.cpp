@@ -82,8 +82,9 @@ TEST(Report, DistortionRoundsTheScaledDifference) {
         console::MemoryPlatform p("");
         console::Console c(p);
         grid::WRITE_DISTORTION(c, d.scale_factor);
-        EXPECT_EQ(p.output(),
-                  empty_record + "  distorsion lineaire (en mm par km) : " + d.field + "\r\n" + empty_record);
+        std::string expected = empty_record;
+        expected.append("  distorsion lineaire (en mm par km) : ").append(d.field).append("\r\n").append(empty_record);
+        EXPECT_EQ(p.output(), expected);
     }
 }
 

@@ -171,7 +171,7 @@ inline void PUT_INT_FIELD(std::span<char> target, int first, int width, int min_
         char* out = end;
         for (int left = width; left >= 2; left -= 2) {
             out -= 2;
-            std::copy_n(digit_pairs.data() + 2 * (magnitude % 100), 2, out);
+            std::copy_n(digit_pairs.data() + std::size_t{2} * (magnitude % 100), 2, out);
             magnitude /= 100;
         }
         if (out != begin) *begin = static_cast<char>('0' + magnitude);

@@ -28,7 +28,7 @@ void put_any_field(char* begin, int width, int min_digits, std::int32_t value) {
     char* out = end;
     for (std::size_t left = count; left >= 2; left -= 2) {
         out -= 2;
-        std::memcpy(out, digit_pairs.data() + 2 * (magnitude % 100), 2);
+        std::memcpy(out, digit_pairs.data() + std::size_t{2} * (magnitude % 100), 2);
         magnitude /= 100;
     }
     if (count % 2 == 1) *--out = static_cast<char>('0' + magnitude);

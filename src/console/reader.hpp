@@ -66,7 +66,7 @@ private:
     bool drop_line();
 
     bool plain_number(double& value);
-    std::int32_t read_item(double& value, int first, bool in_pair);
+    std::int32_t read_item(double& value, int c, bool in_pair);
     void scan_token(Token& token);
     static bool take(Token& token, int c);
     static bool malformed(Token& token);

@@ -36,7 +36,7 @@ extern "C" void restore_and_reraise(int signal_number) {
     restore_terminal();
     // SA_RESETHAND has put back the default action; the signal stays
     // blocked until this handler returns, and then takes effect.
-    raise(signal_number);
+    static_cast<void>(raise(signal_number));
 }
 
 // Waits until `fd` is ready for `events`; false when it cannot be waited on.

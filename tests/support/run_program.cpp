@@ -59,7 +59,8 @@ bool drain(int fd, std::string* into, std::size_t most = 65536) {
 std::string kestrin_path() { return KESTRIN_BINARY; }
 
 ProgramRun run_kestrin(std::string_view input, RunOptions options) {
-    std::signal(SIGPIPE, SIG_IGN);  // the program may end before it has read all we send
+    // The program may end before it has read all we send.
+    static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
     ProgramRun run;
 
     int child_in = -1;
