@@ -6,8 +6,8 @@
 // input ends, and every call must keep the promises that hold whatever the
 // text:
 //   - the status is one of the reader's statuses;
-//   - the variable is written only as the free form allows: never by -1, 39
-//     or 59 outside a pair, never by a null value or a slash, only with an
+//   - the variable is written only as the free form allows: never by 39,
+//     never by -1 or 59 outside a pair, never by a null value or a slash, only with an
 //     infinity by 64 (overflow), and with strtod's double for a plain
 //     decimal number;
 //   - reading the bytes in one piece, in small pieces or byte by byte gives
@@ -108,8 +108,10 @@ void check_call(const Call& call, bool pair_possible) {
     const bool changed = call.bits != untouched_bits;
     if (!changed) return;
     const double value = std::bit_cast<double>(call.bits);
-    // Only a pair can leave its first number behind with these statuses.
-    if (s == end_of_input || s == read_failed || s == malformed) require(pair_possible);
+    // A failed read leaves the variable as it was; only a pair can leave
+    // its first number behind with the other statuses.
+    require(s != read_failed);
+    if (s == end_of_input || s == malformed) require(pair_possible);
     // Overflow stores the infinity; other 64s store nothing.
     if (s == no_double) require(std::isinf(value));
 }

@@ -235,6 +235,13 @@ TEST(Reader, EachCallStartsOnAFreshLine) {
         {"a refused first character uses its line", ")\n9\n", {{59, before}, {0, 9}}},
         {"a quoted text consumes lines up to its closing mark", "'abc\nline 2\nend' 5\n12\n", {{64, before}, {0, 12}}},
         {"a pair goes on across lines, the next call after it", "(1,\n2) 3\n4\n", {{0, 1}, {0, 4}}},
+        // A pair that goes wrong on a later line ends its call on that line.
+        {"a pair's missing comma on the next line", "(4\n5,5)\n7\n", {{59, 4}, {0, 7}, {-1, 7}}},
+        {"a pair's missing second number on the next line", "(45,\n)\n7\n", {{59, 45}, {0, 7}}},
+        {"a pair's null second number on the next line", "(45,\n,\n7\n", {{59, 45}, {0, 7}}},
+        {"a pair's missing parenthesis on the next line", "(45,5\n6)\n7\n", {{59, 45}, {0, 7}}},
+        {"a new pair where a pair's parenthesis should be", "(45,5\n(\n7\n", {{59, 45}, {0, 7}, {-1, 7}}},
+        {"a pair gone wrong on its own line", "(45,5 x\n7\n", {{59, 45}, {0, 7}}},
         {"the last line needs no line feed", "45\n7", {{0, 45}, {0, 7}, {-1, 7}}},
         {"end of input stays the end", "", {{-1, before}, {-1, before}}},
     };

@@ -27,7 +27,8 @@ const std::string output_failed = " Ecriture impossible sur la sortie standard \
 
 // A read that fails where the input would have ended, at each point of a
 // pair: the pair gives 39 (not 59, whatever the character code of 39 may
-// suggest), holding the first number as it does when the input ends there.
+// suggest) and leaves the variable as it was, as every 39 does; where the
+// input ends instead, the pair gives -1 holding its first number.
 TEST(FailingInput, InsideAPairIsStatus39) {
     struct Case {
         const char* input;
@@ -43,7 +44,7 @@ TEST(FailingInput, InsideAPairIsStatus39) {
         auto reader = std::make_unique<Reader>(failing);
         double value = -1.0;
         EXPECT_EQ(reader->read_real(value, false), status::read_failed);
-        EXPECT_EQ(value, c.first);
+        EXPECT_EQ(value, -1.0);
 
         MemoryPlatform ending(c.input);
         auto other = std::make_unique<Reader>(ending);

@@ -252,9 +252,10 @@ std::int32_t Reader::read_item(double& value, int c, bool in_pair) {
         case Token::Outcome::word: {
             if (!known_word(token)) return status::no_double;
             const double sign = token.negative ? -1.0 : 1.0;
-            value = token.word[0] == 'n' ? std::copysign(std::numeric_limits<double>::quiet_NaN(), sign)
-                                         : sign * std::numeric_limits<double>::infinity();
-            return in_pair ? finish_pair() : status::ok;
+            return store(value,
+                         token.word[0] == 'n' ? std::copysign(std::numeric_limits<double>::quiet_NaN(), sign)
+                                              : sign * std::numeric_limits<double>::infinity(),
+                         in_pair);
         }
         case Token::Outcome::number:
             break;
@@ -262,10 +263,7 @@ std::int32_t Reader::read_item(double& value, int c, bool in_pair) {
         if (!token.form_ok || !token.mantissa_digit_seen) return status::no_double;
 
         const double sign = token.negative ? -1.0 : 1.0;
-        if (token.digit_count == 0) {
-            value = std::copysign(0.0, sign);
-            return in_pair ? finish_pair() : status::ok;
-        }
+        if (token.digit_count == 0) return store(value, std::copysign(0.0, sign), in_pair);
         const std::int64_t exponent =
             saturate(token.point_exponent + (token.exponent_negative ? -token.exponent : token.exponent));
         bool overflow = exponent > overflow_exponent;
@@ -291,9 +289,22 @@ std::int32_t Reader::read_item(double& value, int c, bool in_pair) {
             value = sign * std::numeric_limits<double>::infinity();
             return status::no_double;
         }
-        value = std::copysign(converted, sign);
-        return in_pair ? finish_pair() : status::ok;
+        return store(value, std::copysign(converted, sign), in_pair);
     }
+}
+
+// Stores a value read; in a pair the rest of the pair must follow. A read
+// that fails there leaves the variable as it was, as every 39 does.
+std::int32_t Reader::store(double& value, double read, bool in_pair) {
+    if (!in_pair) {
+        value = read;
+        return status::ok;
+    }
+    const double kept = value;
+    value = read;
+    const std::int32_t result = finish_pair();
+    if (result == status::read_failed) value = kept;
+    return result;
 }
 
 bool Reader::known_word(const Token& t) {
@@ -425,19 +436,25 @@ std::int32_t Reader::finish_pair() {
     // The status when the input gives out before the next piece. (Kept
     // apart from the character: 39 is also an apostrophe.)
     auto gone = [](int c) { return c == end_of_data ? status::end_of_input : status::read_failed; };
+    // A wrong piece may stand at the start of a later line: that line is
+    // the one the call ends on, so the next call drops the rest of it.
+    auto wrong = [this] {
+        at_line_start_ = false;
+        return status::malformed;
+    };
     int c = skip_blanks();
     if (c < 0) return gone(c);
-    if (c != ',') return status::malformed;
+    if (c != ',') return wrong();
     advance();
     c = skip_blanks();
     if (c < 0) return gone(c);
     Token second;
     scan_token(second);
     const bool number = second.outcome == Token::Outcome::number && second.form_ok && second.mantissa_digit_seen;
-    if (!number && !(second.outcome == Token::Outcome::word && known_word(second))) return status::malformed;
+    if (!number && !(second.outcome == Token::Outcome::word && known_word(second))) return wrong();
     c = skip_blanks();
     if (c < 0) return gone(c);
-    if (c != ')') return status::malformed;
+    if (c != ')') return wrong();
     advance();
     return status::ok;
 }

@@ -72,6 +72,7 @@ private:
     static bool malformed(Token& token);
     static bool known_word(const Token& token);
     std::int32_t read_quoted(int mark);
+    std::int32_t store(double& value, double read, bool in_pair);
     std::int32_t finish_pair();
 
     Platform& platform_;
