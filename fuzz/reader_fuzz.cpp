@@ -13,7 +13,7 @@
 //   - reading the bytes in one piece, in small pieces or byte by byte gives
 //     the same statuses and the same bits;
 //   - a failing read instead of the end of input changes nothing before
-//     the call that meets it, which gives 39;
+//     the call that meets it, and that call gives 39;
 //   - every call that does not end the input takes at least one byte, so a
 //     run ends.
 
@@ -40,6 +40,7 @@ constexpr std::uint64_t untouched_bits = 0x7ffc'0000'dead'beefULL;
 struct Call {
     std::int32_t status;
     std::uint64_t bits;
+    bool met_failure;  // the call during which the first read failed
 };
 
 struct Settings {
@@ -60,8 +61,10 @@ std::vector<Call> read_all(std::string_view input, Settings settings) {
     std::vector<Call> calls;
     for (;;) {
         double value = std::bit_cast<double>(untouched_bits);
+        const std::size_t failed_before = platform.failed_reads();
         const std::int32_t status = reader->read_real(value, settings.character_device);
-        calls.push_back({status, std::bit_cast<std::uint64_t>(value)});
+        const bool met_failure = failed_before == 0 && platform.failed_reads() != 0;
+        calls.push_back({status, std::bit_cast<std::uint64_t>(value), met_failure});
         if (status == console::status::end_of_input || status == console::status::read_failed) return calls;
         // Each such call has taken at least the first character of a value.
         require(calls.size() <= input.size());
@@ -178,6 +181,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(failing[last].status == console::status::read_failed ||
             (device && failing[last].status == whole[last].status && failing[last].bits == whole[last].bits));
-    for (const Call& call : failing) check_call(call, pair_possible);
+    for (const Call& call : failing) {
+        check_call(call, pair_possible);
+        // What came after a failed read is unknown: no call that meets one
+        // may give a result as if the input had ended there.
+        if (call.met_failure) require(call.status == console::status::read_failed);
+    }
     return 0;
 }

@@ -7,7 +7,11 @@ namespace console {
 MemoryPlatform::MemoryPlatform(std::string_view input, Options options) : input_(input), options_(options) {}
 
 InputChunk MemoryPlatform::read_input(std::span<char> buffer) {
-    if (input_.empty()) return {options_.fail_reads ? InputChunk::Kind::failed : InputChunk::Kind::end, 0};
+    if (input_.empty()) {
+        if (!options_.fail_reads) return {InputChunk::Kind::end, 0};
+        ++failed_reads_;
+        return {InputChunk::Kind::failed, 0};
+    }
     const std::size_t n = std::min({input_.size(), buffer.size(), options_.chunk});
     std::copy_n(input_.data(), n, buffer.data());
     input_.remove_prefix(n);

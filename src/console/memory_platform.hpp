@@ -43,6 +43,8 @@ public:
     const std::string& error() const { return error_; }
     std::size_t output_writes() const { return output_writes_; }
     std::size_t device_tests() const { return device_tests_; }
+    /// Reads that have failed so far (with Options::fail_reads).
+    std::size_t failed_reads() const { return failed_reads_; }
     bool suspend_key_released() const { return suspend_key_released_; }
 
 private:
@@ -55,6 +57,7 @@ private:
     std::size_t output_bytes_ = 0;
     std::size_t output_writes_ = 0;
     std::size_t device_tests_ = 0;
+    std::size_t failed_reads_ = 0;
     bool suspend_key_released_ = false;
 };
 

@@ -118,9 +118,16 @@ int Reader::peek() {
     const int c = static_cast<unsigned char>(buffer_[position_]);
     width_ = 1;
     if (c == '\n') return end_of_line;
-    if (c == '\r' && fill(2) && buffer_[position_ + 1] == '\n') {
-        width_ = 2;
-        return end_of_line;
+    if (c == '\r') {
+        if (fill(2)) {
+            if (buffer_[position_ + 1] == '\n') {
+                width_ = 2;
+                return end_of_line;
+            }
+        } else if (input_over_ == failure) {
+            width_ = 0;
+            return failure;  // a line feed may have been on its way
+        }
     }
     if (c == control_z && at_line_start_ && character_device_) {
         // The console's end of input, as the banner tells.
@@ -423,7 +430,9 @@ std::int32_t Reader::read_quoted(int mark) {
         if (c == end_of_data) return status::malformed;
         if (c == failure) return status::read_failed;
         if (c == mark) {
-            if (peek() != mark) return status::no_double;
+            const int after = peek();
+            if (after == failure) return status::read_failed;  // it may have been the mark again
+            if (after != mark) return status::no_double;
             advance();
         }
     }
@@ -450,6 +459,7 @@ std::int32_t Reader::finish_pair() {
     if (c < 0) return gone(c);
     Token second;
     scan_token(second);
+    if (peek() == failure) return status::read_failed;  // the piece may be cut short
     const bool number = second.outcome == Token::Outcome::number && second.form_ok && second.mantissa_digit_seen;
     if (!number && !(second.outcome == Token::Outcome::word && known_word(second))) return wrong();
     c = skip_blanks();
