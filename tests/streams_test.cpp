@@ -25,73 +25,49 @@ using testing_support::run_kestrin;
 const std::string fini = " Fini \r\n";
 const std::string output_failed = " Ecriture impossible sur la sortie standard \r\n";
 
-// A read that fails where the input would have ended, at each point of a
-// pair: the pair gives 39 (not 59, whatever the character code of 39 may
-// suggest) and leaves the variable as it was, as every 39 does. Where the
-// input ends instead, the pair gives -1 holding its first number, or 59
-// when its second piece, now whole, is no number.
-TEST(FailingInput, InsideAPairIsStatus39) {
+// A read that fails where the input would have ended gives 39 (not 59,
+// whatever the character code of 39 may suggest) and leaves the variable as
+// it was, as every 39 does: at each point of a pair, and wherever the byte
+// after the last one would have decided the result. Where the input ends
+// instead, the last byte decides: a pair gives -1 holding its first number,
+// or 59 when its second piece, now whole, is no number.
+TEST(FailingInput, WhereTheInputWouldEndIsStatus39) {
+    constexpr double start = -1.0;
     struct Case {
         const char* input;
-        double first;
-        std::int32_t ended = status::end_of_input;
+        std::int32_t ended;  // the status when the input ends there
+        double ended_value;  // and the variable then
     };
     const std::vector<Case> cases = {
-        {"(4\n", 4.0},
-        {"(4,", 4.0},
-        {"(4,\n", 4.0},
-        {"(4, 5", 4.0},
-        {"(4 ,\n 5\n", 4.0},
-        {"(-inf ,", -std::numeric_limits<double>::infinity()},
-        // A second piece cut short by the failure could still have become
-        // a number.
-        {"(4, in", 4.0, status::malformed},
-        {"(4, +", 4.0, status::malformed},
-        {"(4, 5e+", 4.0, status::malformed},
+        {"(4\n", status::end_of_input, 4.0},
+        {"(4,", status::end_of_input, 4.0},
+        {"(4,\n", status::end_of_input, 4.0},
+        {"(4, 5", status::end_of_input, 4.0},
+        {"(4 ,\n 5\n", status::end_of_input, 4.0},
+        {"(-inf ,", status::end_of_input, -std::numeric_limits<double>::infinity()},
+        // a second piece that could still have become a number
+        {"(4, in", status::malformed, 4.0},
+        {"(4, +", status::malformed, 4.0},
+        {"(4, 5e+", status::malformed, 4.0},
+        // a closing mark that may be doubled, a CR that may come before a
+        // line feed, a repeat count whose value may follow
+        {"'abc'", status::no_double, start},
+        {"45\r", status::malformed, start},
+        {"$\r", status::malformed, start},
+        {"3*", status::ok, start},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         MemoryPlatform failing(c.input, {.fail_reads = true});
         auto reader = std::make_unique<Reader>(failing);
-        double value = -1.0;
+        double value = start;
         EXPECT_EQ(reader->read_real(value, false), status::read_failed);
-        EXPECT_EQ(value, -1.0);
-
-        MemoryPlatform ending(c.input);
-        auto other = std::make_unique<Reader>(ending);
-        value = -1.0;
-        EXPECT_EQ(other->read_real(value, false), c.ended);
-        EXPECT_EQ(value, c.first);
-    }
-}
-
-// Where the byte after the last one would decide the result (a closing
-// mark that may be doubled, a CR that may come before a line feed, a
-// repeat count whose value may follow), a failing read is 39 and leaves the
-// variable alone; the end of input there decides as the last byte says.
-TEST(FailingInput, WhereTheNextByteWouldDecideIsStatus39) {
-    struct Case {
-        const char* input;
-        std::int32_t ended;
-    };
-    const std::vector<Case> cases = {
-        {"'abc'", status::no_double},
-        {"45\r", status::malformed},
-        {"$\r", status::malformed},
-        {"3*", status::ok},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.input);
-        MemoryPlatform failing(c.input, {.fail_reads = true});
-        auto reader = std::make_unique<Reader>(failing);
-        double value = -1.0;
-        EXPECT_EQ(reader->read_real(value, false), status::read_failed);
-        EXPECT_EQ(value, -1.0);
+        EXPECT_EQ(value, start);
 
         MemoryPlatform ending(c.input);
         auto other = std::make_unique<Reader>(ending);
         EXPECT_EQ(other->read_real(value, false), c.ended);
-        EXPECT_EQ(value, -1.0);
+        EXPECT_EQ(value, c.ended_value);
     }
 }
 
