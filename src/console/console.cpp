@@ -3,30 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 namespace console {
 
 namespace {
 
 constexpr std::string_view line_end = "\r\n";
-
-// The 12-character record field: magnitude digits, a minus sign against
-// them when negative, blanks on the left. INT32_MIN fits (11 characters).
-std::array<char, record_int_width> record_field(std::int32_t value) {
-    std::array<char, record_int_width> field;
-    field.fill(' ');
-    std::int64_t magnitude = value;
-    const bool negative = magnitude < 0;
-    if (negative) magnitude = -magnitude;
-    std::size_t at = field.size();
-    do {
-        field[--at] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative) field[--at] = '-';
-    return field;
-}
 
 }  // namespace
 
@@ -64,8 +46,11 @@ void Console::send_line() {
     send(Stream::output, line);
 }
 
+// The record field is the integer field of the reference texts with no
+// zero padding: digits, a minus sign against them, blanks on the left.
 void Console::append_integer(std::int32_t value) {
-    const auto field = record_field(value);
+    std::array<char, record_int_width> field{};
+    PUT_INT_FIELD(field, 1, static_cast<int>(field.size()), 1, value);
     append({field.data(), field.size()});
 }
 
