@@ -7,9 +7,10 @@
 // two can be set side by side.
 #include "console/console.hpp"
 #include "console/memory_platform.hpp"
+#include "dialogue/calc_kestrin.hpp"
 #include "dialogue/driver.hpp"
+#include "dialogue/report.hpp"
 #include "grid/references.hpp"
-#include "grid/report.hpp"
 #include "positions.hpp"
 #include "projection/utm.hpp"
 
@@ -62,7 +63,7 @@ const std::vector<projection::UtmResult>& utm_results() {
         console::MemoryPlatform platform("", {.keep_output = false});
         console::Console con(platform);
         std::vector<projection::UtmResult> results;
-        for (const Position& p : positions()) results.push_back(projection::CALC_KESTRIN(con, p.longitude, p.latitude));
+        for (const Position& p : positions()) results.push_back(dialogue::CALC_KESTRIN(con, p.longitude, p.latitude));
         return results;
     }();
     return all;
@@ -79,7 +80,7 @@ void calc_kestrin(benchmark::State& state) {
     for (auto _ : state) {
         const Position& p = all[i];
         i = (i + 1) % all.size();
-        benchmark::DoNotOptimize(projection::CALC_KESTRIN(con, p.longitude, p.latitude));
+        benchmark::DoNotOptimize(dialogue::CALC_KESTRIN(con, p.longitude, p.latitude));
     }
     per_item(state);
 }
@@ -111,10 +112,10 @@ void position_work(benchmark::State& state) {
     for (auto _ : state) {
         const Position& p = all[i];
         i = (i + 1) % all.size();
-        const projection::UtmResult r = projection::CALC_KESTRIN(con, p.longitude, p.latitude);
-        grid::WRITE_DISTORTION(con, r.scale_factor);
+        const projection::UtmResult r = dialogue::CALC_KESTRIN(con, p.longitude, p.latitude);
+        dialogue::WRITE_DISTORTION(con, r.scale_factor);
         grid::BUILD_REFERENCES(texts, r.zone, r.band, r.easting, r.northing);
-        grid::WRITE_REFERENCE_TABLE(con, texts);
+        dialogue::WRITE_REFERENCE_TABLE(con, texts);
     }
     per_item(state);
     if (platform.output_writes() != 11 * static_cast<std::size_t>(state.iterations())) {

@@ -4,6 +4,7 @@
 // needs only the file).
 #include "console/console.hpp"
 #include "console/memory_platform.hpp"
+#include "dialogue/calc_kestrin.hpp"
 #include "grid/references.hpp"
 #include "projection/utm.hpp"
 
@@ -86,7 +87,7 @@ TEST(Accuracy, MatchesTheExactTransverseMercator) {
     Worst northing;
     Worst scale;
     for (const ExactPosition& p : positions) {
-        const projection::UtmResult r = projection::CALC_KESTRIN(console, p.longitude, p.latitude);
+        const projection::UtmResult r = dialogue::CALC_KESTRIN(console, p.longitude, p.latitude);
         easting.see(r.easting - p.easting, p);
         northing.see(r.northing - p.northing, p);
         scale.see(r.scale_factor - p.scale_factor, p);
@@ -126,7 +127,7 @@ TEST(Accuracy, NamesTheSameMgrsSquaresAsGeographicLib) {
         ++compared;
         SCOPED_TRACE(testing::Message() << "latitude " << p.latitude << ", longitude " << p.longitude << ", "
                                         << p.mgrs);
-        const projection::UtmResult r = projection::CALC_KESTRIN(console, p.longitude, p.latitude);
+        const projection::UtmResult r = dialogue::CALC_KESTRIN(console, p.longitude, p.latitude);
         grid::References texts;
         grid::BUILD_REFERENCES(texts, r.zone, r.band, r.easting, r.northing);
         const std::string_view ours = grid::view(texts.MGRS_M);  // "31N EA 00000 00000"

@@ -2,6 +2,7 @@
 // not exist. Accuracy against the exact projection is accuracy_test.cpp's.
 #include "console/console.hpp"
 #include "console/memory_platform.hpp"
+#include "dialogue/calc_kestrin.hpp"
 #include "projection/utm.hpp"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 
 namespace {
 
-using projection::CALC_KESTRIN;
+using dialogue::CALC_KESTRIN;
 using projection::CALC_S1;
 using projection::no_index;
 using projection::UtmResult;

@@ -1,4 +1,4 @@
-#include "grid/report.hpp"
+#include "dialogue/report.hpp"
 
 #include "console/console.hpp"
 #include "console/memory_platform.hpp"
@@ -35,8 +35,8 @@ TEST(Report, CentralMeridianOnTheEquatorAsExactBytes) {
     console::Console c(p);
     grid::References texts;
     grid::BUILD_REFERENCES(texts, 31, 11, 500000.0, 0.0);
-    grid::WRITE_DISTORTION(c, 0.9996);
-    grid::WRITE_REFERENCE_TABLE(c, texts);
+    dialogue::WRITE_DISTORTION(c, 0.9996);
+    dialogue::WRITE_REFERENCE_TABLE(c, texts);
 
     const std::string expected = empty_record + "  distorsion lineaire (en mm par km) :         -400\r\n" +
                                  empty_record +
@@ -81,7 +81,7 @@ TEST(Report, DistortionRoundsTheScaledDifference) {
         SCOPED_TRACE(d.name);
         console::MemoryPlatform p("");
         console::Console c(p);
-        grid::WRITE_DISTORTION(c, d.scale_factor);
+        dialogue::WRITE_DISTORTION(c, d.scale_factor);
         std::string expected = empty_record;
         expected.append("  distorsion lineaire (en mm par km) : ").append(d.field).append("\r\n").append(empty_record);
         EXPECT_EQ(p.output(), expected);
@@ -100,7 +100,7 @@ TEST(Report, MgrsColumnStaysPutWhateverTheTextsHold) {
     texts.MGRS_M.fill('m');
     console::MemoryPlatform p("");
     console::Console c(p);
-    grid::WRITE_REFERENCE_TABLE(c, texts);
+    dialogue::WRITE_REFERENCE_TABLE(c, texts);
 
     const std::vector<std::string> lines = records(p.output());
     ASSERT_EQ(lines.size(), 8u);

@@ -8,8 +8,6 @@
 //   offset from the central meridian (degrees), latitude (degrees),
 //   easting error, northing error (micrometres, ours minus exact)
 // and on standard error the count and the largest errors, in metres.
-#include "console/console.hpp"
-#include "console/memory_platform.hpp"
 #include "projection/utm.hpp"
 
 #include <cmath>
@@ -32,9 +30,6 @@ double central_meridian(int zone) { return (zone - greenwich_zone) * zone_width 
 }  // namespace
 
 int main() {
-    console::MemoryPlatform platform("");
-    console::Console console(platform);
-
     std::size_t count = 0;
     double worst_easting = 0;
     double worst_northing = 0;
@@ -47,7 +42,7 @@ int main() {
             std::fprintf(stderr, "accuracy_errors: unreadable line: %s\n", line.c_str());
             return 1;
         }
-        const projection::UtmResult ours = projection::CALC_KESTRIN(console, longitude, latitude);
+        const projection::UtmResult ours = projection::dialogue_utm(longitude, latitude);
         const double easting_error = ours.easting - easting;
         const double northing_error = ours.northing - northing;
         worst_easting = std::fmax(worst_easting, std::fabs(easting_error));

@@ -11,6 +11,7 @@
 
 #include "console/platform.hpp"
 #include "console/reader.hpp"
+#include "grid/int_field.hpp"
 
 #include <algorithm>
 #include <array>
@@ -129,55 +130,6 @@ inline void Console::append(std::string_view bytes) {
     }
     std::copy_n(bytes.data(), bytes.size(), line_.data() + line_length_);
     line_length_ += bytes.size();
-}
-
-namespace field_detail {
-
-// "00" to "99", two digits per division.
-inline constexpr std::array<char, 200> digit_pairs = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
-inline constexpr std::array<std::uint32_t, 10> powers_of_ten = {1,      10,      100,      1000,      10000,
-                                                                100000, 1000000, 10000000, 100000000, 1000000000};
-
-void put_any_field(char* begin, int width, int min_digits, std::int32_t value);
-
-}  // namespace field_detail
-
-/// Writes `value` into positions first .. first+width-1 (counted from 1) of
-/// `target`: its digits right-aligned, zero-padded to at least `min_digits`,
-/// a minus sign before them when negative, blanks on the left; `width`
-/// asterisks when that does not fit. Other positions stay as they are.
-/// Requires 1 <= min_digits <= width and the run inside `target`.
-inline void PUT_INT_FIELD(std::span<char> target, int first, int width, int min_digits, std::int32_t value) {
-    using namespace field_detail;
-    char* const begin = target.data() + (first - 1);
-    // Zero-padded to the whole width, as every field of the reference texts
-    // is: the value's digits, or asterisks when it is negative or has more
-    // digits than the width. Inline, so that a constant width unrolls.
-    if (min_digits == width && static_cast<std::size_t>(width) < powers_of_ten.size()) {
-        char* const end = begin + width;
-        if (value < 0 || static_cast<std::uint32_t>(value) >= powers_of_ten[static_cast<std::size_t>(width)]) {
-            std::fill(begin, end, '*');
-            return;
-        }
-        auto magnitude = static_cast<std::uint32_t>(value);
-        char* out = end;
-        for (int left = width; left >= 2; left -= 2) {
-            out -= 2;
-            std::copy_n(digit_pairs.data() + std::size_t{2} * (magnitude % 100), 2, out);
-            magnitude /= 100;
-        }
-        if (out != begin) *begin = static_cast<char>('0' + magnitude);
-        return;
-    }
-    put_any_field(begin, width, min_digits, value);
 }
 
 }  // namespace console

@@ -1,10 +1,10 @@
-// The platform of the real program: file descriptors 0, 1 and 2, fstat,
-// termios, sigaction and _exit.
+// The platform of the real program: the process's own standard streams.
+// One source per system implements it (system_platform_posix.cpp: file
+// descriptors, fstat, termios, sigaction, _exit); the build picks the one
+// of its target, and nothing else knows which it is.
 #pragma once
 
 #include "console/platform.hpp"
-
-#include <termios.h>
 
 namespace console {
 

@@ -1,7 +1,8 @@
 #include "dialogue/driver.hpp"
 
+#include "dialogue/calc_kestrin.hpp"
+#include "dialogue/report.hpp"
 #include "grid/references.hpp"
-#include "grid/report.hpp"
 #include "projection/utm.hpp"
 
 #include <cstdint>
@@ -79,10 +80,10 @@ void KESTRIN(console::Console& con) {
         }
         if (status > 0) continue;
 
-        const projection::UtmResult utm = projection::CALC_KESTRIN(con, longitude, latitude);
-        grid::WRITE_DISTORTION(con, utm.scale_factor);
+        const projection::UtmResult utm = dialogue::CALC_KESTRIN(con, longitude, latitude);
+        dialogue::WRITE_DISTORTION(con, utm.scale_factor);
         grid::BUILD_REFERENCES(references, utm.zone, utm.band, utm.easting, utm.northing);
-        grid::WRITE_REFERENCE_TABLE(con, references);
+        dialogue::WRITE_REFERENCE_TABLE(con, references);
     }
 }
 

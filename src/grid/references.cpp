@@ -1,6 +1,6 @@
 #include "grid/references.hpp"
 
-#include "console/console.hpp"
+#include "grid/int_field.hpp"
 #include "grid/rounding.hpp"
 
 #include <algorithm>
@@ -62,8 +62,8 @@ template <std::size_t N>
 void put_pair(Text<N>& text, int first, std::int32_t easting, std::int32_t northing) {
     constexpr int length = static_cast<int>(N);
     const int width = (length - first) / 2;
-    console::PUT_INT_FIELD(text, first, width, width, easting);
-    console::PUT_INT_FIELD(text, first + width + 1, width, width, northing);
+    PUT_INT_FIELD(text, first, width, width, easting);
+    PUT_INT_FIELD(text, first + width + 1, width, width, northing);
 }
 
 /// The position within its 100 km square, in metres, of a value rounded to
@@ -86,7 +86,7 @@ void BUILD_REFERENCES(References& texts, std::int32_t zone, std::int32_t band, d
     texts.MGRS_DAM.fill(blank);
     texts.MGRS_M.fill(blank);
 
-    console::PUT_INT_FIELD(texts.UTM_KM, zone_first, zone_width, zone_width, zone);
+    PUT_INT_FIELD(texts.UTM_KM, zone_first, zone_width, zone_width, zone);
     at(texts.UTM_KM, band_position) = letter(VEK_CK, band);
     copy_head(texts.UTM_KM, texts.UTM_HM);
     copy_head(texts.UTM_KM, texts.UTM_DAM);

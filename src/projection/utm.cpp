@@ -7,7 +7,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <string_view>
 
 namespace projection {
 
@@ -32,11 +31,6 @@ constexpr std::int32_t band_offset = 11;  // band of 0 <= latitude < 8 (N)
 constexpr double last_band_start = 72.0;  // X runs from here to the northern limit
 constexpr std::int32_t last_band = 20;
 
-constexpr double northern_limit = 84.0;
-constexpr double southern_limit = -80.0;
-constexpr std::string_view too_far_north = " Trop au Nord ";
-constexpr std::string_view too_far_south = " Trop au Sud ";
-
 // Meridian arc of WGS 84 in metres: the coefficients of phi and of the
 // sines of its multiples.
 constexpr double arc_phi = 6367449.145823416;
@@ -57,7 +51,8 @@ std::optional<std::int32_t> to_int32(double whole, std::int32_t high = std::nume
     return std::nullopt;
 }
 
-// The zone of the longitude, when both it and zone - 30 fit 32 bits.
+}  // namespace
+
 std::optional<std::int32_t> zone_of(double longitude) {
     const std::optional<std::int32_t> zones_east_of_0 =
         to_int32(std::floor(longitude / zone_width), std::numeric_limits<std::int32_t>::max() - zone_offset);
@@ -67,8 +62,6 @@ std::optional<std::int32_t> zone_of(double longitude) {
     return *zones_east_of_0 + zone_offset;
 }
 
-// Called once the latitude has passed both range tests, so the floor lies
-// in -10..8 unless the latitude is not a number, which has no band.
 std::optional<std::int32_t> band_of(double latitude) {
     if (latitude >= last_band_start) {
         return last_band;
@@ -80,29 +73,9 @@ std::optional<std::int32_t> band_of(double latitude) {
     return *bands_north_of_0 + band_offset;
 }
 
-}  // namespace
-
-UtmResult CALC_KESTRIN(console::Console& console, double longitude, double latitude) {
-    const std::optional<std::int32_t> zone = zone_of(longitude);
-
-    // Refused before anything else can fail, whatever the longitude; both
-    // limits themselves convert, and a NaN passes on to have no band.
-    if (latitude > northern_limit) {
-        console.STOP_RUN(too_far_north);
-    }
-    if (latitude < southern_limit) {
-        console.STOP_RUN(too_far_south);
-    }
-
-    const std::optional<std::int32_t> band = band_of(latitude);
-
-    UtmResult result{not_a_number, not_a_number, not_a_number, zone.value_or(no_index), band.value_or(no_index)};
-    if (!zone || !band) {
-        return result;
-    }
-
-    const double central_meridian = static_cast<double>(*zone - zone_west_of_0) * zone_width - half_zone_width;
-
+Projected redfearn_forward(double longitude, double latitude, std::int32_t zone) {
+    const double central_meridian =
+        static_cast<double>(std::int64_t{zone} - zone_west_of_0) * zone_width - half_zone_width;
     const double phi = latitude * radians_per_degree;
     const double c = std::cos(phi);
     const double s = std::sin(phi);
@@ -147,9 +120,24 @@ UtmResult CALC_KESTRIN(console::Console& console, double longitude, double latit
     const double l = (longitude - central_meridian) * radians_per_degree;
     const double l2 = l * l;
 
+    Projected result{};
     result.easting = (((e7 * l2 + e5) * l2 + e3) * l2 + e1) * l + false_easting;
     result.northing = (((n8 * l2 + n6) * l2 + n4) * l2 + n2) * l2 + n0;
     result.scale_factor = central_scale * (((k6 * l2 + k4) * l2 + k2) * l2 + 1.0);
+    return result;
+}
+
+UtmResult dialogue_utm(double longitude, double latitude) {
+    const std::optional<std::int32_t> zone = zone_of(longitude);
+    const std::optional<std::int32_t> band = band_of(latitude);
+    UtmResult result{not_a_number, not_a_number, not_a_number, zone.value_or(no_index), band.value_or(no_index)};
+    if (!zone || !band) {
+        return result;
+    }
+    const Projected projected = redfearn_forward(longitude, latitude, *zone);
+    result.easting = projected.easting;
+    result.northing = projected.northing;
+    result.scale_factor = projected.scale_factor;
     return result;
 }
 

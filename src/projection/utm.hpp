@@ -11,6 +11,9 @@
 // has scale 0.9996 and easting 500000 m. No false northing is ever added:
 // the northing is negative south of the equator.
 //
+// The dialogue's CALC_KESTRIN adds the range check that ends its run; this
+// header is pure, numbers in and numbers out.
+//
 // Accuracy: against the exact transverse Mercator of WGS 84 the easting and
 // the northing are within 0.01 mm in every zone from -80 to 84 degrees of
 // latitude, the scale factor within 1e-8. Largest errors measured on the
@@ -26,15 +29,22 @@
 // tan and sqrt agree.
 #pragma once
 
-#include "console/console.hpp"
-
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace projection {
 
 /// A zone number or band index that does not exist.
 inline constexpr std::int32_t no_index = std::numeric_limits<std::int32_t>::min();
+
+/// Easting, northing and point scale of a position about one zone's
+/// central meridian.
+struct Projected {
+    double easting;       ///< metres, false easting (500000) included
+    double northing;      ///< metres from the equator (scaled), negative south of it
+    double scale_factor;  ///< point scale k, exactly 0.9996 on the central meridian
+};
 
 /// The UTM coordinates of one position.
 struct UtmResult {
@@ -45,16 +55,26 @@ struct UtmResult {
     std::int32_t band;    ///< 1 (C, -80..-72) .. 20 (X, 72..84); no_index for a latitude that is not a number
 };
 
-/// Converts the position. A latitude above 84 degrees (positive infinity
-/// included) ends the run with " Trop au Nord ", one below -80 degrees with
-/// " Trop au Sud ", whatever the longitude; 84 and -80 themselves convert.
-///
-/// Positions whose values do not exist are converted, not refused: a
-/// latitude that is not a number has no band and no easting, northing or
-/// scale; a longitude that is not finite, or whose zone arithmetic does not
-/// fit 32 bits (beyond about 1.29e10 degrees), has no zone and no easting,
-/// northing or scale either.
-UtmResult CALC_KESTRIN(console::Console& console, double longitude, double latitude);
+/// floor(longitude / 6) + 31: 1..60 for -180 <= longitude < 180, 61 at 180.
+/// Nothing for a longitude that is not finite or whose zone (or zone - 30)
+/// does not fit 32 bits (beyond about 1.29e10 degrees).
+std::optional<std::int32_t> zone_of(double longitude);
+
+/// 20 (X) from 72 degrees up, else floor(latitude / 8) + 11, so 1 (C) for
+/// -80..-72 and 11 (N) for 0..8; nothing for a latitude that is not a number.
+/// No range is checked.
+std::optional<std::int32_t> band_of(double latitude);
+
+/// Redfearn's series about the central meridian of `zone` (6 * zone - 183
+/// degrees), whatever zone the longitude lies in. Pure: no range is checked,
+/// nothing is written. A latitude that is not a number, or a longitude that
+/// is not finite, gives NaN results.
+Projected redfearn_forward(double longitude, double latitude, std::int32_t zone);
+
+/// The whole conversion of the dialogue's conventions, without its range
+/// check: zone from the longitude alone, band from the latitude, then
+/// redfearn_forward. A missing zone or band gives no_index and NaN results.
+UtmResult dialogue_utm(double longitude, double latitude);
 
 /// Length in metres of the WGS 84 meridian arc from the equator to the
 /// latitude `phi` in radians, unscaled; odd in phi. CALC_S1(pi/4) is

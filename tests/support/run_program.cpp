@@ -59,6 +59,11 @@ bool drain(int fd, std::string* into, std::size_t most = 65536) {
 std::string kestrin_path() { return KESTRIN_BINARY; }
 
 ProgramRun run_kestrin(std::string_view input, RunOptions options) {
+    return run_program(kestrin_path(), {}, input, options);
+}
+
+ProgramRun run_program(const std::string& path, const std::vector<std::string>& arguments, std::string_view input,
+                       RunOptions options) {
     // The program may end before it has read all we send.
     static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
     ProgramRun run;
@@ -132,6 +137,12 @@ ProgramRun run_kestrin(std::string_view input, RunOptions options) {
     }
     }
 
+    // Built before the fork: the child only execs.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
     const pid_t pid = fork();
     check(pid >= 0, "fork");
     if (pid == 0) {
@@ -151,8 +162,7 @@ ProgramRun run_kestrin(std::string_view input, RunOptions options) {
             close(STDOUT_FILENO);
         }
         dup2(err.write, STDERR_FILENO);
-        const std::string path = kestrin_path();
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        execv(argv[0], argv.data());
         _exit(127);
     }
     if (options.input != Input::terminal) close_fd(child_in);

@@ -1,4 +1,4 @@
-// Runs the built kestrin as a user or a script would, with standard input a
+// Runs a built program as a user or a script would, with standard input a
 // pipe, a regular file or a pseudo-terminal, and captures the exact bytes of
 // its standard output and standard error and how it ended.
 #pragma once
@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -55,11 +56,15 @@ struct ProgramRun {
     std::chrono::microseconds cpu_time{0};
 };
 
-/// The path of the built program.
+/// The path of the built kestrin.
 std::string kestrin_path();
 
-/// Runs kestrin on `input` and waits for it to end (killing it after the
-/// timeout).
+/// Runs the program at `path` with `arguments` on `input` and waits for it
+/// to end (killing it after the timeout).
+ProgramRun run_program(const std::string& path, const std::vector<std::string>& arguments, std::string_view input,
+                       RunOptions options = {});
+
+/// Runs kestrin, without arguments, on `input`.
 ProgramRun run_kestrin(std::string_view input, RunOptions options = {});
 
 }  // namespace testing_support

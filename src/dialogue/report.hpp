@@ -5,7 +5,7 @@
 #include "console/console.hpp"
 #include "grid/references.hpp"
 
-namespace grid {
+namespace dialogue {
 
 /// Writes an empty record, " distorsion lineaire (en mm par km) : " with
 /// (scale_factor - 1) * 1e6 rounded halves away from zero in its 12-character
@@ -16,6 +16,6 @@ void WRITE_DISTORTION(console::Console& console, double scale_factor);
 
 /// Writes the heading, the rule, the four rows (label, UTM text, blanks, MGRS
 /// text, so every MGRS text starts in the same column) and two empty records.
-void WRITE_REFERENCE_TABLE(console::Console& console, const References& texts);
+void WRITE_REFERENCE_TABLE(console::Console& console, const grid::References& texts);
 
-}  // namespace grid
+}  // namespace dialogue

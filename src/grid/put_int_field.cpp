@@ -1,11 +1,11 @@
-#include "console/console.hpp"
+#include "grid/int_field.hpp"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-namespace console {
+namespace grid {
 
 namespace field_detail {
 
@@ -39,4 +39,4 @@ void put_any_field(char* begin, int width, int min_digits, std::int32_t value) {
 
 }  // namespace field_detail
 
-}  // namespace console
+}  // namespace grid
