@@ -6,6 +6,8 @@
 
 #include "console/platform.hpp"
 
+#include <string_view>
+
 namespace console {
 
 class SystemPlatform final : public Platform {
@@ -22,5 +24,12 @@ public:
 private:
     void finish_run(int status) override;
 };
+
+/// The line end of text files on this system: LF, or CR LF on Windows.
+std::string_view native_line_end();
+
+/// Whether `argument` is this system's own way of asking a command for its
+/// usage besides --help (/? on Windows; none elsewhere).
+bool is_native_help_switch(std::string_view argument);
 
 }  // namespace console

@@ -122,4 +122,8 @@ void SystemPlatform::finish_run(int status) {
     _exit(status);
 }
 
+std::string_view native_line_end() { return "\n"; }
+
+bool is_native_help_switch(std::string_view /*argument*/) { return false; }
+
 }  // namespace console
