@@ -11,6 +11,7 @@
 
 namespace {
 
+using testing_support::can_run;
 using testing_support::Input;
 using testing_support::Output;
 using testing_support::run_kestrin;
@@ -103,6 +104,7 @@ class Dialogue : public ::testing::TestWithParam<Input> {};
 
 TEST_P(Dialogue, Scenarios) {
     const Input kind = GetParam();
+    if (!can_run({.input = kind})) GTEST_SKIP() << "this system's runner has no such standard input";
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.name);
         const auto run = run_kestrin(kind == Input::terminal ? typed(s.input) : s.input, {.input = kind});
@@ -117,6 +119,7 @@ TEST_P(Dialogue, Scenarios) {
 // A coordinate read as a null value keeps the value of the previous cycle.
 TEST_P(Dialogue, NullValueKeepsThePreviousCycle) {
     const Input kind = GetParam();
+    if (!can_run({.input = kind})) GTEST_SKIP() << "this system's runner has no such standard input";
     const auto end = [&](const std::string& s) { return kind == Input::terminal ? typed(s) : s; };
     const auto kept = run_kestrin(end("45\n7\n,\n9\n"), {.input = kind});
     const auto given = run_kestrin(end("45\n7\n45\n9\n"), {.input = kind});
@@ -139,18 +142,22 @@ INSTANTIATE_TEST_SUITE_P(StandardInput, Dialogue, ::testing::Values(Input::pipe,
                          });
 
 // Control-Z at the start of a line is the end of input at a console, as the
-// banner says, but an ordinary (unreadable) character in a file.
+// banner says, but an ordinary (unreadable) character in a file or a pipe.
 TEST(ControlZ, EndsInputAtATerminalOnly) {
+    const auto in_file = run_kestrin("\x1a\n", {.input = Input::file});
+    EXPECT_EQ(in_file.out, banner + empty + L + line_end + L);
+    EXPECT_EQ(in_file.err, fini);
+    const auto in_pipe = run_kestrin("\x1a\n", {.input = Input::pipe});
+    EXPECT_EQ(in_pipe.out, banner + empty + L + line_end + L);
+    EXPECT_EQ(in_pipe.err, fini);
+
+    if (!can_run({.input = Input::terminal})) GTEST_SKIP() << "this system's runner has no terminal";
     const auto at_terminal = run_kestrin("45\n7\n\x1a\n", {.input = Input::terminal});
     EXPECT_FALSE(at_terminal.timed_out);
     EXPECT_EQ(at_terminal.out, banner + empty + L + G + empty + report_45_7 + empty + L);
     EXPECT_EQ(at_terminal.err, fini);
     EXPECT_EQ(at_terminal.exit_status, 0);
     EXPECT_EQ(at_terminal.suspend_char_after, 0x1a) << "the suspend key must come back";
-
-    const auto in_file = run_kestrin("\x1a\n", {.input = Input::file});
-    EXPECT_EQ(in_file.out, banner + empty + L + line_end + L);
-    EXPECT_EQ(in_file.err, fini);
 
     // Typed after other characters it is unreadable at a terminal too.
     const auto inside = run_kestrin("4\x1a\n\x04", {.input = Input::terminal});
@@ -161,6 +168,7 @@ TEST(ControlZ, EndsInputAtATerminalOnly) {
 TEST(ControlC, EndsTheRunAndGivesTheTerminalBack) {
     // The terminal acts on control-C as it is typed, before the program reads
     // anything typed before it: so it comes alone, at the latitude prompt.
+    if (!can_run({.input = Input::terminal})) GTEST_SKIP() << "this system's runner has no terminal";
     const auto run = run_kestrin("\x03", {.input = Input::terminal});
     EXPECT_FALSE(run.timed_out);
     EXPECT_FALSE(run.exited);
@@ -194,6 +202,8 @@ TEST(FailingStreams, EndTheRunWithADiagnostic) {
     };
     for (const FailingStream& c : cases) {
         SCOPED_TRACE(c.name);
+        // Windows has no device whose writes all fail; the other cases show its failing writes.
+        if (!can_run({.input = c.input, .output = c.output})) continue;
         const auto run = run_kestrin("45\n7\n", {.input = c.input, .output = c.output});
         EXPECT_FALSE(run.timed_out);
         EXPECT_TRUE(run.exited) << "signal " << run.signal;

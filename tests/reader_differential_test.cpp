@@ -278,8 +278,6 @@ TEST(ReaderAgainstStrtod, EdgesOfTheRange) {
          below_smallest.digits + "e" + std::to_string(below_smallest.exponent)},
         {below_smallest.digits + zeros + "1e" + std::to_string(below_smallest.exponent - 3001),
          below_smallest.digits + zeros + "1e" + std::to_string(below_smallest.exponent - 3001)},
-        {"-" + half_of_smallest.digits + "e" + std::to_string(half_of_smallest.exponent),
-         "-" + half_of_smallest.digits + "e" + std::to_string(half_of_smallest.exponent)},
         {smallest_normal.digits + "D" + std::to_string(smallest_normal.exponent),
          smallest_normal.digits + "e" + std::to_string(smallest_normal.exponent)},
         {"1.7976931348623157e308", "1.7976931348623157e308"},
@@ -317,6 +315,14 @@ TEST(ReaderAgainstStrtod, EdgesOfTheRange) {
         {"-.5Q", "-.5"},
     };
     expect_as_strtod(samples);
+
+    // Halfway between the two smallest subnormals goes to the even one, twice
+    // the smallest. Checked against that value, not strtod: the Windows C
+    // runtime's strtod gives the smallest normal double here.
+    const std::vector<Result> tie =
+        read_all({{"-" + half_of_smallest.digits + "e" + std::to_string(half_of_smallest.exponent), ""}});
+    EXPECT_EQ(tie[0].status, status::ok);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(tie[0].value), std::bit_cast<std::uint64_t>(-2 * smallest));
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ TEST(FailingInput, WhereTheInputWouldEndIsStatus39) {
 // the two values): the program waits for it and reads as from any pipe, and
 // it waits without spinning.
 TEST(SlowInput, NonBlockingInputIsWaitedFor) {
+    if (!testing_support::can_run({.nonblocking_input = true})) GTEST_SKIP() << "no non-blocking pipes here";
     const std::string input = "45\n7\n";
     const auto plain = run_kestrin(input);
     ASSERT_EQ(plain.err, fini);

@@ -1,7 +1,8 @@
 // The platform of the real program: the process's own standard streams.
 // One source per system implements it (system_platform_posix.cpp: file
-// descriptors, fstat, termios, sigaction, _exit); the build picks the one
-// of its target, and nothing else knows which it is.
+// descriptors, fstat, termios, sigaction, _exit; system_platform_win32.cpp:
+// standard handles, ReadFile, WriteFile, GetFileType, ExitProcess); the
+// build picks the one of its target, and nothing else knows which it is.
 #pragma once
 
 #include "console/platform.hpp"
@@ -12,8 +13,9 @@ namespace console {
 
 class SystemPlatform final : public Platform {
 public:
-    /// Ignores SIGPIPE, so that a closed pipe on standard output is a failed
-    /// write (reported, nonzero exit) rather than a silent death by signal.
+    /// Makes a closed pipe on standard output a failed write (reported,
+    /// nonzero exit) rather than a silent death by signal (on POSIX, by
+    /// ignoring SIGPIPE; Windows fails the write anyway).
     SystemPlatform();
 
     InputChunk read_input(std::span<char> buffer) override;

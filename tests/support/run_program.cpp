@@ -54,7 +54,16 @@ bool drain(int fd, std::string* into, std::size_t most = 65536) {
     return n < 0 && (errno == EINTR || errno == EAGAIN);
 }
 
+// A program built for another architecture starts through its emulator.
+#ifdef KESTRIN_EMULATOR
+const std::vector<const char*> emulator = {KESTRIN_EMULATOR};
+#else
+const std::vector<const char*> emulator;
+#endif
+
 }  // namespace
+
+bool can_run(const RunOptions& /*options*/) { return true; }
 
 std::string kestrin_path() { return KESTRIN_BINARY; }
 
@@ -139,6 +148,7 @@ ProgramRun run_program(const std::string& path, const std::vector<std::string>& 
 
     // Built before the fork: the child only execs.
     std::vector<char*> argv;
+    for (const char* word : emulator) argv.push_back(const_cast<char*>(word));
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);

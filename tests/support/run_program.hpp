@@ -56,6 +56,11 @@ struct ProgramRun {
     std::chrono::microseconds cpu_time{0};
 };
 
+/// Whether this system's runner can set the program's streams up as
+/// `options` asks (everywhere but Windows, which has no pseudo-terminal,
+/// no /dev/full and no non-blocking pipe ends, all of them).
+bool can_run(const RunOptions& options);
+
 /// The path of the built kestrin.
 std::string kestrin_path();
 

@@ -1,0 +1,71 @@
+#include "console/system_platform.hpp"
+
+#include <windows.h>
+
+#include <algorithm>
+
+namespace console {
+
+namespace {
+
+HANDLE handle_of(Stream stream) {
+    return GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+// Most bytes one call is given: the calls count in DWORDs.
+constexpr std::size_t most_per_call = 1U << 30U;
+
+}  // namespace
+
+// Nothing to prepare: a pipe whose reader has gone fails the write
+// (ERROR_NO_DATA) instead of ending the process.
+SystemPlatform::SystemPlatform() = default;
+
+InputChunk SystemPlatform::read_input(std::span<char> buffer) {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    const auto size = static_cast<DWORD>(std::min(buffer.size(), most_per_call));
+    for (;;) {
+        DWORD n = 0;
+        SetLastError(ERROR_SUCCESS);
+        const bool ok = ReadFile(input, buffer.data(), size, &n, nullptr) != 0;
+        const DWORD error = GetLastError();  // cleared above: a success may leave it as it was
+        // A message-mode pipe may hand a message over in pieces.
+        if (n > 0 && (ok || error == ERROR_MORE_DATA)) return {InputChunk::Kind::bytes, n};
+        // Control-C at the console aborts the read; the console's own
+        // handler is ending the process meanwhile, so the read is waited
+        // out rather than taken for the end of input.
+        if (error == ERROR_OPERATION_ABORTED) {
+            Sleep(50);
+            continue;
+        }
+        if (ok || error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {InputChunk::Kind::end, 0};
+        return {InputChunk::Kind::failed, 0};
+    }
+}
+
+bool SystemPlatform::write_all(Stream stream, std::string_view bytes) {
+    const HANDLE output = handle_of(stream);
+    while (!bytes.empty()) {
+        DWORD n = 0;
+        const auto size = static_cast<DWORD>(std::min(bytes.size(), most_per_call));
+        if (WriteFile(output, bytes.data(), size, &n, nullptr) == 0 || n == 0) return false;
+        bytes.remove_prefix(n);
+    }
+    return true;
+}
+
+bool SystemPlatform::input_is_character_device() {
+    return GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_CHAR;
+}
+
+// The console hands control-Z over as a byte already, and control-C is left
+// to its own handling, which ends the process.
+void SystemPlatform::release_suspend_key() {}
+
+void SystemPlatform::finish_run(int status) { ExitProcess(static_cast<UINT>(status)); }
+
+std::string_view native_line_end() { return "\r\n"; }
+
+bool is_native_help_switch(std::string_view argument) { return argument == "/?"; }
+
+}  // namespace console
