@@ -29,7 +29,7 @@ const std::string fini = " Fini \r\n";
 
 const std::string banner = empty + record(" Transformation des coordonnees geographiques en UTM et MGRS ") +
                            record(" =========================================================== ") + empty +
-                           record(" kestrin 1.0.0 - (c) 2026, les developpeurs de kestrin - MIT ") + empty + empty +
+                           record(" kestrin 1.1.0 - (c) 2026, les developpeurs de kestrin - MIT ") + empty + empty +
                            empty + record(" Pour l'instant : uniquement pour l'hemisphere Nord ") +
                            record("                  uniquement pour des degres decimaux ") +
                            record("                  pas de controle de la precision en entree ") + empty +

@@ -2,6 +2,7 @@
 
 #include "dialogue/calc_kestrin.hpp"
 #include "dialogue/report.hpp"
+#include "dialogue/version.hpp"
 #include "grid/references.hpp"
 #include "projection/utm.hpp"
 
@@ -14,7 +15,9 @@ namespace {
 
 constexpr std::string_view title = " Transformation des coordonnees geographiques en UTM et MGRS ";
 constexpr std::string_view title_rule = " =========================================================== ";
-constexpr std::string_view credit = " kestrin 1.0.0 - (c) 2026, les developpeurs de kestrin - MIT ";
+// The version is the build's; the credit keeps its 61 characters as long
+// as the version is five characters long (x.y.z).
+constexpr std::string_view credit = " kestrin " KESTRIN_VERSION " - (c) 2026, les developpeurs de kestrin - MIT ";
 constexpr std::string_view north_only = " Pour l'instant : uniquement pour l'hemisphere Nord ";
 constexpr std::string_view decimal_only = "                  uniquement pour des degres decimaux ";
 constexpr std::string_view no_precision_check = "                  pas de controle de la precision en entree ";

@@ -1,0 +1,77 @@
+#include "dialogue/command_line.hpp"
+
+#include "console/console.hpp"
+#include "dialogue/version.hpp"
+
+#include <array>
+#include <string>
+
+namespace dialogue {
+
+namespace {
+
+constexpr std::string_view help_option = "--help";
+constexpr std::string_view version_option = "--version";
+
+// One line a string, so that each ends in the system's own line end.
+constexpr std::array usage_lines = {
+    std::string_view{"Usage : kestrin [--help | --version]"},
+    std::string_view{""},
+    std::string_view{"kestrin convertit des positions WGS 84 (latitude puis longitude, en degres"},
+    std::string_view{"decimaux) en references UTM et MGRS au kilometre, a l'hectometre, au"},
+    std::string_view{"decametre et au metre, et donne la distorsion lineaire de la projection."},
+    std::string_view{""},
+    std::string_view{"Il ne prend aucun argument : il demande la latitude (phi =) puis la"},
+    std::string_view{"longitude (lambda =) et lit les reponses sur l'entree standard, au clavier"},
+    std::string_view{"ou dans un fichier :"},
+    std::string_view{""},
+    std::string_view{"    kestrin < positions.txt"},
+    std::string_view{""},
+    std::string_view{"Pour sortir : control-Z en debut de ligne puis Entree (ou control-D sous"},
+    std::string_view{"Linux), ou control-C. Le manuel : man kestrin."},
+    std::string_view{""},
+    std::string_view{"  --help      affiche cette aide (/? aussi sous Windows)"},
+    std::string_view{"  --version   affiche le nom et la version du programme"},
+};
+
+constexpr std::string_view refusal =
+    "kestrin : kestrin ne prend aucun argument ; il lit ses positions sur l'entree standard "
+    "(kestrin < positions.txt). Voir kestrin --help.";
+
+}  // namespace
+
+Request read_command_line(std::span<const std::string_view> arguments, bool (*native_help)(std::string_view)) {
+    if (arguments.empty()) return Request::dialogue;
+    if (arguments.size() > 1) return Request::refused;
+    const std::string_view argument = arguments.front();
+    if (argument == help_option || native_help(argument)) return Request::help;
+    if (argument == version_option) return Request::version;
+    return Request::refused;
+}
+
+void answer(console::Platform& platform, Request request, std::string_view line_end) {
+    std::string text;
+    const auto line = [&](std::string_view words) {
+        text += words;
+        text += line_end;
+    };
+    if (request == Request::refused) {
+        line(refusal);
+        static_cast<void>(platform.write_all(console::Stream::error, text));
+        platform.end_run(usage_status);
+    }
+    if (request == Request::version) {
+        line(program_name_and_version);
+    } else {
+        for (std::string_view words : usage_lines) line(words);
+    }
+    if (!platform.write_all(console::Stream::output, text)) {
+        text.clear();
+        line(console::output_failed_message);
+        static_cast<void>(platform.write_all(console::Stream::error, text));
+        platform.end_run(console::exit_status::output_failed);
+    }
+    platform.end_run(console::exit_status::done);
+}
+
+}  // namespace dialogue

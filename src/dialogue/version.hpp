@@ -1,0 +1,15 @@
+// The program's name and version, from the build's project version.
+#pragma once
+
+#include <string_view>
+
+#ifndef KESTRIN_VERSION
+#error "KESTRIN_VERSION comes from the build (CMakeLists.txt)"
+#endif
+
+namespace dialogue {
+
+inline constexpr std::string_view version = KESTRIN_VERSION;
+inline constexpr std::string_view program_name_and_version = "kestrin " KESTRIN_VERSION;
+
+}  // namespace dialogue
