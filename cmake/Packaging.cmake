@@ -1,17 +1,36 @@
-# Installation and the Debian package.
+# Installation and the packages.
 #
 #   cmake --install <build> [--prefix /usr/local]
-#       bin/kestrin, share/man/man1/kestrin.1.gz,
+#       bin/<program> for every program, share/man/man1/kestrin.1.gz,
 #       share/doc/kestrin/copyright and changelog.gz
-#   cd <build> && cpack -G DEB
-#       kestrin_<version>_<arch>.deb with the same files under /usr
+#   cd <build> && cpack
+#       kestrin_<version>_<arch>.deb with the same files under /usr (amd64,
+#       or the architecture of a cross build: arm64)
+#       kestrin-<version>-win64.zip for a Windows build: the .exe files,
+#       LICENSE.txt and LISEZMOI.txt, with CR LF line ends
 #
-# Only the program, its manual page, its licence and its release history are
-# installed: the core libraries are static and internal, and no test,
+# Only the programs, their manual page, the licence and the release history
+# are installed: the core libraries are static and internal, and no test,
 # benchmark or fuzz target has an install rule.
 include(GNUInstallDirs)
 
-install(TARGETS kestrin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Every program of the project: every executable of the top directory (tests,
+# benchmarks and fuzz targets live in their own).
+get_property(kestrin_top_targets DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+set(kestrin_programs "")
+foreach(target IN LISTS kestrin_top_targets)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    list(APPEND kestrin_programs ${target})
+  endif()
+endforeach()
+
+if(WIN32)
+  include(cmake/PackagingWindows.cmake)
+  return()
+endif()
+
+install(TARGETS ${kestrin_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The manual page and the release history, compressed as Debian wants them:
 # best compression, and no name or time stamp in the gzip header, so that the
@@ -109,6 +128,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(CMAKE_CROSSCOMPILING)
+  include(cmake/PackagingCross.cmake)
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)
