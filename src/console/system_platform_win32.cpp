@@ -38,6 +38,13 @@ InputChunk SystemPlatform::read_input(std::span<char> buffer) {
             Sleep(50);
             continue;
         }
+        // A pipe in non-blocking mode with nothing in it yet: a slow stream,
+        // not a failure. Windows has no wait on such a pipe; a short sleep
+        // keeps the wait from spinning.
+        if (error == ERROR_NO_DATA) {
+            Sleep(5);
+            continue;
+        }
         if (ok || error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {InputChunk::Kind::end, 0};
         return {InputChunk::Kind::failed, 0};
     }

@@ -148,6 +148,7 @@ ProgramRun run_program(const std::string& path, const std::vector<std::string>& 
 
     // Built before the fork: the child only execs.
     std::vector<char*> argv;
+    argv.reserve(emulator.size() + arguments.size() + 2);
     for (const char* word : emulator) argv.push_back(const_cast<char*>(word));
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

@@ -57,8 +57,8 @@ struct ProgramRun {
 };
 
 /// Whether this system's runner can set the program's streams up as
-/// `options` asks (everywhere but Windows, which has no pseudo-terminal,
-/// no /dev/full and no non-blocking pipe ends, all of them).
+/// `options` asks (everywhere but Windows, which has no pseudo-terminal
+/// and no /dev/full, all of them).
 bool can_run(const RunOptions& options);
 
 /// The path of the built kestrin.

@@ -79,7 +79,7 @@ void give(HANDLE to, std::string_view bytes) {
 }  // namespace
 
 bool can_run(const RunOptions& options) {
-    return options.input != Input::terminal && options.output != Output::full_device && !options.nonblocking_input;
+    return options.input != Input::terminal && options.output != Output::full_device;
 }
 
 std::string kestrin_path() { return KESTRIN_BINARY; }
@@ -100,6 +100,10 @@ ProgramRun run_program(const std::string& path, const std::vector<std::string>& 
     switch (options.input) {
     case Input::pipe:
         make_pipe(child_in, feed, 0);
+        if (options.nonblocking_input) {
+            DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+            check(SetNamedPipeHandleState(child_in.h, &mode, nullptr, nullptr) != 0, "SetNamedPipeHandleState");
+        }
         break;
     case Input::file: {
         char directory[MAX_PATH];
