@@ -15,12 +15,10 @@ namespace {
 // ---- the grid -----------------------------------------------------------
 
 constexpr double square_metres = 100000.0;
-/// Positions are cut to cells in whole micrometres: a 100 km square holds
-/// 10^11 of them, and every precision's cell a power of ten.
-constexpr double micrometres_per_metre = 1e6;
-constexpr std::int64_t square_micrometres = 100000000000;
-constexpr std::array<std::int64_t, 6> cell_micrometres = {100000000000, 10000000000, 1000000000,
-                                                          100000000,    10000000,    1000000};
+/// Positions are cut to cells in whole metres, the finest cell: a 100 km
+/// square holds 10^5 of them, and every precision's cell a power of ten.
+constexpr std::int64_t square_whole_metres = 100000;
+constexpr std::array<std::int64_t, 6> cell_whole_metres = {100000, 10000, 1000, 100, 10, 1};
 constexpr std::array<std::int32_t, 6> powers_of_ten = {1, 10, 100, 1000, 10000, 100000};
 constexpr std::array<double, 6> cell_metres = {100000.0, 10000.0, 1000.0, 100.0, 10.0, 1.0};
 
@@ -161,7 +159,10 @@ int band_of_latitude(double latitude) {
 
 /// Where a coordinate falls in a range [first, end) of 100 km squares,
 /// its square being the coordinate divided by 100 km. A coordinate exactly
-/// on the end belongs to the last square, as if a micrometre below.
+/// on the end belongs to the last square, as if a metre below. The
+/// quotient never rounds up to the next square for a coordinate below it
+/// (its rounding error is below the coordinate's own spacing), so the
+/// square agrees with the truncated metres.
 enum class Fit { inside, on_end, outside };
 
 Fit fit(double metres, int first, int end) {
@@ -170,28 +171,25 @@ Fit fit(double metres, int first, int end) {
     return square == end && metres == end * square_metres ? Fit::on_end : Fit::outside;
 }
 
-/// A coordinate in whole micrometres, and its 100 km square.
+/// A coordinate in whole metres, and its 100 km square.
 struct Cut {
-    std::int64_t micrometres;
+    std::int64_t metres;
     std::int64_t square;
 };
 
-/// `metres` cut to the micrometre, or the last micrometre below square
-/// `end` when the coordinate is on that end.
+/// `metres` truncated to the metre, or the last metre below square `end`
+/// when the coordinate is on that end. The ranges bound it below 2e7, so
+/// the floor converts exactly.
 Cut cut(double metres, int end, bool on_end) {
-    // The ranges bound the product below 2e13, so the floor converts
-    // exactly; the rounding of the product itself is part of the result (a
-    // coordinate within a micrometre below a line can land on it).
-    const std::int64_t micrometres =
-        on_end ? end * square_micrometres - 1 : static_cast<std::int64_t>(std::floor(metres * micrometres_per_metre));
-    return {micrometres, micrometres / square_micrometres};
+    const std::int64_t whole = on_end ? end * square_whole_metres - 1 : static_cast<std::int64_t>(std::floor(metres));
+    return {whole, whole / square_whole_metres};
 }
 
 void put_digits(const Cut& east, const Cut& north, int precision, Mgrs& out) {
-    const std::int64_t cell = cell_micrometres[static_cast<std::size_t>(precision)];
+    const std::int64_t cell = cell_whole_metres[static_cast<std::size_t>(precision)];
     out.precision = precision;
-    out.east = static_cast<std::int32_t>((east.micrometres - east.square * square_micrometres) / cell);
-    out.north = static_cast<std::int32_t>((north.micrometres - north.square * square_micrometres) / cell);
+    out.east = static_cast<std::int32_t>((east.metres - east.square * square_whole_metres) / cell);
+    out.north = static_cast<std::int32_t>((north.metres - north.square * square_whole_metres) / cell);
 }
 
 MgrsError forward_utm(const GridPoint& point, double latitude, int precision, Mgrs& out) {
@@ -206,7 +204,7 @@ MgrsError forward_utm(const GridPoint& point, double latitude, int precision, Mg
     bool on_end = north_fit == Fit::on_end;
     // A northing in the other hemisphere's range is folded into it, in
     // double as it would have been written there; the equator itself, at
-    // 10000 km from the south, stays in the south, as a micrometre below.
+    // 10000 km from the south, stays in the south, as a metre below.
     const double row = std::floor(point.northing / square_metres);
     if (north && row < 0) {
         north = false;
