@@ -37,6 +37,11 @@ struct Sample {
     std::string text;
 };
 
+/// The same values every run: the generator's output is fixed by the
+/// standard for a given seed.
+constexpr std::uint64_t sample_seed = 20250307;
+std::mt19937_64 fixed_bits(std::uint64_t seed) { return std::mt19937_64(seed); }
+
 double unit(std::mt19937_64& bits) { return static_cast<double>(bits() >> 11) * 0x1p-53; }
 
 // Random 100 km squares that exist (every twentieth on a cap), a random
@@ -46,7 +51,7 @@ const std::vector<Sample>& samples() {
         constexpr std::string_view bands = "CDEFGHJKLMNPQRSTUVWX";
         constexpr std::string_view letters = "ABCDEFGHJKLMNPQRSTUVWXYZ";
         constexpr std::string_view caps = "ABYZ";
-        std::mt19937_64 bits(20250307);
+        std::mt19937_64 bits = fixed_bits(sample_seed);
         std::vector<Sample> values;
         while (values.size() < position_count) {
             const bool cap = bits() % 20 == 0;
@@ -79,7 +84,7 @@ const std::vector<Sample>& samples() {
 void per_item(benchmark::State& state) { state.SetItemsProcessed(state.iterations()); }
 
 void standard_zone(benchmark::State& state) {
-    std::mt19937_64 bits(1);
+    std::mt19937_64 bits = fixed_bits(sample_seed + 1);
     std::vector<std::array<double, 2>> positions(position_count);
     for (auto& p : positions) p = {-90.0 + 180.0 * unit(bits), -180.0 + 360.0 * unit(bits)};
     std::size_t i = 0;
