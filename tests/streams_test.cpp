@@ -76,11 +76,12 @@ TEST(FailingInput, WhereTheInputWouldEndIsStatus39) {
 // the two values): the program waits for it and reads as from any pipe, and
 // it waits without spinning.
 TEST(SlowInput, NonBlockingInputIsWaitedFor) {
-    if (!testing_support::can_run({.nonblocking_input = true})) GTEST_SKIP() << "no non-blocking pipes here";
     const std::string input = "45\n7\n";
     const auto plain = run_kestrin(input);
     ASSERT_EQ(plain.err, fini);
-    constexpr auto delay = 200ms;
+    // Long enough that the processor time of a start, which varies by up to
+    // a tenth of a second (under Wine), cannot pass for a spin.
+    constexpr auto delay = 600ms;
     for (const std::size_t delay_after : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
         SCOPED_TRACE("delayed after " + std::to_string(delay_after) + " bytes");
         const auto run =
