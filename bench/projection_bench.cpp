@@ -25,6 +25,7 @@ namespace {
 // Enough points to leave the branch predictor no pattern to learn, few
 // enough to stay in the first-level cache.
 constexpr std::size_t point_count = 1024;
+static_assert((point_count & (point_count - 1)) == 0, "a power of 2: the index wraps by a mask");
 constexpr std::uint64_t seed = 20260102;
 
 struct Geographic {
@@ -111,6 +112,18 @@ void tm_forward(benchmark::State& state) {
 }
 BENCHMARK(tm_forward)->Name("tm_forward");
 
+void tm_forward_alone(benchmark::State& state) {
+    const auto& all = zone_points();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Geographic& p = all[i];
+        i = (i + 1) & (point_count - 1);
+        benchmark::DoNotOptimize(projection::tm_forward(p.longitude, p.latitude, projection::Extras::none));
+    }
+    per_call(state);
+}
+BENCHMARK(tm_forward_alone)->Name("tm_forward without convergence and scale");
+
 void tm_reverse(benchmark::State& state) {
     const auto& all = zone_grid();
     std::size_t i = 0;
@@ -122,6 +135,18 @@ void tm_reverse(benchmark::State& state) {
     per_call(state);
 }
 BENCHMARK(tm_reverse)->Name("tm_reverse");
+
+void tm_reverse_alone(benchmark::State& state) {
+    const auto& all = zone_grid();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Grid& p = all[i];
+        i = (i + 1) & (point_count - 1);
+        benchmark::DoNotOptimize(projection::tm_reverse(p.x, p.y, projection::Extras::none));
+    }
+    per_call(state);
+}
+BENCHMARK(tm_reverse_alone)->Name("tm_reverse without convergence and scale");
 
 void ps_forward(benchmark::State& state) {
     const auto& all = cap_points();
