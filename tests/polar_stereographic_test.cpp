@@ -79,7 +79,14 @@ TEST(PolarStereographic, MatchesGeographicLibBothWays) {
     ASSERT_GE(points.size(), 700u) << "tests/data/ups.tsv missing or cut short";
 
     for (const bool north : {true, false}) {
-        Worst x, y, convergence, scale, ground, reverse_convergence, reverse_scale, round_trip;
+        Worst x;
+        Worst y;
+        Worst convergence;
+        Worst scale;
+        Worst ground;
+        Worst reverse_convergence;
+        Worst reverse_scale;
+        Worst round_trip;
         std::size_t count = 0;
         for (const ExactPoint& p : points) {
             if (p.north != north) continue;

@@ -96,7 +96,14 @@ TEST(TransverseMercator, MatchesTheExactProjectionBothWays) {
 
     const Region* narrower = nullptr;
     for (const Region& region : regions) {
-        Worst x, y, convergence, scale, ground, reverse_convergence, reverse_scale, round_trip;
+        Worst x;
+        Worst y;
+        Worst convergence;
+        Worst scale;
+        Worst ground;
+        Worst reverse_convergence;
+        Worst reverse_scale;
+        Worst round_trip;
         std::size_t count = 0;
         for (const ExactPoint& p : points) {
             if (!in_region(p, region, narrower)) continue;
