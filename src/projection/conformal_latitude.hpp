@@ -65,6 +65,13 @@ struct Turned {
     double cos_ratio;
 };
 
+/// The angle between the two latitudes of turn_latitude, in radians:
+/// sin 2phi P(cos 2phi), P's coefficients `p`.
+template <std::size_t size>
+inline double latitude_difference(const std::array<double, size>& p, double sin_phi, double cos_phi) {
+    return 2.0 * sin_phi * cos_phi * series::polynomial(p, (cos_phi - sin_phi) * (cos_phi + sin_phi));
+}
+
 template <std::size_t size>
 inline Turned turn_latitude(const std::array<double, size>& p, double sin_phi, double cos_phi) {
     const double b0 = series::polynomial(p, (cos_phi - sin_phi) * (cos_phi + sin_phi));

@@ -166,17 +166,21 @@ TmPosition tm_reverse(double x, double y, Extras extras) {
         cosh_eta_p = std::cosh(eta - sum.im);
     }
     // sin chi = sin xi' / cosh eta', cos chi = hypot(sinh eta', cos xi') / cosh eta',
-    // tan lambda = sinh eta' / cos xi'.
+    // tan lambda = sinh eta' / cos xi'; the latitude is chi plus the series,
+    // whose sum does not wait for chi.
     const double r = std::sqrt(sinh_eta_p * sinh_eta_p + cos_xi_p * cos_xi_p);
     const double over_cosh = 1.0 / cosh_eta_p;
-    const ellipsoid::Turned phi =
-        ellipsoid::turn_latitude(ellipsoid::geographic_from_conformal, sin_xi_p * over_cosh, r * over_cosh);
+    const double sin_chi = sin_xi_p * over_cosh;
+    const double cos_chi = r * over_cosh;
+    const double chi = std::atan2(sin_xi_p, r);  // the same ratio as sin_chi to cos_chi
+    const double delta = ellipsoid::latitude_difference(ellipsoid::geographic_from_conformal, sin_chi, cos_chi);
 
-    TmPosition position{std::atan2(phi.sin, phi.cos) * ellipsoid::degrees_per_radian,
+    TmPosition position{(chi + delta) * ellipsoid::degrees_per_radian,
                         std::atan2(sinh_eta_p, cos_xi_p) * ellipsoid::degrees_per_radian, not_a_number, not_a_number};
     if (extras == Extras::none) {
         return position;
     }
+    const ellipsoid::Turned phi = ellipsoid::turn_latitude(ellipsoid::geographic_from_conformal, sin_chi, cos_chi);
     const Complex derivative = Complex{1.0, 0.0} + -1.0 * series::polynomial(beta_derivative, angle.cos, w2);
     // Convergence: that of the sphere, atan(sin xi' tanh eta' / cos xi'),
     // plus the argument of the derivative: one atan2 of the product.

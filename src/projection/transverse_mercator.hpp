@@ -52,7 +52,7 @@ struct TmPoint {
 };
 
 /// What a call computes beside the position: the convergence and the scale
-/// take about a fifth of its time; without them they are NaN.
+/// take about a quarter of its time; without them they are NaN.
 enum class Extras : bool { none, convergence_and_scale };
 
 /// Forward projection of the position at `latitude` degrees and

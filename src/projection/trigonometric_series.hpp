@@ -88,11 +88,21 @@ inline Complex polynomial(const std::array<double, size>& p, Complex w, Complex 
     return sum;
 }
 
-/// p[0] + p[1] x + ... at a real x, by Horner's rule.
+/// p[0] + p[1] x + ... at a real x, by pairs as the complex one.
 template <std::size_t size>
 inline double polynomial(const std::array<double, size>& p, double x) {
+    static_assert(size >= 1);
+    const double x2 = x * x;
     double sum = p[size - 1];
-    for (std::size_t k = size - 1; k-- > 0;) sum = sum * x + p[k];
+    std::size_t k = size - 1;
+    if (size % 2 == 0) {
+        sum = p[size - 2] + p[size - 1] * x;
+        k = size - 2;
+    }
+    while (k >= 2) {
+        k -= 2;
+        sum = (p[k] + p[k + 1] * x) + x2 * sum;
+    }
     return sum;
 }
 
