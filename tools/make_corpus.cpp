@@ -1,8 +1,8 @@
 // Writes a large input for kestrin to standard output: one position per two
 // lines (latitude, then longitude), from a fixed seed, so that the builds
 // for different systems can be run on the same bytes and their outputs
-// compared. Built and run by .ci/cross; needs GeographicLib, which the
-// program itself never uses.
+// compared. Built and run by .ci/cross, with the core's own transverse
+// Mercator (the one kestrin-conv uses, not the dialogue's).
 //
 // The positions:
 //   - uniform over the whole domain (latitude -80..84, longitude -180..180),
@@ -13,11 +13,12 @@
 //   - on and beside the 100 km lines of easting and northing in every zone,
 //     both hemispheres, at offsets from 0.4 mm to 500 m: the places where a
 //     rounding at one of the four precisions changes a digit, a 100 km
-//     square or a letter. GeographicLib's inverse transverse Mercator gives
-//     the positions (within a micrometre of the lines).
+//     square or a letter. Krueger's reverse transverse Mercator gives the
+//     positions (within a micrometre of the lines, far less than the
+//     dialogue's own series differs from it).
 //
 //   make_corpus [count of uniform positions, default 150000]
-#include <GeographicLib/TransverseMercator.hpp>
+#include "projection/transverse_mercator.hpp"
 
 #include <array>
 #include <cinttypes>
@@ -107,7 +108,6 @@ constexpr std::array<double, 17> metre_offsets = {0.0,     0.0004, -0.0004, 0.49
                                                   -49.99,  50.01,  -50.01,  499.9,  -500.1};
 
 void hundred_km_lines() {
-    const GeographicLib::TransverseMercator& utm = GeographicLib::TransverseMercator::UTM();
     for (int zone = 1; zone <= 60; ++zone) {
         const double central = 6.0 * zone - 183.0;
         // Lines of easting: x a whole 100 km square from the false easting.
@@ -116,10 +116,9 @@ void hundred_km_lines() {
                 for (int k = 0; k < 2; ++k) {
                     const double x = line * square + offset - false_easting;
                     const double y = static_cast<double>(between(-8800000, 9300000));
-                    double latitude = 0.0;
-                    double longitude = 0.0;
-                    utm.Reverse(central, x, y, latitude, longitude);
-                    if (latitude >= -80.0 && latitude <= 84.0) put_position(latitude, longitude);
+                    const projection::TmPosition p = projection::tm_reverse(x, y);
+                    if (p.latitude >= -80.0 && p.latitude <= 84.0)
+                        put_position(p.latitude, central + p.longitude_offset);
                 }
             }
         }
@@ -128,10 +127,8 @@ void hundred_km_lines() {
             for (const double offset : metre_offsets) {
                 const double x = static_cast<double>(between(-300000, 300000));
                 const double y = line * square + offset;
-                double latitude = 0.0;
-                double longitude = 0.0;
-                utm.Reverse(central, x, y, latitude, longitude);
-                if (latitude >= -80.0 && latitude <= 84.0) put_position(latitude, longitude);
+                const projection::TmPosition p = projection::tm_reverse(x, y);
+                if (p.latitude >= -80.0 && p.latitude <= 84.0) put_position(p.latitude, central + p.longitude_offset);
             }
         }
     }
