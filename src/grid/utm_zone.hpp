@@ -1,0 +1,34 @@
+// The standard UTM and UPS zones of a position and the latitude bands of
+// UTM, as standard UTM and MGRS assign them.
+#pragma once
+
+namespace grid {
+
+/// The zone number of the polar caps (UPS).
+inline constexpr int ups_zone = 0;
+/// The zone of a position that has none: a latitude or longitude that is
+/// not finite.
+inline constexpr int invalid_zone = -1;
+/// The UTM zones are numbered 1 .. utm_zone_count.
+inline constexpr int utm_zone_count = 60;
+
+/// The standard zone of a position, in degrees.
+/// - ups_zone north of 84N (84 itself included) and south of 80S (-80 itself
+///   is UTM); latitudes beyond +-90 count as the caps too.
+/// - Otherwise 1..60 from the whole degree of the longitude, wrapped to
+///   [-180, 180) (180 is zone 1, -0.5 zone 30), with the exceptions:
+///   - Norway, 56N <= lat < 64N: 3E <= lon < 12E is zone 32;
+///   - Svalbard, 72N <= lat < 84N, 0E <= lon < 42E: zones 31 (0..9E),
+///     33 (9..21E), 35 (21..33E), 37 (33..42E); no 32, 34, 36 there.
+/// - invalid_zone for a NaN or infinite latitude or longitude.
+int standard_zone(double latitude, double longitude);
+
+/// The UTM latitude band letter C..X, 8 degrees each from 80S, X running
+/// 72N..84N; a latitude on a boundary belongs to the band north of it, and
+/// 84N itself to X. 0 outside [-80, 84] and for a NaN.
+char utm_band(double latitude);
+
+/// The central meridian of UTM zone 1..60, in degrees: 6 * zone - 183.
+constexpr double central_meridian(int zone) { return 6.0 * zone - 183.0; }
+
+}  // namespace grid
