@@ -76,11 +76,12 @@ enum class MgrsError {
 
 /// Forward: the reference of the cell of `precision` (0..5) digits that
 /// holds `point`, as standard MGRS gives it.
-/// - Coordinates are truncated at the micrometre and then to the cell, so a
-///   point within 1 um below a line can take the cell above it.
+/// - Coordinates are truncated to the cell (floor), never rounded: a point
+///   a nanometre below a line is in the cell below it.
 /// - `latitude` (degrees) decides the UTM band, from its whole degree (84
 ///   and above give X, below -80 gives C); within 2^-46 degree of the
-///   equator the hemisphere decides instead. UPS ignores it.
+///   equator the hemisphere decides instead. UPS uses only its being a
+///   number: a NaN latitude is an error everywhere.
 /// - UTM northings in the other hemisphere's range are folded into it (a
 ///   negative northing with north set is taken as southern); a coordinate
 ///   exactly on the upper end of the range, and a southern northing of

@@ -1,0 +1,49 @@
+#include "grid/utm_zone.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace grid {
+
+namespace {
+
+constexpr std::string_view band_letters = "CDEFGHJKLMNPQRSTUVWX";
+constexpr double south_limit = -80.0;  // UTM from here (included)
+constexpr double north_limit = 84.0;   // UPS from here (included)
+constexpr double band_height = 8.0;
+constexpr int band_v = 17;  // 56..64N
+constexpr int band_x = 19;  // 72..84N
+constexpr int zone_width = 6;
+
+// The band index 0..19 of a latitude in [-80, 84], from its whole degree;
+// 80..83 and 84 itself are X, the twelve-degree band.
+int band_index(double latitude) {
+    const double whole = std::floor(latitude);
+    return std::min(band_x, static_cast<int>((whole - south_limit) / band_height));
+}
+
+}  // namespace
+
+int standard_zone(double latitude, double longitude) {
+    if (!std::isfinite(latitude) || !std::isfinite(longitude)) return invalid_zone;
+    if (!(latitude >= south_limit && latitude < north_limit)) return ups_zone;
+    // remainder is exact, so only 180 itself needs folding: [-180, 180).
+    int degree = static_cast<int>(std::floor(std::remainder(longitude, 360.0)));
+    if (degree == 180) degree = -180;
+    int zone = (degree + 186) / zone_width;
+    const int band = band_index(latitude);
+    if (band == band_v && zone == 31 && degree >= 3) {
+        zone = 32;  // the south-west coast of Norway
+    } else if (band == band_x && degree >= 0 && degree < 42) {
+        zone = 2 * ((degree + 183) / (2 * zone_width)) + 1;  // Svalbard: 31, 33, 35, 37 only, 12 degrees wide
+    }
+    return zone;
+}
+
+char utm_band(double latitude) {
+    if (!(latitude >= south_limit && latitude <= north_limit)) return 0;
+    return band_letters[static_cast<std::size_t>(band_index(latitude))];
+}
+
+}  // namespace grid
