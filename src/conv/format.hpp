@@ -10,8 +10,17 @@
 
 namespace conv {
 
+namespace format_detail {
+// "00" to "99".
+inline constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354"
+    "555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+}  // namespace format_detail
+
 /// Writes into a caller's buffer that is known to be large enough.
 class LineWriter {
+    static constexpr const char* digit_pairs = format_detail::digit_pairs;
+
 public:
     explicit LineWriter(char* out) : begin_(out), at_(out) {}
 
@@ -26,25 +35,34 @@ public:
     /// `value` in decimal, zero-padded to at least `min_digits` digits.
     void put_unsigned(std::uint64_t value, int min_digits = 1) {
         char digits[20];
-        int n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        for (int i = n; i < min_digits; ++i) *at_++ = '0';
-        while (n != 0) *at_++ = digits[--n];
+        char* end = digits + sizeof digits;
+        char* p = end;
+        while (value >= 100) {
+            p -= 2;
+            std::memcpy(p, digit_pairs + 2 * (value % 100), 2);
+            value /= 100;
+        }
+        if (value >= 10) {
+            p -= 2;
+            std::memcpy(p, digit_pairs + 2 * value, 2);
+        } else {
+            *--p = static_cast<char>('0' + value);
+        }
+        for (auto n = static_cast<int>(end - p); n < min_digits; ++n) *at_++ = '0';
+        std::memcpy(at_, p, static_cast<std::size_t>(end - p));
+        at_ += end - p;
     }
 
     /// `value` rounded to `decimals` (0..9) decimals, halves away from
     /// zero, with `point` as the decimal separator and at least
     /// `min_whole` whole digits; no sign for a value that rounds to zero.
-    /// Requires |value| * 10^decimals < 9e18.
+    /// Requires fits_fixed(value, decimals).
     void put_fixed(double value, int decimals, char point, int min_whole = 1) {
         static constexpr double scales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
         static constexpr std::uint64_t units[] = {1,      10,      100,      1000,      10000,
                                                   100000, 1000000, 10000000, 100000000, 1000000000};
-        const double scaled = std::floor(std::fabs(value) * scales[decimals] + 0.5);
-        const auto whole_units = static_cast<std::uint64_t>(scaled);
+        // Non-negative, so the conversion's truncation is the floor.
+        const auto whole_units = static_cast<std::uint64_t>(std::fabs(value) * scales[decimals] + 0.5);
         if (value < 0 && whole_units != 0) put('-');
         put_unsigned(whole_units / units[decimals], min_whole);
         if (decimals > 0) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -90,22 +91,36 @@ private:
 
 enum class TokenKind : std::uint8_t { number, word, label, stars };
 
+// Plain data without initializers: a line's tokens are made in a fixed
+// array, and only those made are ever read.
 struct Token {
-    TokenKind kind = TokenKind::number;
-    bool joined = false;  ///< no separator between it and the token before
-    std::size_t begin = 0, end = 0;
+    TokenKind kind;
+    bool joined;  ///< no separator between it and the token before
+    std::size_t begin, end;
     std::string_view text;  ///< the word, the label's name, or the number as written
     // Numbers:
-    char sign = 0;        ///< '+', '-' or 0
-    int parts = 1;        ///< components written: degrees [, minutes [, seconds]]
-    bool marked = false;  ///< written with degree, minute or second marks or colons
-    bool has_fraction = false;
-    bool comma_decimal = false;  ///< its decimal separator is a comma
-    Digits digits[3] = {};
+    char sign;    ///< '+', '-' or 0
+    int parts;    ///< components written: degrees [, minutes [, seconds]]
+    bool marked;  ///< written with degree, minute or second marks or colons
+    bool has_fraction;
+    bool comma_decimal;  ///< its decimal separator is a comma
+    Digits digits[3];
+    double value;                  ///< its value, signed, when value_error is empty
+    std::string_view value_error;  ///< why it has no value
 };
 
+std::optional<double> compute_value(const Token& t, std::string_view& error);
+
 struct Tokens {
-    std::array<Token, max_tokens> items{};
+    // Slots left unmade until a token is made in them: clearing them all
+    // for every line would cost more than reading it.
+    union Slot {
+        Slot() {}  // NOLINT(modernize-use-equals-default): must not initialize the token
+        Token token;
+    };
+    std::array<Slot, max_tokens> slots;
+    const Token& operator[](std::size_t i) const { return slots[i].token; }
+    Token& make() { return *new (&slots[count].token) Token{}; }
     std::size_t count = 0;
     std::string_view error;
 };
@@ -281,8 +296,8 @@ Tokens tokenize(std::string_view line, bool comma_decimal) {
             out.error = reason::too_many;
             return out;
         }
-        Token& t = out.items[out.count];
-        t = Token{};
+        Token& t = out.make();
+        t.parts = 1;
         t.joined = !separated && !first;
         t.begin = c.at();
         if (is_digit(b) || b == '+' || b == '-' || b == '.' || b == ',') {
@@ -291,6 +306,8 @@ Tokens tokenize(std::string_view line, bool comma_decimal) {
                 out.error = error.empty() ? reason::not_understood : error;
                 return out;
             }
+            t.text = c.slice(t.begin, c.at());
+            t.value = compute_value(t, t.value_error).value_or(0.0);
         } else if (is_letter(b)) {
             while (is_letter(c.peek())) c.skip();
             t.kind = TokenKind::word;
@@ -327,7 +344,7 @@ bool unsigned_integer(const Token& t) {
 
 // The value of a number token; nothing when it cannot be read (too many
 // digits, minutes or seconds of 60 or more).
-std::optional<double> value_of(const Token& t, std::string_view& error) {
+std::optional<double> compute_value(const Token& t, std::string_view& error) {
     std::optional<double> magnitude;
     if (t.parts == 1) {
         const std::string_view whole = t.digits[0].whole;
@@ -336,7 +353,8 @@ std::optional<double> value_of(const Token& t, std::string_view& error) {
             error = reason::long_number;
             return std::nullopt;
         }
-        // The common case, straight from the text: digits and a point.
+        if (const auto quick = quick_decimal(whole, fraction)) return t.sign == '-' ? -*quick : *quick;
+        // Straight from the text: digits and a point.
         const char* first = t.text.data() + (t.sign != 0 ? 1 : 0);
         const char* last = t.text.data() + t.text.size();
         double value = 0.0;
@@ -372,6 +390,14 @@ std::optional<double> value_of(const Token& t, std::string_view& error) {
         return std::nullopt;
     }
     return t.sign == '-' ? -*magnitude : *magnitude;
+}
+
+std::optional<double> value_of(const Token& t, std::string_view& error) {
+    if (!t.value_error.empty()) {
+        error = t.value_error;
+        return std::nullopt;
+    }
+    return t.value;
 }
 
 // --- Forms
@@ -423,27 +449,27 @@ std::optional<GeoValue> geo_value(const Tokens& tokens, std::size_t i, int shape
     // shape 0: number alone; 1: letter then number; 2: number then letter.
     const std::size_t n = tokens.count;
     const std::size_t number_at = shape == 1 ? i + 1 : i;
-    if (number_at >= n || tokens.items[number_at].kind != TokenKind::number) return std::nullopt;
-    const Token& number = tokens.items[number_at];
+    if (number_at >= n || tokens[number_at].kind != TokenKind::number) return std::nullopt;
+    const Token& number = tokens[number_at];
     if (shape == 0) {
         // A letter glued to it must belong to it.
-        if (number_at + 1 < n && tokens.items[number_at + 1].joined && hemisphere_letter(tokens.items[number_at + 1]))
+        if (number_at + 1 < n && tokens[number_at + 1].joined && hemisphere_letter(tokens[number_at + 1]))
             return std::nullopt;
-        if (number_at > 0 && number.joined && hemisphere_letter(tokens.items[number_at - 1])) return std::nullopt;
+        if (number_at > 0 && number.joined && hemisphere_letter(tokens[number_at - 1])) return std::nullopt;
     }
     Hemisphere h{Axis::none, false};
     std::size_t next = number_at + 1;
     if (shape == 1) {
-        const auto letter = hemisphere_letter(tokens.items[i]);
+        const auto letter = hemisphere_letter(tokens[i]);
         if (!letter) return std::nullopt;
         // A letter glued to the token before it belongs to that one.
-        if (tokens.items[i].joined) return std::nullopt;
+        if (tokens[i].joined) return std::nullopt;
         h = *letter;
     } else if (shape == 2) {
         if (next >= n) return std::nullopt;
-        const auto letter = hemisphere_letter(tokens.items[next]);
+        const auto letter = hemisphere_letter(tokens[next]);
         if (!letter) return std::nullopt;
-        if (next + 1 < n && tokens.items[next + 1].joined && !tokens.items[next].joined) return std::nullopt;
+        if (next + 1 < n && tokens[next + 1].joined && !tokens[next].joined) return std::nullopt;
         h = *letter;
         ++next;
     }
@@ -548,13 +574,13 @@ std::optional<double> metres(const Token& t, std::string_view& error) {
 // A UTM reference at `i`: zone, letter, easting, northing.
 std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmReference& utm, std::string_view& error) {
     if (i + 3 >= tokens.count) return std::nullopt;
-    const auto zone = zone_number(tokens.items[i]);
-    if (!zone || !utm_letter(tokens.items[i + 1], utm)) return std::nullopt;
+    const auto zone = zone_number(tokens[i]);
+    if (!zone || !utm_letter(tokens[i + 1], utm)) return std::nullopt;
     utm.zone = *zone;
-    const auto easting = metres(tokens.items[i + 2], error);
+    const auto easting = metres(tokens[i + 2], error);
     if (!easting) return std::nullopt;
     utm.easting = *easting;
-    const Token& last = tokens.items[i + 3];
+    const Token& last = tokens[i + 3];
     if (last.kind == TokenKind::stars) {
         utm.northing = not_a_number;  // the dialogue's southern northing, unknown
     } else {
@@ -572,23 +598,22 @@ bool digits_only(const Token& t) { return unsigned_integer(t) && t.parts == 1 &&
 std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& tokens, std::size_t i, grid::Mgrs& mgrs,
                                       std::string_view& error) {
     const std::size_t n = tokens.count;
-    if (i + 1 >= n || !zone_number(tokens.items[i])) return std::nullopt;
+    if (i + 1 >= n || !zone_number(tokens[i])) return std::nullopt;
     std::size_t j = i + 1;
-    const Token& letters = tokens.items[j];
+    const Token& letters = tokens[j];
     if (letters.kind != TokenKind::word) return std::nullopt;
     if (letters.text.size() == 1) {
-        if (j + 1 >= n || tokens.items[j + 1].kind != TokenKind::word || tokens.items[j + 1].text.size() != 2)
-            return std::nullopt;
+        if (j + 1 >= n || tokens[j + 1].kind != TokenKind::word || tokens[j + 1].text.size() != 2) return std::nullopt;
         ++j;
     } else if (letters.text.size() != 3) {
         return std::nullopt;
     }
     ++j;
-    for (int run = 0; run < 2 && j < n && digits_only(tokens.items[j]); ++run) {
+    for (int run = 0; run < 2 && j < n && digits_only(tokens[j]); ++run) {
         // A run glued to the letters, or separated by blanks only.
         ++j;
     }
-    const std::string_view text = line.substr(tokens.items[i].begin, tokens.items[j - 1].end - tokens.items[i].begin);
+    const std::string_view text = line.substr(tokens[i].begin, tokens[j - 1].end - tokens[i].begin);
     for (char c : text) {
         if (c == ',' || c == ';') return std::nullopt;
     }
@@ -607,13 +632,12 @@ constexpr std::string_view extra_labels[] = {"k", "distorsion", "convergence"};
 bool match_extras(const Tokens& tokens, std::size_t i, const ReadContext& context) {
     const std::size_t n = tokens.count;
     if (i == n) return true;
-    if (tokens.items[i].kind == TokenKind::label) {
+    if (tokens[i].kind == TokenKind::label) {
         std::size_t label = 0;
         while (i < n) {
-            if (tokens.items[i].kind != TokenKind::label || i + 1 >= n || !plain(tokens.items[i + 1]) ||
-                !tokens.items[i + 1].joined)
+            if (tokens[i].kind != TokenKind::label || i + 1 >= n || !plain(tokens[i + 1]) || !tokens[i + 1].joined)
                 return false;
-            while (label < std::size(extra_labels) && tokens.items[i].text != extra_labels[label]) ++label;
+            while (label < std::size(extra_labels) && tokens[i].text != extra_labels[label]) ++label;
             if (label == std::size(extra_labels)) return false;
             ++label;
             i += 2;
@@ -622,7 +646,7 @@ bool match_extras(const Tokens& tokens, std::size_t i, const ReadContext& contex
     }
     if (static_cast<int>(n - i) != context.csv_extras) return false;
     for (; i < n; ++i) {
-        if (!plain(tokens.items[i])) return false;
+        if (!plain(tokens[i])) return false;
     }
     return true;
 }
@@ -697,6 +721,20 @@ Outcome read_with(std::string_view line, const ReadContext& context, bool comma_
         out.error = tokens.error;
         return out;
     }
+    // The common line, two numbers, without the matcher.
+    if (tokens.count == 2 && tokens[0].kind == TokenKind::number && tokens[1].kind == TokenKind::number) {
+        std::string_view error;
+        const auto latitude = value_of(tokens[0], error);
+        const auto longitude = value_of(tokens[1], error);
+        if (latitude && longitude) {
+            out.count = 1;
+            out.reading.has_position = true;
+            out.reading.position = {*latitude, *longitude};
+        } else {
+            out.error = error;
+        }
+        return out;
+    }
     match_line(line, tokens, context, out);
     return out;
 }
@@ -724,10 +762,72 @@ std::optional<int> header_extras(std::string_view line) {
     return extras;
 }
 
+// The common line, read without tokens: two plain decimal numbers (sign,
+// digits, a decimal point) separated by blanks, or by one comma or
+// semicolon with blanks around it. Every line it takes, the general reader
+// would read the same way; anything else is left to that one.
+bool fast_number(std::string_view line, std::size_t& i, double& value) {
+    const std::size_t n = line.size();
+    std::size_t start = i;
+    if (i < n && (line[i] == '-' || line[i] == '+')) ++i;
+    if (start < i && line[start] == '+') start = i;
+    const std::size_t digits = i;
+    while (i < n && is_digit(line[i])) ++i;
+    if (i == digits) return false;
+    if (i < n && line[i] == '.') {
+        ++i;
+        const std::size_t fraction = i;
+        while (i < n && is_digit(line[i])) ++i;
+        if (i == fraction) return false;
+    }
+    if (i - start > max_component_digits) return false;
+    const std::size_t point = line.find('.', digits);
+    const bool has_point = point < i;
+    const std::string_view whole = line.substr(digits, (has_point ? point : i) - digits);
+    const std::string_view fraction = has_point ? line.substr(point + 1, i - point - 1) : std::string_view{};
+    if (const auto quick = quick_decimal(whole, fraction)) {
+        value = line[start] == '-' ? -*quick : *quick;
+        return true;
+    }
+    const auto [end, error] = std::from_chars(line.data() + start, line.data() + i, value, std::chars_format::fixed);
+    return error == std::errc{} && end == line.data() + i;
+}
+
+bool fast_pair(std::string_view line, Position& p) {
+    const std::size_t n = line.size();
+    std::size_t i = 0;
+    while (i < n && is_blank(line[i])) ++i;
+    if (!fast_number(line, i, p.latitude)) return false;
+    const std::size_t gap = i;
+    while (i < n && is_blank(line[i])) ++i;
+    if (i < n && (line[i] == ',' || line[i] == ';')) {
+        ++i;
+        while (i < n && is_blank(line[i])) ++i;
+    }
+    if (i == gap) return false;
+    if (!fast_number(line, i, p.longitude)) return false;
+    while (i < n && is_blank(line[i])) ++i;
+    return i == n;
+}
+
 }  // namespace
 
 Reading read_line(std::string_view line, ReadContext& context) {
     Reading r;
+    if (fast_pair(line, r.position)) {
+        r.kind = LineKind::references;
+        r.has_position = true;
+        return r;
+    }
+    // A line that is one MGRS reference and nothing else, as the general
+    // reader would find it.
+    if (!line.empty() && (is_digit(line[0]) || is_blank(line[0])) &&
+        grid::parse_mgrs(line, r.mgrs) == grid::MgrsError::none) {
+        r.kind = LineKind::references;
+        r.has_mgrs = true;
+        r.first = RefKind::mgrs;
+        return r;
+    }
     std::size_t first = 0;
     while (first < line.size() && is_blank(line[first])) ++first;
     if (first == line.size() || line[first] == '#') {
