@@ -1,17 +1,18 @@
 # Installation and the Debian package.
 #
 #   cmake --install <build> [--prefix /usr/local]
-#       bin/kestrin, share/man/man1/kestrin.1.gz,
+#       bin/kestrin, bin/kestrin-conv, share/man/man1/kestrin.1.gz and
+#       kestrin-conv.1.gz,
 #       share/doc/kestrin/copyright and changelog.gz
 #   cd <build> && cpack -G DEB
 #       kestrin_<version>_<arch>.deb with the same files under /usr
 #
-# Only the program, its manual page, its licence and its release history are
+# Only the programs, their manual pages, its licence and its release history are
 # installed: the core libraries are static and internal, and no test,
 # benchmark or fuzz target has an install rule.
 include(GNUInstallDirs)
 
-install(TARGETS kestrin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS kestrin kestrin-conv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The manual page and the release history, compressed as Debian wants them:
 # best compression, and no name or time stamp in the gzip header, so that the
@@ -32,6 +33,8 @@ endfunction()
 
 kestrin_gzip(kestrin_manual ${CMAKE_CURRENT_SOURCE_DIR}/docs/kestrin.1 kestrin.1)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/gz/kestrin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+kestrin_gzip(kestrin_conv_manual ${CMAKE_CURRENT_SOURCE_DIR}/docs/kestrin-conv.1 kestrin-conv.1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/gz/kestrin-conv.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The release history, in Debian's changelog form; its newest entry must
 # name the version being built.
@@ -99,7 +102,13 @@ metre precision.
 
 The projection is Redfearn's series, within 0.01 mm of the exact transverse
 Mercator from 80 degrees south to 84 degrees north. UTM northings are for
-the northern hemisphere only, MGRS references are complete in both.]=])
+the northern hemisphere only, MGRS references are complete in both.
+
+kestrin-conv converts files and standard input line by line, both ways:
+positions in decimal degrees or degrees, minutes and seconds to standard
+UTM references (both hemispheres, the Norway and Svalbard zones) and MGRS
+references, and UTM and MGRS references back to positions, with CSV and
+spreadsheet output. Its projection is Krueger's series.]=])
 set(CPACK_RESOURCE_FILE_LICENSE ${kestrin_license_file})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

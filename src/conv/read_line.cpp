@@ -838,16 +838,16 @@ Reading read_line(std::string_view line, ReadContext& context) {
         r.kind = LineKind::passthrough;
         return r;
     }
-    if (const std::string_view bad = check_bytes(line); !bad.empty()) {
-        r.reason = bad;
-        return r;
-    }
     if (const auto extras = header_extras(line)) {
         context.csv_extras = *extras;
         r.kind = LineKind::passthrough;
         return r;
     }
 
+    if (const std::string_view bad = check_bytes(line); !bad.empty()) {
+        r.reason = bad;
+        return r;
+    }
     const bool has_comma = line.find(',') != std::string_view::npos;
     const bool has_semicolon = line.find(';') != std::string_view::npos;
     Outcome result;

@@ -16,7 +16,7 @@
 // convergence=; bare numbers in CSV rows after a header that names them).
 //
 // The letter after a UTM zone: an upper-case letter is a band (C..X
-// without I and O, N and S included: 33S is band S, 40..48 degrees north);
+// without I and O, N and S included: 33S is band S, 32..40 degrees north);
 // a lower-case n or s, or one of the words nord, sud, north, south (any
 // case), is a hemisphere. A band must hold the point, within band_margin:
 // a southern northing written with S is refused, never taken for the
