@@ -47,6 +47,10 @@ TEST(ConvRead, PositionsInEveryForm) {
         {"45,8", 45.0, 8.0},  // only the separator reading has two values
         {"45,5 7", 45.5, 7.0},
         {".5 7.", 0.5, 7.0},
+        {"4.5e1 7E0", 45.0, 7.0},  // an exponent: E before a digit
+        {"4.5E+1 -7e-0", 45.0, -7.0},
+        {"45N 7E", 45.0, 7.0},
+        {"-4.9406564584124654e-324 1e-5", -4.9406564584124654e-324, 1e-5},
         {"N45.5 E7.5", 45.5, 7.5},
         {"45.5N 7.5E", 45.5, 7.5},
         {"45.5 N 7.5 E", 45.5, 7.5},
@@ -59,11 +63,26 @@ TEST(ConvRead, PositionsInEveryForm) {
         {"45:30 7:15", 45.5, 7.25},
         {"45d30m 7d15m", 45.5, 7.25},
         {"45d30m0s 7d15m0s", 45.5, 7.25},
-        {"45\xC2\xB0" "30' 7\xC2\xB0" "15'", 45.5, 7.25},
-        {"45\xB0" "30' 7\xB0" "15'", 45.5, 7.25},
+        {"45\xC2\xB0"
+         "30' 7\xC2\xB0"
+         "15'",
+         45.5, 7.25},
+        {"45\xB0"
+         "30' 7\xB0"
+         "15'",
+         45.5, 7.25},
         {"45\xC2\xB0 30' 0\" N 7\xC2\xB0 15' 0\" E", 45.5, 7.25},
-        {"45\xC2\xB0" "30'0''N 7\xC2\xB0" "15'0''E", 45.5, 7.25},
-        {"45\xC2\xB0" "30\xE2\x80\xB2" "0\xE2\x80\xB3N 7\xC2\xB0" "15\xE2\x80\xB2" "0\xE2\x80\xB3" "E", 45.5, 7.25},
+        {"45\xC2\xB0"
+         "30'0''N 7\xC2\xB0"
+         "15'0''E",
+         45.5, 7.25},
+        {"45\xC2\xB0"
+         "30\xE2\x80\xB2"
+         "0\xE2\x80\xB3N 7\xC2\xB0"
+         "15\xE2\x80\xB2"
+         "0\xE2\x80\xB3"
+         "E",
+         45.5, 7.25},
         {"45:30.5 7", 45.0 + 30.5 / 60.0, 7.0},
         {"-45:30 -7:15", -45.5, -7.25},
         {"45,5d 7,5d", 45.5, 7.5},
@@ -188,7 +207,7 @@ TEST(ConvRead, Refusals) {
         {"45", form},
         {"45 7 8", form},
         {"abc", form},
-        {"4.5e1 7", form},
+        {"4.5e1 7e400", "nombre hors des limites des doubles"},
         {"45,5,7", form},  // neither reading of the commas has two values
         {"45;;7", "champ vide entre deux separateurs"},
         {";45;7", "champ vide entre deux separateurs"},
@@ -235,7 +254,7 @@ __extension__ typedef __int128 wide;  // NOLINT(modernize-use-using)
 // `value` and the next double up, in 128-bit integers.
 int compare_with_midpoint(double value, wide numerator, wide denominator, bool upper) {
     int exponent = 0;
-    const double mantissa = std::frexp(value, &exponent);  // value = m 2^e, 0.5 <= m < 1
+    const double mantissa = std::frexp(value, &exponent);        // value = m 2^e, 0.5 <= m < 1
     const auto m = static_cast<wide>(std::ldexp(mantissa, 53));  // value = m 2^(e - 53)
     // Midpoint (2m +- 1) 2^(e - 54).
     const wide twice = upper ? 2 * m + 1 : 2 * m - 1;

@@ -42,7 +42,8 @@ constexpr std::string_view error_prefix = "ERREUR : ";
 
 namespace reason {
 constexpr std::string_view latitude = "latitude hors de -90 a 90 degres";
-constexpr std::string_view longitude = "longitude hors de -180 a 180 degres";
+constexpr std::string_view longitude = "longitude hors de -540 a 540 degres";
+constexpr std::string_view dialogue_longitude = "longitude hors de -180 a 180 degres (--dialogue)";
 constexpr std::string_view north_cap = "au nord de 84 degres Nord : calotte polaire (UPS), pas de reference UTM";
 constexpr std::string_view south_cap = "au sud de 80 degres Sud : calotte polaire (UPS), pas de reference UTM";
 constexpr std::string_view forced_far = "trop loin du fuseau impose (plus de 9 degres de son meridien central)";
@@ -81,15 +82,30 @@ std::optional<Forward> project(const Position& p, int zone, std::string_view& er
         return std::nullopt;
     }
     const projection::TmPoint tm = projection::tm_forward(offset, p.latitude);
-    const bool north = p.latitude >= 0.0;
+    // -0 is southern, as in standard UTM: the equator at 10000000 m.
+    const bool north = !std::signbit(p.latitude);
     return Forward{zone,           north,   tm.x + false_easting, north ? tm.y : tm.y + southern_false_northing,
                    tm.convergence, tm.scale};
 }
 
-std::string_view check_position(const Position& p) {
+// Checks the ranges, and brings the longitude into [-180, 180) (exactly:
+// a difference of two doubles within a factor of two of each other), except
+// with the dialogue's conventions, whose zone comes from the longitude as
+// it is.
+std::string_view check_position(Position& p, bool dialogue) {
     if (!(std::fabs(p.latitude) <= 90.0)) return reason::latitude;
-    if (!(std::fabs(p.longitude) <= 180.0)) return reason::longitude;
+    if (dialogue) return std::fabs(p.longitude) <= 180.0 ? std::string_view{} : reason::dialogue_longitude;
+    if (!(p.longitude >= -540.0 && p.longitude < 540.0)) return reason::longitude;
+    if (p.longitude >= 180.0) p.longitude -= 360.0;
+    if (p.longitude < -180.0) p.longitude += 360.0;
     return {};
+}
+
+// A southern UTM northing of 0: the equator, as the dialogue (with no false
+// northing) writes it; a southern northing has no other meaning below
+// 1000000 m.
+double standard_northing(bool north, double northing) {
+    return !north && northing == 0.0 ? southern_false_northing : northing;
 }
 
 std::string_view check_utm_domain(const Position& p) {
@@ -105,7 +121,11 @@ void band_range(char band, double& south, double& north) {
     north = band == 'X' ? utm_north_limit : south + 8.0;
 }
 
-std::optional<Position> reverse_grid(int zone, bool north, double easting, double northing, std::string_view& error) {
+// `checked`: refuse a point beyond the UTM domain (and its margin). An
+// MGRS cell is not checked: it exists when its square meets its band, and
+// its centre may lie a little beyond.
+std::optional<Position> reverse_grid(int zone, bool north, double easting, double northing, bool checked,
+                                     std::string_view& error) {
     const projection::TmPosition tm =
         projection::tm_reverse(easting - false_easting, north ? northing : northing - southern_false_northing);
     Position p{tm.latitude, grid::central_meridian(zone) + tm.longitude_offset};
@@ -115,7 +135,7 @@ std::optional<Position> reverse_grid(int zone, bool north, double easting, doubl
         error = reason::no_value;
         return std::nullopt;
     }
-    if (p.latitude > utm_north_limit + band_margin || p.latitude < utm_south_limit - band_margin) {
+    if (checked && (p.latitude > utm_north_limit + band_margin || p.latitude < utm_south_limit - band_margin)) {
         error = reason::outside;
         return std::nullopt;
     }
@@ -135,12 +155,13 @@ std::optional<Position> reverse_utm(const UtmReference& utm, std::string_view& e
         error = reason::stars;
         return std::nullopt;
     }
-    if (utm.north ? !(utm.northing >= 0.0 && utm.northing <= northern_northing_high)
-                  : !(utm.northing >= southern_northing_low && utm.northing <= southern_false_northing)) {
+    const double northing = standard_northing(utm.north, utm.northing);
+    if (utm.north ? !(northing >= 0.0 && northing <= northern_northing_high)
+                  : !(northing >= southern_northing_low && northing <= southern_false_northing)) {
         error = reason::northing;
         return std::nullopt;
     }
-    const auto p = reverse_grid(utm.zone, utm.north, utm.easting, utm.northing, error);
+    const auto p = reverse_grid(utm.zone, utm.north, utm.easting, northing, true, error);
     if (!p) return std::nullopt;
     if (utm.band != 0) {
         double south = 0.0;
@@ -166,7 +187,7 @@ std::optional<Position> reverse_mgrs(const grid::Mgrs& mgrs, bool corner, std::s
         return std::nullopt;
     }
     const double half = corner ? 0.0 : size / 2.0;
-    return reverse_grid(sw.zone, sw.north, sw.easting + half, sw.northing + half, error);
+    return reverse_grid(sw.zone, sw.north, sw.easting + half, sw.northing + half, false, error);
 }
 
 // Whether the point lies on the UTM reference, within two metre roundings.
@@ -179,7 +200,7 @@ bool agrees_with_utm(const Position& p, const UtmReference& utm) {
                             : f->north            ? f->northing + southern_false_northing
                                                   : f->northing - southern_false_northing;
     if (!(std::fabs(f->easting - utm.easting) <= agreement)) return false;
-    return std::isnan(utm.northing) || std::fabs(northing - utm.northing) <= agreement;
+    return std::isnan(utm.northing) || std::fabs(northing - standard_northing(utm.north, utm.northing)) <= agreement;
 }
 
 // Whether the point lies in the MGRS cell, within two metre roundings.
@@ -296,10 +317,12 @@ LineResult Converter::convert(std::string_view line, char* out) {
     RefKind first = r.first;
     if (first == RefKind::utm && std::isnan(r.utm.northing) && r.has_mgrs) first = RefKind::mgrs;
     switch (first) {
-    case RefKind::position:
-        error = check_position(r.position);
-        if (error.empty()) point = r.position;
+    case RefKind::position: {
+        Position p = r.position;
+        error = check_position(p, options_.dialogue);
+        if (error.empty()) point = p;
         break;
+    }
     case RefKind::utm:
         point = reverse_utm(r.utm, error);
         break;
@@ -381,7 +404,7 @@ LineResult Converter::convert(std::string_view line, char* out) {
                     return fail(reason::no_value);
                 fields.next();
                 w.put_unsigned(static_cast<std::uint64_t>(zone), 2);
-                w.put(grid::utm_band(p.latitude));
+                w.put(p.latitude == 0.0 && !f->north ? 'M' : grid::utm_band(p.latitude));
                 fields.next();
                 w.put_fixed(f->easting, 0, '.', 7);
                 fields.next();

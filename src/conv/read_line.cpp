@@ -103,6 +103,7 @@ struct Token {
     int parts;    ///< components written: degrees [, minutes [, seconds]]
     bool marked;  ///< written with degree, minute or second marks or colons
     bool has_fraction;
+    bool has_exponent;   ///< a plain decimal with an exponent (4.5e1)
     bool comma_decimal;  ///< its decimal separator is a comma
     Digits digits[3];
     double value;                  ///< its value, signed, when value_error is empty
@@ -190,6 +191,16 @@ bool scan_number(Cursor& c, bool comma_decimal, Token& t, std::string_view& erro
         return true;
     };
 
+    // An exponent: e or E straight after the digits and before a digit
+    // (with its sign), so that 7E and 7 E stay a hemisphere.
+    if ((c.peek() == 'e' || c.peek() == 'E') &&
+        (is_digit(c.peek(1)) || ((c.peek(1) == '+' || c.peek(1) == '-') && is_digit(c.peek(2))))) {
+        c.skip(2);
+        while (is_digit(c.peek())) c.skip();
+        t.has_exponent = true;
+        t.comma_decimal = comma;
+        return error.empty();
+    }
     if (c.peek() == ':') {
         t.marked = true;
         c.skip();
@@ -346,6 +357,24 @@ bool unsigned_integer(const Token& t) {
 // digits, minutes or seconds of 60 or more).
 std::optional<double> compute_value(const Token& t, std::string_view& error) {
     std::optional<double> magnitude;
+    if (t.has_exponent) {
+        // Normalised into a buffer: no '+' sign, a point for a comma.
+        std::array<char, max_number_length + 8> text{};
+        std::size_t n = 0;
+        for (const char c : t.text) {
+            if (n == text.size()) break;
+            if (c == '+' && n == 0) continue;
+            text[n++] = c == ',' ? '.' : c;
+        }
+        double value = 0.0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + n, value, std::chars_format::general);
+        if (ec != std::errc{} || end != text.data() + n || t.text.size() > max_number_length) {
+            error = ec == std::errc::result_out_of_range ? std::string_view("nombre hors des limites des doubles")
+                                                         : reason::long_number;
+            return std::nullopt;
+        }
+        return value;
+    }
     if (t.parts == 1) {
         const std::string_view whole = t.digits[0].whole;
         const std::string_view fraction = t.digits[0].fraction;
