@@ -175,7 +175,11 @@ TEST(ConvRead, ProgramLinesWithSeveralReferences) {
     // Bare extras only after a header that names them.
     ReadContext context;
     EXPECT_EQ(conv::read_line("45.8,6.8,0.9996", context).kind, LineKind::error);
-    EXPECT_EQ(conv::read_line("latitude,longitude,k", context).kind, LineKind::passthrough);
+    // Not headers: a column alone that is no reference, a group cut short.
+    for (const char* not_header : {"nord", "est", "k,distorsion_mm_km", "latitude,k,distorsion_mm_km", "zone,est"}) {
+        EXPECT_EQ(conv::read_line(not_header, context).kind, LineKind::error) << not_header;
+    }
+    EXPECT_EQ(conv::read_line("latitude,longitude,convergence_degres", context).kind, LineKind::passthrough);
     EXPECT_EQ(context.csv_extras, 1);
     EXPECT_EQ(conv::read_line("45.8,6.8,0.9996", context).kind, LineKind::references);
     EXPECT_EQ(conv::read_line("45.8,6.8,0.9996,1", context).kind, LineKind::error);

@@ -123,11 +123,30 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
             cl.options.layout = name == "csv" ? Layout::csv : Layout::spreadsheet;
             continue;
         }
-        // Flags, grouped or alone.
-        const std::string_view group = is_long ? name : arg.substr(1);
+        // Flags, grouped or alone; in a group, -p and -z take the rest.
         if (is_long && has_value) return usage(unwanted_value, arg);
         bool all_known = true;
+        const std::string_view group = is_long ? name : arg.substr(1);
         for (std::size_t at = 0; at < (is_long ? 1 : group.size()); ++at) {
+            if (!is_long && (group[at] == 'p' || group[at] == 'z')) {
+                const char option = group[at];
+                if (at + 1 < group.size()) {
+                    value = group.substr(at + 1);
+                } else if (i + 1 < argc) {
+                    value = argv[++i];
+                } else {
+                    return usage(missing_value, arg);
+                }
+                const auto number = option == 'p' ? small_number(value, 0, 5) : small_number(value, 1, 60);
+                if (!number) return usage(option == 'p' ? bad_precision : bad_zone, value);
+                if (option == 'p') {
+                    cl.options.mgrs_precision = *number;
+                    precision_given = true;
+                } else {
+                    cl.options.forced_zone = *number;
+                }
+                break;
+            }
             bool known = false;
             if (is_long ? group == "tout" : group[at] == 'a') {
                 cl.options.geographic = cl.options.utm = cl.options.mgrs = true;

@@ -769,11 +769,16 @@ Outcome read_with(std::string_view line, const ReadContext& context, bool comma_
 }
 
 // A header line of the program's CSV output: known column names, in their
-// order, separated by commas or by semicolons.
+// order and in their groups (latitude and longitude; zone, est and nord),
+// separated by commas or by semicolons, starting with a reference.
 std::optional<int> header_extras(std::string_view line) {
     if (line.empty() || !is_letter(line[0])) return std::nullopt;
     const char separator = line.find(';') != std::string_view::npos ? ';' : ',';
+    // One past each column's group, and whether a group starts there.
+    constexpr int group_end[column_count] = {2, 2, 5, 5, 5, 6, 8, 8, 9};
+    constexpr bool group_start[column_count] = {true, false, true, false, false, true, true, false, true};
     int next_column = 0;
+    int group_left = 0;  // columns still owed to the group begun
     int extras = 0;
     std::size_t start = 0;
     for (;;) {
@@ -782,12 +787,16 @@ std::optional<int> header_extras(std::string_view line) {
         int column = next_column;
         while (column < column_count && column_names[column] != name) ++column;
         if (column == column_count) return std::nullopt;
+        if (group_left > 0 ? column != next_column : !group_start[column]) return std::nullopt;
         if (next_column == 0 && column >= static_cast<int>(Column::scale)) return std::nullopt;
+        if (group_left == 0) group_left = group_end[column] - column;
+        --group_left;
         if (column >= static_cast<int>(Column::scale)) ++extras;
         next_column = column + 1;
         if (end == line.size()) break;
         start = end + 1;
     }
+    if (group_left != 0) return std::nullopt;
     return extras;
 }
 
