@@ -18,7 +18,7 @@ namespace conv {
 
 namespace {
 
-constexpr std::size_t max_tokens = 16;
+constexpr std::size_t max_tokens = 32;
 constexpr std::size_t max_number_length = 100;
 constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 

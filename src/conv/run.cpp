@@ -76,7 +76,6 @@ class Runner {
 public:
     Runner(const Options& options, console::Platform& platform, Buffers& buffers)
         : converter_(options),
-          platform_(platform),
           buffers_(buffers),
           out_(platform, console::Stream::output, buffers.output.data(), buffers.output.size()),
           err_(platform, console::Stream::error, buffers.error.data(), buffers.error.size()),
@@ -202,7 +201,6 @@ private:
     }
 
     Converter converter_;
-    console::Platform& platform_;
     Buffers& buffers_;
     Output out_;
     Output err_;
