@@ -399,28 +399,29 @@ LineResult Converter::convert(std::string_view line, char* out) {
                 options_.forced_zone != 0 ? options_.forced_zone : grid::standard_zone(p.latitude, p.longitude);
             const auto f = project(p, zone, error);
             if (!f) return fail(error);
-            if (utm) {
-                if (!fits_fixed(f->easting, 0) || !fits_fixed(f->northing, 0) || f->easting < 0 || f->northing < 0)
-                    return fail(reason::no_value);
-                fields.next();
-                w.put_unsigned(static_cast<std::uint64_t>(zone), 2);
-                w.put(p.latitude == 0.0 && !f->north ? 'M' : grid::utm_band(p.latitude));
-                fields.next();
-                w.put_fixed(f->easting, 0, '.', 7);
-                fields.next();
-                w.put_fixed(f->northing, 0, '.', 7);
-            }
+            // The MGRS reference first: its band letter is the UTM one.
+            grid::Mgrs ref{};
             if (mgrs) {
-                grid::Mgrs ref{};
                 const grid::GridPoint g{zone, f->north, f->easting, f->northing};
                 if (const grid::MgrsError e = grid::mgrs_forward(g, p.latitude, options_.mgrs_precision, ref);
                     e != grid::MgrsError::none) {
                     return fail(grid::describe(e));
                 }
-                char text[grid::mgrs_max_length];
-                const std::size_t n = grid::write_mgrs(ref, false, text);
+            }
+            if (utm) {
+                if (!(f->easting >= 0.0 && f->easting < 99999999.0 && f->northing >= 0.0 && f->northing < 99999999.0))
+                    return fail(reason::no_value);
                 fields.next();
-                w.put(std::string_view(text, n));
+                w.put_unsigned(static_cast<std::uint64_t>(zone), 2);
+                w.put(mgrs ? ref.band : p.latitude == 0.0 && !f->north ? 'M' : grid::utm_band(p.latitude));
+                fields.next();
+                w.put_metres(f->easting);
+                fields.next();
+                w.put_metres(f->northing);
+            }
+            if (mgrs) {
+                fields.next();
+                w.advance(grid::write_mgrs(ref, false, w.tail()));
             }
             scale = f->scale;
             convergence = f->convergence;

@@ -32,26 +32,57 @@ public:
         at_ += text.size();
     }
 
-    /// `value` in decimal, zero-padded to at least `min_digits` digits.
+    /// `value` in decimal, zero-padded to at least `min_digits` (at most
+    /// 20) digits. Straight into the line, from its last digit back, two at
+    /// a time: no copy.
     void put_unsigned(std::uint64_t value, int min_digits = 1) {
-        char digits[20];
-        char* end = digits + sizeof digits;
-        char* p = end;
+        int count = 1;
+        for (std::uint64_t rest = value; rest >= 10; rest /= 10) ++count;
+        if (count < min_digits) count = min_digits;
+        char* p = at_ + count;
+        at_ = p;
         while (value >= 100) {
             p -= 2;
-            std::memcpy(p, digit_pairs + 2 * (value % 100), 2);
+            p[0] = digit_pairs[2 * (value % 100)];
+            p[1] = digit_pairs[2 * (value % 100) + 1];
             value /= 100;
         }
         if (value >= 10) {
             p -= 2;
-            std::memcpy(p, digit_pairs + 2 * value, 2);
+            p[0] = digit_pairs[2 * value];
+            p[1] = digit_pairs[2 * value + 1];
         } else {
             *--p = static_cast<char>('0' + value);
         }
-        for (auto n = static_cast<int>(end - p); n < min_digits; ++n) *at_++ = '0';
-        std::memcpy(at_, p, static_cast<std::size_t>(end - p));
-        at_ += end - p;
+        while (p != at_ - count) *--p = '0';
     }
+
+    /// Metres rounded to the nearest (halves up), in 7 digits or 8: the
+    /// easting and northing of a UTM reference. Requires 0 <= metres < 99999999.5.
+    void put_metres(double metres) {
+        auto value = static_cast<std::uint32_t>(metres + 0.5);
+        const bool eight = value >= 10000000;
+        char* p = at_ + (eight ? 8 : 7);
+        at_ = p;
+        for (int pair = 0; pair < 3; ++pair) {
+            p -= 2;
+            p[0] = digit_pairs[2 * (value % 100)];
+            p[1] = digit_pairs[2 * (value % 100) + 1];
+            value /= 100;
+        }
+        if (eight) {
+            p -= 2;
+            p[0] = digit_pairs[2 * value];
+            p[1] = digit_pairs[2 * value + 1];
+        } else {
+            *--p = static_cast<char>('0' + value);
+        }
+    }
+
+    /// Room for a writer that writes on its own (at most `n` bytes), and
+    /// the bytes it wrote.
+    char* tail() { return at_; }
+    void advance(std::size_t n) { at_ += n; }
 
     /// `value` rounded to `decimals` (0..9) decimals, halves away from
     /// zero, with `point` as the decimal separator and at least

@@ -804,31 +804,36 @@ std::optional<int> header_extras(std::string_view line) {
 // digits, a decimal point) separated by blanks, or by one comma or
 // semicolon with blanks around it. Every line it takes, the general reader
 // would read the same way; anything else is left to that one.
-bool fast_number(std::string_view line, std::size_t& i, double& value) {
+bool fast_number(std::string_view line, std::size_t& at, double& value) {
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* const text = line.data();
     const std::size_t n = line.size();
-    std::size_t start = i;
-    if (i < n && (line[i] == '-' || line[i] == '+')) ++i;
-    if (start < i && line[start] == '+') start = i;
-    const std::size_t digits = i;
-    while (i < n && is_digit(line[i])) ++i;
-    if (i == digits) return false;
-    if (i < n && line[i] == '.') {
-        ++i;
-        const std::size_t fraction = i;
-        while (i < n && is_digit(line[i])) ++i;
-        if (i == fraction) return false;
+    std::size_t i = at;  // in a register, not through the reference
+    const bool negative = i < n && text[i] == '-';
+    if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
+    // Two tight loops, the whole digits and the decimals, into one integer
+    // (it may wrap beyond 19 digits; such a number goes to the general
+    // reader anyway).
+    std::uint64_t digits = 0;
+    const std::size_t whole_start = i;
+    while (i < n && is_digit(text[i])) digits = digits * 10 + static_cast<std::uint64_t>(text[i++] - '0');
+    const std::size_t whole = i - whole_start;
+    std::size_t decimals = 0;
+    if (i < n && text[i] == '.') {
+        const std::size_t fraction_start = ++i;
+        while (i < n && is_digit(text[i])) digits = digits * 10 + static_cast<std::uint64_t>(text[i++] - '0');
+        decimals = i - fraction_start;
+        if (decimals == 0) return false;
     }
-    if (i - start > max_component_digits) return false;
-    const std::size_t point = line.find('.', digits);
-    const bool has_point = point < i;
-    const std::string_view whole = line.substr(digits, (has_point ? point : i) - digits);
-    const std::string_view fraction = has_point ? line.substr(point + 1, i - point - 1) : std::string_view{};
-    if (const auto quick = quick_decimal(whole, fraction)) {
-        value = line[start] == '-' ? -*quick : *quick;
-        return true;
-    }
-    const auto [end, error] = std::from_chars(line.data() + start, line.data() + i, value, std::chars_format::fixed);
-    return error == std::errc{} && end == line.data() + i;
+    at = i;
+    // Beyond 15 digits the division is no longer exact: the general reader.
+    if (whole == 0 || whole + decimals > 15) return false;
+    // Exact: both operands are doubles exactly (digits < 2^53), and the
+    // division rounds once.
+    const double magnitude = static_cast<double>(static_cast<std::int64_t>(digits)) / powers[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
 }
 
 bool fast_pair(std::string_view line, Position& p) {

@@ -164,7 +164,7 @@ private:
             out_.commit(r.length);
             break;
         case LineResult::Kind::passthrough:
-            if (!out_.put(text)) return false;
+            if (!out_.put(text) || !out_.reserve(line_end_.size())) return false;
             break;
         case LineResult::Kind::error:
             out_.commit(r.length);
@@ -172,7 +172,12 @@ private:
             if (!message_line(r.reason, true)) return false;
             break;
         }
-        return out_.put(line_end_);
+        // The line end straight into the room reserved: no copy call.
+        char* end = out_.tail();
+        end[0] = line_end_[0];
+        if (line_end_.size() > 1) end[1] = line_end_[1];
+        out_.commit(line_end_.size());
+        return true;
     }
 
     bool long_line() {
