@@ -4,8 +4,10 @@
 # (to UTM) and GeographicLib's GeoConvert -u and -m; reverse, 1,000,000
 # MGRS references back to positions against GeoConvert -g. Standard input
 # from a regular file, standard output to a regular file. The programs run
-# in turn, round after round, and the medians and their ratios are printed
-# with kestrin-conv's peak resident memory.
+# in turn, round after round, and the medians are printed with the peak
+# resident memory, and kestrin-conv's time over each peer's: its default
+# output (UTM and MGRS on one line) and the like-for-like one (UTM only
+# against cs2cs and GeoConvert -u, MGRS only against GeoConvert -m).
 #
 #   cmake --preset bench && cmake --build --preset bench && bench/conv_peers.sh
 #   bench/conv_peers.sh [BUILD_DIR [ROUNDS [POSITIONS]]]
@@ -36,6 +38,8 @@ awk -v n="$positions" 'BEGIN { srand(1); for (i = 0; i < n; i++) printf "%.6f %.
 # name | input | program and arguments
 commands=(
     "kestrin-conv|positions|$conv"
+    "kestrin-conv -u|positions|$conv -u"
+    "kestrin-conv -m|positions|$conv -m"
     "cs2cs to UTM|positions|$cs2cs -r +proj=longlat +datum=WGS84 +to +proj=utm +zone=32 +datum=WGS84"
     "GeoConvert -u|positions|$geoconvert -u"
     "GeoConvert -m|positions|$geoconvert -m"
@@ -54,14 +58,28 @@ for ((round = 0; round < rounds; round++)); do
 done
 
 median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-printf '%-22s %12s %10s %18s\n' "command" "median s" "peak KiB" "kestrin-conv / it"
+declare -A medians
 for entry in "${commands[@]}"; do
     IFS='|' read -r name _ _ <<<"$entry"
-    m=$(median <<<"${times[$name]}")
-    reference=${times[kestrin-conv]}
-    [[ $name == GeoConvert\ -g || $name == *reverse ]] && reference=${times[kestrin-conv reverse]}
-    r=$(median <<<"$reference")
-    printf '%-22s %12.3f %10s %18.3f\n' "$name" "$(bc -l <<<"$m / 1000000000")" "${memory[$name]}" "$(bc -l <<<"$r / $m")"
+    medians[$name]=$(median <<<"${times[$name]}")
+done
+ratio() { bc -l <<<"${medians[$1]} / ${medians[$2]}"; }
+printf '%-22s %10s %10s %14s %14s\n' "command" "median s" "peak KiB" "default / it" "like / it"
+for entry in "${commands[@]}"; do
+    IFS='|' read -r name _ _ <<<"$entry"
+    default=kestrin-conv
+    like=
+    case $name in
+    "cs2cs to UTM" | "GeoConvert -u") like="kestrin-conv -u" ;;
+    "GeoConvert -m") like="kestrin-conv -m" ;;
+    "GeoConvert -g") default="kestrin-conv reverse" ;;
+    esac
+    shown_default=-
+    shown_like=-
+    [[ $name != kestrin-conv* ]] && shown_default=$(printf '%.3f' "$(ratio "$default" "$name")")
+    [[ -n $like ]] && shown_like=$(printf '%.3f' "$(ratio "$like" "$name")")
+    printf '%-22s %10.3f %10s %14s %14s\n' "$name" "$(bc -l <<<"${medians[$name]} / 1000000000")" "${memory[$name]}" \
+        "$shown_default" "$shown_like"
 done
 printf '(%d positions, %d rounds; the targets: at most 0.1 of cs2cs and of GeoConvert -g, 0.05 of GeoConvert -u and -m)\n' \
     "$positions" "$rounds"

@@ -359,9 +359,9 @@ LineResult Converter::convert(std::string_view line, char* out) {
             fields.next();
             put_dms(w, p.longitude, false, fields.point());
         } else {
-            w.put_fixed(p.latitude, geographic_decimals, fields.point());
+            w.put_fixed<geographic_decimals>(p.latitude, fields.point());
             fields.next();
-            w.put_fixed(p.longitude, geographic_decimals, fields.point());
+            w.put_fixed<geographic_decimals>(p.longitude, fields.point());
         }
     }
     if (grid_wanted) {
@@ -432,7 +432,7 @@ LineResult Converter::convert(std::string_view line, char* out) {
                 return fail(reason::no_value);
             fields.next();
             if (fields.labelled()) w.put("k=");
-            w.put_fixed(scale, scale_decimals, fields.point());
+            w.put_fixed<scale_decimals>(scale, fields.point());
             fields.next();
             if (fields.labelled()) w.put("distorsion=");
             if (options_.dialogue) {
@@ -441,14 +441,14 @@ LineResult Converter::convert(std::string_view line, char* out) {
                 if (whole < 0) w.put('-');
                 w.put_unsigned(static_cast<std::uint64_t>(whole < 0 ? -static_cast<std::int64_t>(whole) : whole));
             } else {
-                w.put_fixed(distortion, distortion_decimals, fields.point());
+                w.put_fixed<distortion_decimals>(distortion, fields.point());
             }
         }
         if (options_.convergence) {
             if (!fits_fixed(convergence, convergence_decimals)) return fail(reason::no_value);
             fields.next();
             if (fields.labelled()) w.put("convergence=");
-            w.put_fixed(convergence, convergence_decimals, fields.point());
+            w.put_fixed<convergence_decimals>(convergence, fields.point());
         }
     }
     result.kind = LineResult::Kind::converted;

@@ -84,22 +84,41 @@ public:
     char* tail() { return at_; }
     void advance(std::size_t n) { at_ += n; }
 
-    /// `value` rounded to `decimals` (0..9) decimals, halves away from
-    /// zero, with `point` as the decimal separator and at least
-    /// `min_whole` whole digits; no sign for a value that rounds to zero.
-    /// Requires fits_fixed(value, decimals).
-    void put_fixed(double value, int decimals, char point, int min_whole = 1) {
-        static constexpr double scales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-        static constexpr std::uint64_t units[] = {1,      10,      100,      1000,      10000,
-                                                  100000, 1000000, 10000000, 100000000, 1000000000};
+    /// `value` rounded to `Decimals` (0..9) decimals, halves away from
+    /// zero, with `point` as the decimal separator; no sign for a value that
+    /// rounds to zero. Requires fits_fixed(value, Decimals). The number of
+    /// decimals is a constant, so that the divisions are multiplications.
+    template <int Decimals>
+    void put_fixed(double value, char point) {
+        static_assert(Decimals >= 0 && Decimals <= 9);
+        constexpr std::uint64_t unit = [] {
+            std::uint64_t u = 1;
+            for (int i = 0; i < Decimals; ++i) u *= 10;
+            return u;
+        }();
         // Non-negative, so the conversion's truncation is the floor.
-        const auto whole_units = static_cast<std::uint64_t>(std::fabs(value) * scales[decimals] + 0.5);
+        const auto whole_units = static_cast<std::uint64_t>(std::fabs(value) * static_cast<double>(unit) + 0.5);
         if (value < 0 && whole_units != 0) put('-');
-        put_unsigned(whole_units / units[decimals], min_whole);
-        if (decimals > 0) {
+        put_unsigned(whole_units / unit);
+        if constexpr (Decimals > 0) {
             put(point);
-            put_unsigned(whole_units % units[decimals], decimals);
+            put_digits<Decimals>(whole_units % unit);
         }
+    }
+
+    /// `value` (below 10^N) in exactly N digits, zero-padded, without
+    /// counting them first.
+    template <int N>
+    void put_digits(std::uint64_t value) {
+        char* p = at_ + N;
+        at_ = p;
+        for (int left = N; left >= 2; left -= 2) {
+            p -= 2;
+            p[0] = digit_pairs[2 * (value % 100)];
+            p[1] = digit_pairs[2 * (value % 100) + 1];
+            value /= 100;
+        }
+        if constexpr (N % 2 == 1) *--p = static_cast<char>('0' + value);
     }
 
 private:
