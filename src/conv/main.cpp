@@ -24,7 +24,11 @@ std::string native_lines(std::string_view text) {
 
 int main(int argc, char** argv) {
     console::SystemPlatform platform;
-    const conv::CommandLine cl = conv::parse_command_line(argc - 1, argv + 1);
+    conv::CommandLine cl = conv::parse_command_line(argc - 1, argv + 1);
+    // The system's own way of asking for help (/? on Windows) asks too.
+    for (int i = 1; i < argc; ++i) {
+        if (console::is_native_help_switch(argv[i])) cl.action = conv::CommandLine::Action::help;
+    }
     switch (cl.action) {
     case conv::CommandLine::Action::help:
         platform.end_run(platform.write_all(console::Stream::output, native_lines(conv::help_text()))
