@@ -31,7 +31,7 @@ namespace {
 // Aborts, naming the promise broken.
 void check(bool ok, const char* promise) {
     if (ok) return;
-    std::fprintf(stderr, "conv_fuzz: broken: %s\n", promise);
+    static_cast<void>(std::fprintf(stderr, "conv_fuzz: broken: %s\n", promise));
     std::abort();
 }
 #define CHECK(x) check(x, #x)  // NOLINT(cppcoreguidelines-macro-usage)
@@ -152,9 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (o.dialogue && written.find('*') != std::string_view::npos && o.chosen && !o.mgrs) continue;
         const conv::LineResult again = reader.convert(written, back);
         if (again.kind != conv::LineResult::Kind::converted) {
-            std::fprintf(stderr, "conv_fuzz: \"%.*s\" gave \"%.*s\", read back as \"%.*s\"\n",
-                         static_cast<int>(line.size()), line.data(), static_cast<int>(written.size()), written.data(),
-                         static_cast<int>(again.length), back);
+            static_cast<void>(std::fprintf(stderr, "conv_fuzz: \"%.*s\" gave \"%.*s\", read back as \"%.*s\"\n",
+                                           static_cast<int>(line.size()), line.data(), static_cast<int>(written.size()),
+                                           written.data(), static_cast<int>(again.length), back));
         }
         CHECK(again.kind == conv::LineResult::Kind::converted);
         const double allowed = o.dialogue ? 1.5 : only_mgrs ? 0.75 * cell + 0.01 : 0.75;

@@ -30,7 +30,7 @@ using testing_support::RunOptions;
 
 const std::string conv_path = KESTRIN_CONV_BINARY;
 
-ProgramRun conv(std::vector<std::string> args, const std::string& input, RunOptions options = {}) {
+ProgramRun conv(const std::vector<std::string>& args, const std::string& input, RunOptions options = {}) {
     return run_program(conv_path, args, input, options);
 }
 
@@ -284,8 +284,8 @@ TEST(ConvProgram, DialogueConventionsMatchTheDialogue) {
         std::string latitude;
         std::string longitude;
         split >> latitude >> longitude;
-        dialogue_input += latitude + "\n" + longitude + "\n";
-        conv_input += p + "\n";
+        dialogue_input.append(latitude).append("\n").append(longitude).append("\n");
+        conv_input.append(p).append("\n");
     }
     const ProgramRun dialogue = testing_support::run_kestrin(dialogue_input);
     const ProgramRun converted = conv({"--dialogue", "-k"}, conv_input);

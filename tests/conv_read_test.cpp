@@ -276,7 +276,7 @@ int compare_with_midpoint(double value, wide numerator, wide denominator, bool u
 }
 
 TEST(ConvAngle, DegreesMinutesSecondsAreCorrectlyRounded) {
-    std::mt19937_64 random(20261220);
+    std::mt19937_64 random(20261220);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same values every run
     std::uniform_int_distribution<int> degrees(0, 180);
     std::uniform_int_distribution<int> sixty(0, 59);
     std::uniform_int_distribution<int> fraction_digits(0, 8);
@@ -299,13 +299,13 @@ TEST(ConvAngle, DegreesMinutesSecondsAreCorrectlyRounded) {
         const auto value = conv::exact_angle(parts, 3);
         ASSERT_TRUE(value);
         // The exact value: (d 3600 + m 60 + s + fraction / scale) / 3600.
-        const wide numerator = (static_cast<wide>(d) * 3600 + m * 60 + s) * scale + fraction;
+        const wide numerator = (static_cast<wide>(d) * 3600 + static_cast<wide>(m) * 60 + s) * scale + fraction;
         const wide denominator = static_cast<wide>(3600) * scale;
         if (numerator == 0) {
             EXPECT_EQ(*value, 0.0);
             continue;
         }
-        SCOPED_TRACE(dt + ":" + mt + ":" + st + "." + fraction_text);
+        SCOPED_TRACE(std::string(dt).append(":").append(mt).append(":").append(st).append(".").append(fraction_text));
         // Correctly rounded: the exact value lies within the two midpoints
         // around the result, and on one only if the result is even.
         const int below = compare_with_midpoint(*value, numerator, denominator, false);

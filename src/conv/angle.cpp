@@ -7,6 +7,7 @@
 // standard library's correctly rounded std::from_chars then rounds once.
 #include "conv/angle.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -30,10 +31,7 @@ constexpr std::size_t quotient_room =
     64 + 3 * max_component_digits + base_decimals + decimals_per_leading_zero * 3 * max_component_digits + 2;
 
 bool all_digits(std::string_view text) {
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
+    return std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace

@@ -244,7 +244,7 @@ private:
 
 void put_dms(LineWriter& w, double value, bool latitude, char point) {
     static constexpr std::uint64_t per_second = 100000;  // 10^dms_decimals
-    const auto total = static_cast<std::uint64_t>(std::fabs(value) * 3600.0 * static_cast<double>(per_second) + 0.5);
+    const std::uint64_t total = round_half_up(std::fabs(value) * 3600.0 * static_cast<double>(per_second));
     const std::uint64_t seconds = total % (60 * per_second);
     const std::uint64_t minutes = total / (60 * per_second) % 60;
     const std::uint64_t degrees = total / (3600 * per_second);

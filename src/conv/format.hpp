@@ -10,6 +10,14 @@
 
 namespace conv {
 
+/// `value` (non-negative, below 2^53) rounded to the nearest integer, halves
+/// up: its whole part and its fraction, both exact, so that a value just
+/// below a half is never rounded up by an inexact sum.
+inline std::uint64_t round_half_up(double value) {
+    const auto whole = static_cast<std::uint64_t>(value);
+    return whole + (value - static_cast<double>(whole) >= 0.5 ? 1 : 0);
+}
+
 namespace format_detail {
 // "00" to "99".
 inline constexpr char digit_pairs[] =
@@ -43,14 +51,14 @@ public:
         at_ = p;
         while (value >= 100) {
             p -= 2;
-            p[0] = digit_pairs[2 * (value % 100)];
-            p[1] = digit_pairs[2 * (value % 100) + 1];
+            p[0] = digit_pairs[std::size_t{2} * (value % 100)];
+            p[1] = digit_pairs[std::size_t{2} * (value % 100) + 1];
             value /= 100;
         }
         if (value >= 10) {
             p -= 2;
-            p[0] = digit_pairs[2 * value];
-            p[1] = digit_pairs[2 * value + 1];
+            p[0] = digit_pairs[std::size_t{2} * value];
+            p[1] = digit_pairs[std::size_t{2} * value + 1];
         } else {
             *--p = static_cast<char>('0' + value);
         }
@@ -60,20 +68,20 @@ public:
     /// Metres rounded to the nearest (halves up), in 7 digits or 8: the
     /// easting and northing of a UTM reference. Requires 0 <= metres < 99999999.5.
     void put_metres(double metres) {
-        auto value = static_cast<std::uint32_t>(metres + 0.5);
+        auto value = static_cast<std::uint32_t>(round_half_up(metres));
         const bool eight = value >= 10000000;
         char* p = at_ + (eight ? 8 : 7);
         at_ = p;
         for (int pair = 0; pair < 3; ++pair) {
             p -= 2;
-            p[0] = digit_pairs[2 * (value % 100)];
-            p[1] = digit_pairs[2 * (value % 100) + 1];
+            p[0] = digit_pairs[std::size_t{2} * (value % 100)];
+            p[1] = digit_pairs[std::size_t{2} * (value % 100) + 1];
             value /= 100;
         }
         if (eight) {
             p -= 2;
-            p[0] = digit_pairs[2 * value];
-            p[1] = digit_pairs[2 * value + 1];
+            p[0] = digit_pairs[std::size_t{2} * value];
+            p[1] = digit_pairs[std::size_t{2} * value + 1];
         } else {
             *--p = static_cast<char>('0' + value);
         }
@@ -96,8 +104,7 @@ public:
             for (int i = 0; i < Decimals; ++i) u *= 10;
             return u;
         }();
-        // Non-negative, so the conversion's truncation is the floor.
-        const auto whole_units = static_cast<std::uint64_t>(std::fabs(value) * static_cast<double>(unit) + 0.5);
+        const std::uint64_t whole_units = round_half_up(std::fabs(value) * static_cast<double>(unit));
         if (value < 0 && whole_units != 0) put('-');
         put_unsigned(whole_units / unit);
         if constexpr (Decimals > 0) {
@@ -114,8 +121,8 @@ public:
         at_ = p;
         for (int left = N; left >= 2; left -= 2) {
             p -= 2;
-            p[0] = digit_pairs[2 * (value % 100)];
-            p[1] = digit_pairs[2 * (value % 100) + 1];
+            p[0] = digit_pairs[std::size_t{2} * (value % 100)];
+            p[1] = digit_pairs[std::size_t{2} * (value % 100) + 1];
             value /= 100;
         }
         if constexpr (N % 2 == 1) *--p = static_cast<char>('0' + value);

@@ -530,18 +530,15 @@ void match_position(const Tokens& tokens, std::size_t i, std::string_view& error
                 if (!e2.empty()) error = e2;
                 continue;
             }
-            Position p{};
-            if (a == 0) {
-                p = {first->value, second->value};
-            } else if (first->hemisphere.axis == second->hemisphere.axis) {
+            if (a != 0 && first->hemisphere.axis == second->hemisphere.axis) {
                 error = first->hemisphere.axis == Axis::latitude ? "deux latitudes (N ou S deux fois)"
                                                                  : "deux longitudes (E, W ou O deux fois)";
                 continue;
-            } else if (first->hemisphere.axis == Axis::latitude) {
-                p = {first->value, second->value};
-            } else {
-                p = {second->value, first->value};
             }
+            // Without letters the latitude comes first.
+            const bool latitude_first = a == 0 || first->hemisphere.axis == Axis::latitude;
+            const Position p =
+                latitude_first ? Position{first->value, second->value} : Position{second->value, first->value};
             found(p, second->next);
         }
     }

@@ -216,7 +216,7 @@ private:
 };
 
 struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+    void operator()(std::FILE* f) const { static_cast<void>(std::fclose(f)); }
 };
 
 }  // namespace
@@ -252,7 +252,7 @@ int run(const Options& options, const std::vector<std::string_view>& files, cons
                 runner.cannot_open(name);
                 continue;
             }
-            std::setvbuf(file.get(), nullptr, _IONBF, 0);
+            static_cast<void>(std::setvbuf(file.get(), nullptr, _IONBF, 0));  // our buffer is enough
             ok = runner.source(name, [&](std::span<char> into) -> long {
                 const std::size_t n = std::fread(into.data(), 1, into.size(), file.get());
                 if (n > 0) return static_cast<long>(n);
