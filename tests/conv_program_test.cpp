@@ -216,6 +216,25 @@ TEST(ConvProgram, FailingOutputEndsTheRun) {
     EXPECT_EQ(run.err, "kestrin-conv: ecriture impossible sur la sortie standard\n");
 }
 
+// Standard input that cannot be read (a directory, a closed descriptor):
+// a message, status 2, and what was read before stays converted.
+TEST(ConvProgram, UnreadableInput) {
+    for (const Input kind : {Input::directory, Input::closed}) {
+        RunOptions options;
+        options.input = kind;
+        const ProgramRun run = conv({}, "", options);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "kestrin-conv: -: lecture impossible\n");
+        EXPECT_EQ(run.exit_status, 2);
+    }
+    const std::string first = temporary_file("45.8326 6.8652\n");
+    const ProgramRun run = conv({first, "/tmp"}, "");
+    unlink(first.c_str());
+    EXPECT_EQ(run.out, mont_blanc);
+    EXPECT_EQ(run.err, "kestrin-conv: /tmp: lecture impossible\n");
+    EXPECT_EQ(run.exit_status, 2);
+}
+
 // On a terminal each answer comes before the program waits for the next
 // line: the second line is typed only once the first answer is out.
 TEST(ConvProgram, AnswersAtATerminalBeforeWaiting) {
