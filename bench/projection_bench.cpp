@@ -25,6 +25,7 @@ namespace {
 // Enough points to leave the branch predictor no pattern to learn, few
 // enough to stay in the first-level cache.
 constexpr std::size_t point_count = 1024;
+static_assert((point_count & (point_count - 1)) == 0, "a power of 2: the index wraps by a mask");
 constexpr std::uint64_t seed = 20260102;
 
 struct Geographic {
@@ -43,8 +44,9 @@ double uniform(std::mt19937_64& bits, double low, double high) {
     return low + (high - low) * (static_cast<double>(bits() >> 11) * 0x1p-53);
 }
 
-std::vector<Geographic> draw(double lowest_latitude, double highest_latitude, double widest_longitude) {
-    std::mt19937_64 bits(seed);
+std::vector<Geographic> draw(double lowest_latitude, double highest_latitude, double widest_longitude,
+                             std::uint64_t from_seed = seed) {
+    std::mt19937_64 bits(from_seed);
     std::vector<Geographic> points;
     for (std::size_t i = 0; i < point_count; ++i) {
         const double latitude = uniform(bits, lowest_latitude, highest_latitude);
@@ -111,6 +113,18 @@ void tm_forward(benchmark::State& state) {
 }
 BENCHMARK(tm_forward)->Name("tm_forward");
 
+void tm_forward_alone(benchmark::State& state) {
+    const auto& all = zone_points();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Geographic& p = all[i];
+        i = (i + 1) & (point_count - 1);
+        benchmark::DoNotOptimize(projection::tm_forward(p.longitude, p.latitude, projection::Extras::none));
+    }
+    per_call(state);
+}
+BENCHMARK(tm_forward_alone)->Name("tm_forward without convergence and scale");
+
 void tm_reverse(benchmark::State& state) {
     const auto& all = zone_grid();
     std::size_t i = 0;
@@ -122,6 +136,18 @@ void tm_reverse(benchmark::State& state) {
     per_call(state);
 }
 BENCHMARK(tm_reverse)->Name("tm_reverse");
+
+void tm_reverse_alone(benchmark::State& state) {
+    const auto& all = zone_grid();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Grid& p = all[i];
+        i = (i + 1) & (point_count - 1);
+        benchmark::DoNotOptimize(projection::tm_reverse(p.x, p.y, projection::Extras::none));
+    }
+    per_call(state);
+}
+BENCHMARK(tm_reverse_alone)->Name("tm_reverse without convergence and scale");
 
 void ps_forward(benchmark::State& state) {
     const auto& all = cap_points();
@@ -157,7 +183,10 @@ void geographiclib_tm_forward(benchmark::State& state) {
     for (auto _ : state) {
         const Geographic& p = all[i];
         i = (i + 1) & (point_count - 1);
-        double x = 0.0, y = 0.0, gamma = 0.0, k = 0.0;
+        double x = 0.0;
+        double y = 0.0;
+        double gamma = 0.0;
+        double k = 0.0;
         tm.Forward(0.0, p.latitude, p.longitude, x, y, gamma, k);
         benchmark::DoNotOptimize(x);
         benchmark::DoNotOptimize(y);
@@ -175,7 +204,10 @@ void geographiclib_tm_reverse(benchmark::State& state) {
     for (auto _ : state) {
         const Grid& p = all[i];
         i = (i + 1) & (point_count - 1);
-        double latitude = 0.0, longitude = 0.0, gamma = 0.0, k = 0.0;
+        double latitude = 0.0;
+        double longitude = 0.0;
+        double gamma = 0.0;
+        double k = 0.0;
         tm.Reverse(0.0, p.x, p.y, latitude, longitude, gamma, k);
         benchmark::DoNotOptimize(latitude);
         benchmark::DoNotOptimize(longitude);
@@ -193,7 +225,10 @@ void geographiclib_ps_forward(benchmark::State& state) {
     for (auto _ : state) {
         const Geographic& p = all[i];
         i = (i + 1) & (point_count - 1);
-        double x = 0.0, y = 0.0, gamma = 0.0, k = 0.0;
+        double x = 0.0;
+        double y = 0.0;
+        double gamma = 0.0;
+        double k = 0.0;
         ps.Forward(p.latitude > 0.0, p.latitude, p.longitude, x, y, gamma, k);
         benchmark::DoNotOptimize(x);
         benchmark::DoNotOptimize(y);
@@ -212,7 +247,10 @@ void geographiclib_ps_reverse(benchmark::State& state) {
         const Grid& p = all[i];
         const bool north = (i & 1U) != 0;
         i = (i + 1) & (point_count - 1);
-        double latitude = 0.0, longitude = 0.0, gamma = 0.0, k = 0.0;
+        double latitude = 0.0;
+        double longitude = 0.0;
+        double gamma = 0.0;
+        double k = 0.0;
         ps.Reverse(north, p.x, p.y, latitude, longitude, gamma, k);
         benchmark::DoNotOptimize(latitude);
         benchmark::DoNotOptimize(longitude);

@@ -75,7 +75,7 @@ TEST(MgrsForward, EqualsTheOracleAtEveryPrecision) {
         const double latitude = row[0] == "nan" ? std::numeric_limits<double>::quiet_NaN() : number(row[0]);
         const GridPoint point{std::stoi(row[2]), row[3] == "N", number(row[4]), number(row[5])};
         for (int precision = 0; precision <= 5; ++precision) {
-            const std::string& expected = row[static_cast<std::size_t>(6 + precision)];
+            const std::string& expected = row[6 + static_cast<std::size_t>(precision)];
             Mgrs ref{};
             const MgrsError error = grid::mgrs_forward(point, latitude, precision, ref);
             const std::string got = error == MgrsError::none ? text_of(ref, false) : "error";
@@ -196,7 +196,7 @@ TEST(MgrsReverse, EverySquareOfEveryBand) {
         ASSERT_EQ(row.size(), 28U);
         for (int letter = 0; letter < 26; ++letter) {
             const std::string text = row[0] + row[1] + static_cast<char>('A' + letter);
-            const std::string& expected = row[static_cast<std::size_t>(2 + letter)];
+            const std::string& expected = row[2 + static_cast<std::size_t>(letter)];
             GridPoint corner{};
             double size = 0;
             const MgrsError error = reverse_text(text, corner, size);

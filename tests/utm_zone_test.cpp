@@ -31,7 +31,7 @@ std::vector<ZoneCase> read_zones() {
         ZoneCase c{};
         char band = 0;
         fields >> c.latitude >> c.longitude >> c.zone >> band;
-        c.band = band == '-' ? 0 : band;
+        c.band = band == '-' ? '\0' : band;
         if (fields) cases.push_back(c);
     }
     return cases;

@@ -1,5 +1,6 @@
 #include "grid/mgrs.hpp"
 
+#include "grid/int_field.hpp"
 #include "grid/utm_zone.hpp"
 
 #include <array>
@@ -18,7 +19,6 @@ constexpr double square_metres = 100000.0;
 /// Positions are cut to cells in whole metres, the finest cell: a 100 km
 /// square holds 10^5 of them, and every precision's cell a power of ten.
 constexpr std::int64_t square_whole_metres = 100000;
-constexpr std::array<std::int64_t, 6> cell_whole_metres = {100000, 10000, 1000, 100, 10, 1};
 constexpr std::array<std::int32_t, 6> powers_of_ten = {1, 10, 100, 1000, 10000, 100000};
 constexpr std::array<double, 6> cell_metres = {100000.0, 10000.0, 1000.0, 100.0, 10.0, 1.0};
 
@@ -75,10 +75,36 @@ constexpr std::array<UpsBand, 4> ups_bands = {{
 constexpr std::string_view ups_south_rows = "ABCDEFGHJKLMNPQRSTUVWXYZ";
 constexpr std::string_view ups_north_rows = "ABCDEFGHJKLMNP";
 
-/// Index of `letter` in `set`, or -1.
-int index_in(std::string_view set, char letter) {
-    const std::size_t at = set.find(letter);
-    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+/// The index of every byte in a set of letters, -1 for the bytes not in
+/// it: a lookup instead of a search, as references are read by the million.
+using LetterIndex = std::array<std::int8_t, 256>;
+constexpr LetterIndex index_table(std::string_view set) {
+    LetterIndex table{};
+    for (auto& entry : table) entry = -1;
+    for (std::size_t i = 0; i < set.size(); ++i)
+        table[static_cast<unsigned char>(set[i])] = static_cast<std::int8_t>(i);
+    return table;
+}
+
+/// Index of `letter` in `table`'s set, or -1.
+int index_in(const LetterIndex& table, char letter) { return table[static_cast<unsigned char>(letter)]; }
+
+constexpr LetterIndex utm_band_index = index_table(utm_bands);
+constexpr std::array<LetterIndex, 3> utm_column_index = {index_table(utm_columns[0]), index_table(utm_columns[1]),
+                                                         index_table(utm_columns[2])};
+constexpr LetterIndex utm_row_index = index_table(utm_rows);
+constexpr std::array<LetterIndex, 4> ups_column_index = {
+    index_table(ups_bands[0].columns), index_table(ups_bands[1].columns), index_table(ups_bands[2].columns),
+    index_table(ups_bands[3].columns)};
+constexpr LetterIndex ups_south_row_index = index_table(ups_south_rows);
+constexpr LetterIndex ups_north_row_index = index_table(ups_north_rows);
+
+/// The UPS band of a letter, 0..3 in ups_bands, or -1.
+int ups_band_of(char letter) {
+    for (std::size_t i = 0; i < ups_bands.size(); ++i) {
+        if (ups_bands[i].band == letter) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 char letter_at(std::string_view set, std::int64_t index) { return set[static_cast<std::size_t>(index)]; }
@@ -149,10 +175,13 @@ int row_in_band(int band, int column, int periodic) {
 /// degree, 8 degrees a band from 80S, everything south of that C and
 /// everything from 80N X.
 int band_of_latitude(double latitude) {
-    const double whole = std::floor(latitude);
-    if (whole < -80.0) return 0;
-    const double band = std::floor((whole + 80.0) / 8.0);
-    return band >= 19.0 ? 19 : static_cast<int>(band);
+    if (latitude < -80.0) return 0;
+    if (latitude >= 80.0) return 19;
+    // The whole degree first: adding 80 to the latitude could round it up
+    // to the next degree.
+    int whole = static_cast<int>(latitude);
+    if (whole > latitude) --whole;
+    return (whole + 80) / 8;
 }
 
 // ---- forward ------------------------------------------------------------
@@ -166,9 +195,11 @@ int band_of_latitude(double latitude) {
 enum class Fit { inside, on_end, outside };
 
 Fit fit(double metres, int first, int end) {
-    const double square = std::floor(metres / square_metres);
-    if (square >= first && square < end) return Fit::inside;
-    return square == end && metres == end * square_metres ? Fit::on_end : Fit::outside;
+    // Compared in metres: first * 100 km <= metres exactly when the
+    // quotient's floor is first or more, since the quotient never rounds
+    // across a whole number.
+    if (metres >= first * square_metres && metres < end * square_metres) return Fit::inside;
+    return metres == end * square_metres ? Fit::on_end : Fit::outside;
 }
 
 /// A coordinate in whole metres, and its 100 km square.
@@ -178,18 +209,37 @@ struct Cut {
 };
 
 /// `metres` truncated to the metre, or the last metre below square `end`
-/// when the coordinate is on that end. The ranges bound it below 2e7, so
-/// the floor converts exactly.
+/// when the coordinate is on that end. The ranges keep it in [0, 2e7), so
+/// truncation is the floor and converts exactly.
 Cut cut(double metres, int end, bool on_end) {
-    const std::int64_t whole = on_end ? end * square_whole_metres - 1 : static_cast<std::int64_t>(std::floor(metres));
+    const std::int64_t whole = on_end ? end * square_whole_metres - 1 : static_cast<std::int64_t>(metres);
     return {whole, whole / square_whole_metres};
 }
 
+/// The metres within a square, 0..99999, in cells of `precision`; the
+/// divisors spelled out, so that each is a multiplication.
+std::int32_t in_cells(std::int64_t metres, int precision) {
+    const auto m = static_cast<std::int32_t>(metres);
+    switch (precision) {
+    case 0:
+        return 0;
+    case 1:
+        return m / 10000;
+    case 2:
+        return m / 1000;
+    case 3:
+        return m / 100;
+    case 4:
+        return m / 10;
+    default:
+        return m;
+    }
+}
+
 void put_digits(const Cut& east, const Cut& north, int precision, Mgrs& out) {
-    const std::int64_t cell = cell_whole_metres[static_cast<std::size_t>(precision)];
     out.precision = precision;
-    out.east = static_cast<std::int32_t>((east.metres - east.square * square_whole_metres) / cell);
-    out.north = static_cast<std::int32_t>((north.metres - north.square * square_whole_metres) / cell);
+    out.east = in_cells(east.metres - east.square * square_whole_metres, precision);
+    out.north = in_cells(north.metres - north.square * square_whole_metres, precision);
 }
 
 MgrsError forward_utm(const GridPoint& point, double latitude, int precision, Mgrs& out) {
@@ -205,11 +255,10 @@ MgrsError forward_utm(const GridPoint& point, double latitude, int precision, Mg
     // A northing in the other hemisphere's range is folded into it, in
     // double as it would have been written there; the equator itself, at
     // 10000 km from the south, stays in the south, as a metre below.
-    const double row = std::floor(point.northing / square_metres);
-    if (north && row < 0) {
+    if (north && point.northing < 0.0) {
         north = false;
         northing += utm_false_northing;
-    } else if (!north && row >= utm_false_northing_rows) {
+    } else if (!north && point.northing >= utm_false_northing) {
         if (northing == utm_false_northing) {
             on_end = true;
             end = utm_false_northing_rows;
@@ -266,25 +315,33 @@ bool is_letter(char c) { return upper(c) >= 'A' && upper(c) <= 'Z'; }
 /// The letters of a reference against their sets.
 MgrsError check_letters(const Mgrs& ref) {
     if (ref.zone == ups_zone) {
-        for (const UpsBand& band : ups_bands) {
-            if (band.band != ref.band) continue;
-            if (index_in(band.columns, ref.column) < 0) return MgrsError::column;
-            const std::string_view rows = band.north ? ups_north_rows : ups_south_rows;
-            return index_in(rows, ref.row) < 0 ? MgrsError::row : MgrsError::none;
-        }
-        return MgrsError::band;
+        const int band = ups_band_of(ref.band);
+        if (band < 0) return MgrsError::band;
+        if (index_in(ups_column_index[static_cast<std::size_t>(band)], ref.column) < 0) return MgrsError::column;
+        const LetterIndex& rows =
+            ups_bands[static_cast<std::size_t>(band)].north ? ups_north_row_index : ups_south_row_index;
+        return index_in(rows, ref.row) < 0 ? MgrsError::row : MgrsError::none;
     }
     if (ref.zone < 1 || ref.zone > utm_zone_count) return MgrsError::zone;
-    if (index_in(utm_bands, ref.band) < 0) return MgrsError::band;
-    if (index_in(utm_columns[static_cast<std::size_t>((ref.zone - 1) % 3)], ref.column) < 0) return MgrsError::column;
-    return index_in(utm_rows, ref.row) < 0 ? MgrsError::row : MgrsError::none;
+    if (index_in(utm_band_index, ref.band) < 0) return MgrsError::band;
+    if (index_in(utm_column_index[static_cast<std::size_t>((ref.zone - 1) % 3)], ref.column) < 0)
+        return MgrsError::column;
+    return index_in(utm_row_index, ref.row) < 0 ? MgrsError::row : MgrsError::none;
 }
 
+/// Writes `value` (0 .. 10^digits - 1) in `digits` digits, leading zeros
+/// included, two at a time from the right.
 char* put_number(char* out, std::int32_t value, int digits) {
-    for (int i = digits - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
+    auto left = static_cast<std::uint32_t>(value);
+    char* at = out + digits;
+    for (int i = digits; i >= 2; i -= 2) {
+        at -= 2;
+        const std::size_t pair = 2 * static_cast<std::size_t>(left % 100);
+        at[0] = field_detail::digit_pairs[pair];
+        at[1] = field_detail::digit_pairs[pair + 1];
+        left /= 100;
     }
+    if (at != out) *out = static_cast<char>('0' + left);
     return out + digits;
 }
 
@@ -384,18 +441,17 @@ MgrsError mgrs_reverse(const Mgrs& ref, GridPoint& south_west, double& cell_size
     int row_square = 0;
     bool north = false;
     if (ref.zone == ups_zone) {
-        for (const UpsBand& band : ups_bands) {
-            if (band.band != ref.band) continue;
-            north = band.north;
-            const int first = north ? ups_north_first : ups_south_first;
-            column_square = index_in(band.columns, ref.column) + (band.east ? ups_pole : first);
-            row_square = index_in(north ? ups_north_rows : ups_south_rows, ref.row) + first;
-        }
+        const auto band = static_cast<std::size_t>(ups_band_of(ref.band));
+        north = ups_bands[band].north;
+        const int first = north ? ups_north_first : ups_south_first;
+        column_square = index_in(ups_column_index[band], ref.column) + (ups_bands[band].east ? ups_pole : first);
+        row_square = index_in(north ? ups_north_row_index : ups_south_row_index, ref.row) + first;
     } else {
-        const int band = index_in(utm_bands, ref.band);
-        const int column = index_in(utm_columns[static_cast<std::size_t>((ref.zone - 1) % 3)], ref.column);
+        const int band = index_in(utm_band_index, ref.band);
+        const int column = index_in(utm_column_index[static_cast<std::size_t>((ref.zone - 1) % 3)], ref.column);
         const bool even = ref.zone % 2 == 0;
-        const int periodic = (index_in(utm_rows, ref.row) + (even ? row_cycle - even_zone_row_shift : 0)) % row_cycle;
+        const int periodic =
+            (index_in(utm_row_index, ref.row) + (even ? row_cycle - even_zone_row_shift : 0)) % row_cycle;
         const int row = row_in_band(band, column, periodic);
         if (row == none) return MgrsError::square;
         north = band >= equator_band;

@@ -29,7 +29,9 @@ int standard_zone(double latitude, double longitude) {
     if (!std::isfinite(latitude) || !std::isfinite(longitude)) return invalid_zone;
     if (!(latitude >= south_limit && latitude < north_limit)) return ups_zone;
     // remainder is exact, so only 180 itself needs folding: [-180, 180).
-    int degree = static_cast<int>(std::floor(std::remainder(longitude, 360.0)));
+    // Most longitudes are there already, and need neither.
+    const double wrapped = longitude >= -180.0 && longitude < 180.0 ? longitude : std::remainder(longitude, 360.0);
+    int degree = static_cast<int>(std::floor(wrapped));
     if (degree == 180) degree = -180;
     int zone = (degree + 186) / zone_width;
     const int band = band_index(latitude);

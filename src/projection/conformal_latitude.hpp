@@ -15,6 +15,8 @@
 #include <array>
 #include <cstddef>
 
+#include "projection/trigonometric_series.hpp"
+
 namespace projection::ellipsoid {
 
 inline constexpr double semi_major_axis = 6378137.0;  // a, metres
@@ -33,44 +35,46 @@ constexpr double in_n(const std::array<double, size>& c) {
     return sum * third_flattening;
 }
 
-/// Coefficients of sin(2 j phi), j = 1..6, in chi - phi.
-inline constexpr std::array<double, 6> conformal_from_geographic{
-    in_n(std::array{-2.0, 2.0 / 3, 4.0 / 3, -82.0 / 45, 32.0 / 45, 4642.0 / 4725}),
-    in_n(std::array{0.0, 5.0 / 3, -16.0 / 15, -13.0 / 9, 904.0 / 315, -1522.0 / 945}),
-    in_n(std::array{0.0, 0.0, -26.0 / 15, 34.0 / 21, 8.0 / 5, -12686.0 / 2835}),
-    in_n(std::array{0.0, 0.0, 0.0, 1237.0 / 630, -12.0 / 5, -24832.0 / 14175}),
-    in_n(std::array{0.0, 0.0, 0.0, 0.0, -734.0 / 315, 109598.0 / 31185}),
-    in_n(std::array{0.0, 0.0, 0.0, 0.0, 0.0, 444337.0 / 155925})};
+/// chi - phi = sin 2phi P(cos 2phi): the coefficients of P, from those of
+/// sin(2 j phi), j = 1..6.
+inline constexpr std::array<double, 6> conformal_from_geographic = series::sine_polynomial(
+    std::array{in_n(std::array{-2.0, 2.0 / 3, 4.0 / 3, -82.0 / 45, 32.0 / 45, 4642.0 / 4725}),
+               in_n(std::array{0.0, 5.0 / 3, -16.0 / 15, -13.0 / 9, 904.0 / 315, -1522.0 / 945}),
+               in_n(std::array{0.0, 0.0, -26.0 / 15, 34.0 / 21, 8.0 / 5, -12686.0 / 2835}),
+               in_n(std::array{0.0, 0.0, 0.0, 1237.0 / 630, -12.0 / 5, -24832.0 / 14175}),
+               in_n(std::array{0.0, 0.0, 0.0, 0.0, -734.0 / 315, 109598.0 / 31185}),
+               in_n(std::array{0.0, 0.0, 0.0, 0.0, 0.0, 444337.0 / 155925})});
 
-/// Coefficients of sin(2 j chi), j = 1..6, in phi - chi.
-inline constexpr std::array<double, 6> geographic_from_conformal{
-    in_n(std::array{2.0, -2.0 / 3, -2.0, 116.0 / 45, 26.0 / 45, -2854.0 / 675}),
-    in_n(std::array{0.0, 7.0 / 3, -8.0 / 5, -227.0 / 45, 2704.0 / 315, 2323.0 / 945}),
-    in_n(std::array{0.0, 0.0, 56.0 / 15, -136.0 / 35, -1262.0 / 105, 73814.0 / 2835}),
-    in_n(std::array{0.0, 0.0, 0.0, 4279.0 / 630, -332.0 / 35, -399572.0 / 14175}),
-    in_n(std::array{0.0, 0.0, 0.0, 0.0, 4174.0 / 315, -144838.0 / 6237}),
-    in_n(std::array{0.0, 0.0, 0.0, 0.0, 0.0, 601676.0 / 22275})};
+/// phi - chi = sin 2chi P(cos 2chi): the coefficients of P, from those of
+/// sin(2 j chi), j = 1..6.
+inline constexpr std::array<double, 6> geographic_from_conformal = series::sine_polynomial(
+    std::array{in_n(std::array{2.0, -2.0 / 3, -2.0, 116.0 / 45, 26.0 / 45, -2854.0 / 675}),
+               in_n(std::array{0.0, 7.0 / 3, -8.0 / 5, -227.0 / 45, 2704.0 / 315, 2323.0 / 945}),
+               in_n(std::array{0.0, 0.0, 56.0 / 15, -136.0 / 35, -1262.0 / 105, 73814.0 / 2835}),
+               in_n(std::array{0.0, 0.0, 0.0, 4279.0 / 630, -332.0 / 35, -399572.0 / 14175}),
+               in_n(std::array{0.0, 0.0, 0.0, 0.0, 4174.0 / 315, -144838.0 / 6237}),
+               in_n(std::array{0.0, 0.0, 0.0, 0.0, 0.0, 601676.0 / 22275})});
 
 /// Sine and cosine of a latitude (sin_phi, cos_phi) turned into those of
-/// another (sin, cos) by the series `c` of sin(2 j phi), with the ratio
-/// cos / cos_phi, which stays finite at the poles where both cosines vanish.
+/// another (sin, cos) by the series sin 2phi P(cos 2phi), P's coefficients
+/// `p`, with the ratio cos / cos_phi, which stays finite at the poles where
+/// both cosines vanish.
 struct Turned {
     double sin;
     double cos;
     double cos_ratio;
 };
 
+/// The angle between the two latitudes of turn_latitude, in radians:
+/// sin 2phi P(cos 2phi), P's coefficients `p`.
 template <std::size_t size>
-inline Turned turn_latitude(const std::array<double, size>& c, double sin_phi, double cos_phi) {
-    // Clenshaw's sum of c[j-1] sin(2 j phi) = b * sin(2 phi).
-    const double twice_cos_2phi = 2.0 * ((cos_phi - sin_phi) * (cos_phi + sin_phi));
-    double b0 = 0.0;
-    double b1 = 0.0;
-    for (std::size_t j = size; j-- > 0;) {
-        const double b = c[j] + twice_cos_2phi * b0 - b1;
-        b1 = b0;
-        b0 = b;
-    }
+inline double latitude_difference(const std::array<double, size>& p, double sin_phi, double cos_phi) {
+    return 2.0 * sin_phi * cos_phi * series::polynomial(p, (cos_phi - sin_phi) * (cos_phi + sin_phi));
+}
+
+template <std::size_t size>
+inline Turned turn_latitude(const std::array<double, size>& p, double sin_phi, double cos_phi) {
+    const double b0 = series::polynomial(p, (cos_phi - sin_phi) * (cos_phi + sin_phi));
     // delta = 2 sin_phi cos_phi b0; its sine over delta and its cosine.
     const double delta = 2.0 * sin_phi * cos_phi * b0;
     const double delta2 = delta * delta;

@@ -21,25 +21,29 @@ constexpr double polar_radius = 2.0 * ups_central_scale * ellipsoid::semi_major_
 
 constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 
-// Sine and cosine of `degrees`, exact at every multiple of 90: the angle is
-// first brought into [-45, 45] by an exact remainder, then its quadrant
-// turns the pair.
+// Sine and cosine of the finite `degrees`, exact at every multiple of 90:
+// the angle is brought into [-45, 45] (give or take a rounding at the
+// boundary) by exact steps, then its quarter turns turn the pair.
 void sin_cos_degrees(double degrees, double& sine, double& cosine) {
-    int quadrant = 0;
-    const double reduced = std::remquo(degrees, 90.0, &quadrant) * ellipsoid::radians_per_degree;
+    // Exact remainders: the one by 360 only when needed; then the nearest
+    // multiple of 90 (by the usual 1.5 * 2^52 trick, rounding to nearest),
+    // whose difference with an angle within 45 degrees or so of it is exact.
+    const double turned = std::fabs(degrees) <= 180.0 ? degrees : std::remainder(degrees, 360.0);
+    constexpr double rounder = 0x1.8p52;
+    const double quarters = (turned * (1.0 / 90.0) + rounder) - rounder;  // -2 .. 2, as |turned| <= 180
+    const double reduced = (turned - 90.0 * quarters) * ellipsoid::radians_per_degree;
     const double s = std::sin(reduced);
     const double c = std::cos(reduced);
-    // remquo gives at least the three low bits of the quotient, with its sign.
-    switch (static_cast<unsigned>(quadrant) & 3U) {
-    case 0U:
+    switch (static_cast<int>(quarters) & 3) {  // -2 .. 2: two's complement & 3 is the quarter mod 4
+    case 0:
         sine = s;
         cosine = c;
         break;
-    case 1U:
+    case 1:
         sine = c;
         cosine = -s;
         break;
-    case 2U:
+    case 2:
         sine = -s;
         cosine = -c;
         break;
@@ -90,11 +94,13 @@ PsPosition ps_reverse(bool north, double x, double y) {
         return PsPosition{not_a_number, not_a_number, not_a_number, not_a_number};
     }
     // t = tan(pi/4 - chi/2) gives sin chi = (1 - t^2) / (1 + t^2) and cos chi = 2 t / (1 + t^2).
-    const double rho = std::hypot(x, y);
-    const double t = rho / polar_radius;
+    const double rho = std::sqrt(x * x + y * y);
+    const double t = rho * (1.0 / polar_radius);
     const double t2 = t * t;
-    const ellipsoid::Turned phi =
-        ellipsoid::turn_latitude(ellipsoid::geographic_from_conformal, (1.0 - t2) / (1.0 + t2), 2.0 * t / (1.0 + t2));
+    const double over = 1.0 / (1.0 + t2);
+    const double sin_chi = (1.0 - t2) * over;
+    const double cos_chi = 2.0 * t * over;
+    const ellipsoid::Turned phi = ellipsoid::turn_latitude(ellipsoid::geographic_from_conformal, sin_chi, cos_chi);
     const double own_latitude = std::atan2(phi.sin, phi.cos) * ellipsoid::degrees_per_radian;
     // At the pole every longitude is the same point: 0 is given.
     const double longitude = rho == 0.0 ? 0.0 : std::atan2(x, north ? -y : y) * ellipsoid::degrees_per_radian;
@@ -103,7 +109,7 @@ PsPosition ps_reverse(bool north, double x, double y) {
     position.latitude = north ? own_latitude : -own_latitude;
     position.longitude = longitude;
     position.convergence = (north ? longitude : -longitude) + 0.0;
-    const ellipsoid::Turned chi{(1.0 - t2) / (1.0 + t2), 2.0 * t / (1.0 + t2), 1.0 / phi.cos_ratio};
+    const ellipsoid::Turned chi{sin_chi, cos_chi, 1.0 / phi.cos_ratio};
     position.scale = scale_at(phi.sin, chi);
     return position;
 }
