@@ -79,12 +79,14 @@ struct Row {
     double easting, northing;  // to the millimetre
     std::string mgrs, mgrs_km;
     double centre[2], centre_km[2];
+    double convergence, scale;
 };
 
 std::vector<Row> points() {
     std::vector<Row> rows;
     for (const auto& f : read_table("conv_points.tsv")) {
-        Row r{f[0], f[1], std::stoi(f[2]), f[2].back() == 'n', number(f[3]), number(f[4]), f[5], f[6], {}, {}};
+        Row r{f[0], f[1], std::stoi(f[2]), f[2].back() == 'n', number(f[3]), number(f[4]), f[5], f[6],
+              {},   {},   number(f[9]),    number(f[10])};
         std::istringstream centre(f[7]);
         centre >> r.centre[0] >> r.centre[1];
         std::istringstream centre_km(f[8]);
@@ -136,6 +138,26 @@ TEST(ConvConvert, PositionsGiveGeoConvertsUtmAndMgrs) {
             EXPECT_EQ(f[3], row.mgrs.substr(0, letters) + row.mgrs.substr(letters, digits) +
                                 row.mgrs.substr(letters + 5, digits));
         }
+    }
+}
+
+// The scale, the distortion and the convergence, as GeoConvert -c gives
+// them, to the printed decimals.
+TEST(ConvConvert, ScaleDistortionAndConvergence) {
+    Converter converter(with({&Options::scale, &Options::convergence}));
+    for (const Row& row : points()) {
+        SCOPED_TRACE(row.latitude + " " + row.longitude);
+        const Converted c = convert(converter, row.latitude + " " + row.longitude);
+        ASSERT_EQ(c.result.kind, LineResult::Kind::converted) << c.text;
+        auto f = fields_of(c.text);
+        ASSERT_EQ(f.size(), 7u) << c.text;  // UTM, MGRS, then the three
+        f.erase(f.begin(), f.begin() + 4);
+        ASSERT_EQ(f[0].substr(0, 2), "k=");
+        ASSERT_EQ(f[1].substr(0, 11), "distorsion=");
+        ASSERT_EQ(f[2].substr(0, 12), "convergence=");
+        EXPECT_NEAR(number(f[0].substr(2)), row.scale, 6e-10);
+        EXPECT_NEAR(number(f[1].substr(11)), (row.scale - 1.0) * 1e6, 6e-4);
+        EXPECT_NEAR(number(f[2].substr(12)), row.convergence, 6e-10);
     }
 }
 
@@ -333,7 +355,7 @@ TEST(ConvConvert, Refusals) {
         {Options{}, "45 540", "longitude hors de -540 a 540 degres"},
         {Options{}, "84 7", "au nord de 84 degres Nord : calotte polaire (UPS), pas de reference UTM"},
         {Options{}, "-80.0001 7", "au sud de 80 degres Sud : calotte polaire (UPS), pas de reference UTM"},
-        {forced, "45 7", "trop loin du fuseau impose (plus de 9 degres de son meridien central)"},
+        {forced, "45 50", "trop loin du fuseau impose (plus de 40 degres de son meridien central)"},
         {Options{}, "33S 500000 1200000", "le point n'est pas dans la bande de latitude ecrite"},
         {Options{}, "33T 500000 4000000", "le point n'est pas dans la bande de latitude ecrite"},
         {Options{}, "61N 500000 0", "fuseau hors de 1 a 60"},

@@ -4,8 +4,8 @@
 # geographiclib-tools): positions over the whole UTM domain, the Norway and
 # Svalbard exceptions, zone edges, the equator and the domain's limits; for
 # each, GeoConvert's standard UTM reference (to the millimetre) and MGRS
-# reference (1 m), and the centres of that MGRS cell and of its 1 km
-# parent. Deterministic: the positions come from a fixed seed.
+# reference (1 m), its meridian convergence and point scale, and the
+# centres of that MGRS cell and of its 1 km parent. Deterministic: the positions come from a fixed seed.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 out=$here/../tests/data/conv_points.tsv
@@ -34,6 +34,7 @@ awk 'BEGIN {
 }' >"$work/positions"
 
 GeoConvert -u -p 3 <"$work/positions" >"$work/utm"
+GeoConvert -c -p 6 <"$work/positions" >"$work/convergence"
 GeoConvert -m <"$work/positions" >"$work/mgrs"
 # The 1 km parent: the 1 m reference cut to two digits a coordinate.
 awk '{ n = length($1); d = substr($1, n - 9); printf "%s%s%s\n", substr($1, 1, n - 10), substr(d, 1, 2), substr(d, 6, 2) }' \
@@ -43,8 +44,8 @@ GeoConvert -g -p 6 <"$work/mgrs_km" >"$work/centre_km"
 
 {
     printf '# made by tools/make_conv_fixture.sh with GeoConvert (GeographicLib)\n'
-    printf '# latitude\tlongitude\tzone+hemisphere\teasting\tnorthing\tMGRS 1 m\tMGRS 1 km\tcentre of the 1 m cell (lat lon)\tcentre of the 1 km cell (lat lon)\n'
-    paste "$work/positions" "$work/utm" "$work/mgrs" "$work/mgrs_km" "$work/centre" "$work/centre_km" |
-        awk -F'\t' '{ split($1, p, " "); split($2, u, " "); printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", p[1], p[2], u[1], u[2], u[3], $3, $4, $5, $6 }'
+    printf '# latitude\tlongitude\tzone+hemisphere\teasting\tnorthing\tMGRS 1 m\tMGRS 1 km\tcentre of the 1 m cell (lat lon)\tcentre of the 1 km cell (lat lon)\tconvergence\tscale\n'
+    paste "$work/positions" "$work/utm" "$work/mgrs" "$work/mgrs_km" "$work/centre" "$work/centre_km" "$work/convergence" |
+        awk -F'\t' '{ split($1, p, " "); split($2, u, " "); split($7, c, " "); printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", p[1], p[2], u[1], u[2], u[3], $3, $4, $5, $6, c[1], c[2] }'
 } >"$out"
 echo "wrote $(grep -vc '^#' "$out") points to $out"

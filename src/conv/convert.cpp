@@ -46,7 +46,7 @@ constexpr std::string_view longitude = "longitude hors de -540 a 540 degres";
 constexpr std::string_view dialogue_longitude = "longitude hors de -180 a 180 degres (--dialogue)";
 constexpr std::string_view north_cap = "au nord de 84 degres Nord : calotte polaire (UPS), pas de reference UTM";
 constexpr std::string_view south_cap = "au sud de 80 degres Sud : calotte polaire (UPS), pas de reference UTM";
-constexpr std::string_view forced_far = "trop loin du fuseau impose (plus de 9 degres de son meridien central)";
+constexpr std::string_view forced_far = "trop loin du fuseau impose (plus de 40 degres de son meridien central)";
 constexpr std::string_view zone = "fuseau hors de 1 a 60";
 constexpr std::string_view easting = "abscisse (est) hors de 0 a 1000000 m";
 constexpr std::string_view northing = "ordonnee (nord) hors du domaine de l'hemisphere";
@@ -75,13 +75,16 @@ struct Forward {
     double scale;
 };
 
-std::optional<Forward> project(const Position& p, int zone, std::string_view& error) {
+// `extras`: whether the convergence and the scale are wanted (they cost a
+// quarter of the projection); NaN otherwise.
+std::optional<Forward> project(const Position& p, int zone, std::string_view& error,
+                               projection::Extras extras = projection::Extras::none) {
     const double offset = wrap_offset(p.longitude - grid::central_meridian(zone));
     if (!(std::fabs(offset) <= max_forced_offset)) {
         error = reason::forced_far;
         return std::nullopt;
     }
-    const projection::TmPoint tm = projection::tm_forward(offset, p.latitude);
+    const projection::TmPoint tm = projection::tm_forward(offset, p.latitude, extras);
     // -0 is southern, as in standard UTM: the equator at 10000000 m.
     const bool north = !std::signbit(p.latitude);
     return Forward{zone,           north,   tm.x + false_easting, north ? tm.y : tm.y + southern_false_northing,
@@ -397,7 +400,9 @@ LineResult Converter::convert(std::string_view line, char* out) {
         } else {
             const int zone =
                 options_.forced_zone != 0 ? options_.forced_zone : grid::standard_zone(p.latitude, p.longitude);
-            const auto f = project(p, zone, error);
+            const auto f = project(p, zone, error,
+                                   options_.scale || options_.convergence ? projection::Extras::convergence_and_scale
+                                                                          : projection::Extras::none);
             if (!f) return fail(error);
             // The MGRS reference first: its band letter is the UTM one.
             grid::Mgrs ref{};

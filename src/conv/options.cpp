@@ -192,7 +192,7 @@ std::string_view help_text() {
            "\n"
            "Comment :\n"
            "  -p, --precision=N    chiffres MGRS par coordonnee, 0 (100 km) a 5 (1 m) ; 5\n"
-           "  -z, --fuseau=N       fuseau UTM impose (1 a 60), au plus 9 degres de son\n"
+           "  -z, --fuseau=N       fuseau UTM impose (1 a 60), au plus 40 degres de son\n"
            "                       meridien central\n"
            "  -d, --dms            latitude et longitude en degres, minutes, secondes\n"
            "      --coin           une reference MGRS donne le coin sud-ouest de sa\n"

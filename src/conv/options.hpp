@@ -14,9 +14,9 @@ enum class Layout {
 };
 
 /// The largest longitude offset from the central meridian of a forced
-/// zone, in degrees: the neighbouring zone's far edge (9 degrees), where
-/// the transverse Mercator series still holds far better than 0.01 mm.
-inline constexpr double max_forced_offset = 9.0;
+/// zone, in degrees: the limit up to which the transverse Mercator series
+/// is promised within 0.1 micrometre (projection/transverse_mercator.hpp).
+inline constexpr double max_forced_offset = 40.0;
 
 struct Options {
     bool geographic = false;   ///< print latitude and longitude
