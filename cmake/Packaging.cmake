@@ -1,7 +1,8 @@
 # Installation and the packages.
 #
 #   cmake --install <build> [--prefix /usr/local]
-#       bin/<program> for every program, share/man/man1/kestrin.1.gz,
+#       bin/<program> for every program (kestrin, kestrin-conv),
+#       share/man/man1/<program>.1.gz,
 #       share/doc/kestrin/copyright and changelog.gz
 #   cd <build> && cpack
 #       kestrin_<version>_<arch>.deb with the same files under /usr (amd64,
@@ -9,7 +10,7 @@
 #       kestrin-<version>-win64.zip for a Windows build: the .exe files,
 #       LICENSE.txt and LISEZMOI.txt, with CR LF line ends
 #
-# Only the programs, their manual page, the licence and the release history
+# Only the programs, their manual pages, the licence and the release history
 # are installed: the core libraries are static and internal, and no test,
 # benchmark or fuzz target has an install rule.
 include(GNUInstallDirs)
@@ -51,6 +52,8 @@ endfunction()
 
 kestrin_gzip(kestrin_manual ${CMAKE_CURRENT_SOURCE_DIR}/docs/kestrin.1 kestrin.1)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/gz/kestrin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+kestrin_gzip(kestrin_conv_manual ${CMAKE_CURRENT_SOURCE_DIR}/docs/kestrin-conv.1 kestrin-conv.1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/gz/kestrin-conv.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The release history, in Debian's changelog form; its newest entry must
 # name the version being built.
@@ -118,7 +121,13 @@ metre precision.
 
 The projection is Redfearn's series, within 0.01 mm of the exact transverse
 Mercator from 80 degrees south to 84 degrees north. UTM northings are for
-the northern hemisphere only, MGRS references are complete in both.]=])
+the northern hemisphere only, MGRS references are complete in both.
+
+kestrin-conv converts files and standard input line by line, both ways:
+positions in decimal degrees or degrees, minutes and seconds to standard
+UTM references (both hemispheres, the Norway and Svalbard zones) and MGRS
+references, and UTM and MGRS references back to positions, with CSV and
+spreadsheet output. Its projection is Krueger's series.]=])
 set(CPACK_RESOURCE_FILE_LICENSE ${kestrin_license_file})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -1,10 +1,12 @@
 // Runs the built program on inputs far larger than anything it keeps, made
 // on the fly and fed through a pipe (nothing is written to disk), and checks
 // that its peak resident memory stays under a fixed bound and that each run
-// ends as the reading rules say: the exact standard output after the banner,
-// " Fini " on standard error, exit status 0.
+// ends as the reading rules say. For kestrin: the exact standard output
+// after the banner, " Fini " on standard error, exit status 0. For
+// kestrin-conv: one output line per input line (the overlong ones error
+// lines), one message per error line, exit status 0 or 1.
 //
-//   resource_check <path of the built kestrin>
+//   resource_check <path of the built kestrin or kestrin-conv>
 //
 // The program must be an optimised build without sanitizers: those keep
 // shadow memory of their own.
@@ -209,6 +211,70 @@ struct Case {
     std::string after_banner;  // the whole standard output after the banner
 };
 
+// The bytes of standard output, kept whole: `head` and then `tail`
+// repeated `repeat` times.
+struct Expected {
+    std::string out_head;
+    std::string out_tail;
+    std::size_t out_repeat = 0;
+    std::string err;
+    int status = 0;
+
+    std::size_t size() const { return out_head.size() + out_tail.size() * out_repeat; }
+};
+
+struct ConvCase {
+    const char* name;
+    Input input;
+    Expected expected;
+};
+
+int check_conv(const char* program) {
+    constexpr std::size_t gib = std::size_t{1} << 30;
+    const std::string too_long = "ERREUR : ligne trop longue (plus de 65536 octets)\n";
+    const std::string message = "kestrin-conv: -:1: ligne trop longue (plus de 65536 octets)\n";
+    // GeoConvert gives 32n 334201 5077665 and 32TLR3420077664.
+    const std::string mont_blanc = "32T 0334201 5077665 32TLR3420077664\n";
+    const std::vector<ConvCase> cases = {
+        {"a line of 1 GiB of digits, no line feed",
+         repeated("", "1111111111111111", gib, ""),
+         {too_long, "", 0, message, 1}},
+        {"a comment of 1 GiB, then a position",
+         repeated("#", "# un commentaire sans fin, 45 7 ", gib, "\n45.8326 6.8652\n"),
+         {too_long + mont_blanc, "", 0, message, 1}},
+        {"a line of 1 GiB of NUL bytes", repeated("", std::string(64, '\0'), gib, "\n"), {too_long, "", 0, message, 1}},
+        {"2 million positions", repeated("", "45.8326 6.8652\n", 2'000'000 * 15, ""), {"", mont_blanc, 0, "", 0}},
+        {"10 million empty lines", repeated("", "\n", 10'000'000, ""), {"", "\n", 0, "", 0}},
+    };
+    bool all_good = true;
+    std::printf("%-52s %14s %8s %8s %10s\n", "input", "bytes", "seconds", "cpu s", "peak KiB");
+    for (ConvCase c : cases) {
+        // A repeated input gives its output line once per repetition.
+        if (!c.expected.out_tail.empty()) {
+            c.expected.out_repeat =
+                c.input.repeat * static_cast<std::size_t>(std::count(c.input.block.begin(), c.input.block.end(), '\n'));
+        }
+        const Outcome o = run(program, c.input);
+        std::printf("%-52s %14zu %8.2f %8.2f %10ld\n", c.name, c.input.size(), o.seconds, o.cpu_seconds, o.max_rss_kib);
+        std::fflush(stdout);
+        auto problem = [&](const char* what) {
+            std::printf("  FAILED: %s\n", what);
+            all_good = false;
+        };
+        if (o.timed_out) problem("did not end in time");
+        if (!o.exited) problem("killed by a signal");
+        if (o.exited && o.status != c.expected.status) problem("unexpected exit status");
+        if (o.err != c.expected.err) problem("standard error differs");
+        if (o.out_bytes != c.expected.size()) problem("standard output has the wrong length");
+        std::string start = c.expected.out_head;
+        while (start.size() < o.out.size() && !c.expected.out_tail.empty()) start += c.expected.out_tail;
+        if (o.out != start.substr(0, o.out.size())) problem("standard output differs");
+        if (o.max_rss_kib >= memory_limit_kib) problem("peak resident memory at or over 8 MiB");
+    }
+    std::printf(all_good ? "all within bounds\n" : "FAILED\n");
+    return all_good ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,6 +284,7 @@ int main(int argc, char** argv) {
     }
     const char* program = argv[1];
     signal(SIGPIPE, SIG_IGN);
+    if (std::string_view(program).ends_with("kestrin-conv")) return check_conv(program);
 
     // The banner is what a run on no input writes before its first prompt.
     const Outcome none = run(program, {});

@@ -1,0 +1,164 @@
+// kestrin-conv's reader and conversion on arbitrary bytes, through the
+// whole run (the I/O loop on a memory platform) and line by line.
+//
+// The first byte chooses the options (layout, what is printed, degrees,
+// minutes and seconds, the dialogue's conventions, the cell corner), the
+// second the MGRS precision, a forced zone and the most bytes one read
+// delivers. The other bytes are standard input. The promises:
+//   - the run ends with status 0 or 1, and writes exactly one line for every
+//     input line (and the CSV header first), and one message on standard
+//     error for every error line;
+//   - every output line is the conversion of its input line alone, within
+//     max_output_line bytes, with no line end inside;
+//   - every converted line, read back by the program, gives the same point
+//     within what was printed.
+
+#include "console/memory_platform.hpp"
+#include "conv/convert.hpp"
+#include "conv/run.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Aborts, naming the promise broken.
+void check(bool ok, const char* promise) {
+    if (ok) return;
+    static_cast<void>(std::fprintf(stderr, "conv_fuzz: broken: %s\n", promise));
+    std::abort();
+}
+#define CHECK(x) check(x, #x)  // NOLINT(cppcoreguidelines-macro-usage)
+
+std::vector<std::string_view> lines_of(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t lf = text.find('\n');
+        if (lf == std::string_view::npos) {
+            lines.push_back(text);
+            break;
+        }
+        lines.push_back(text.substr(0, lf));
+        text.remove_prefix(lf + 1);
+    }
+    return lines;
+}
+
+// How far apart, in metres, two positions are (small distances).
+double metres_apart(const conv::Position& a, const conv::Position& b) {
+    double east = b.longitude - a.longitude;
+    if (east > 180) east -= 360;
+    if (east < -180) east += 360;
+    const double north = (b.latitude - a.latitude) * 111400.0;
+    return std::hypot(north, east * 111400.0 * std::cos(a.latitude * 0.017453292519943295));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const std::uint8_t choice = data[0];
+    const std::uint8_t more = data[1];
+    const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
+
+    conv::Options o;
+    o.layout = static_cast<conv::Layout>((choice & 3) % 3);
+    switch ((choice >> 2) & 7) {
+    case 1:
+        o.geographic = o.chosen = true;
+        break;
+    case 2:
+        o.utm = o.chosen = true;
+        break;
+    case 3:
+        o.mgrs = o.chosen = true;
+        break;
+    case 4:
+        o.geographic = o.utm = o.mgrs = o.chosen = true;
+        break;
+    default:
+        break;
+    }
+    o.dms = (choice & 32) != 0;
+    o.dialogue = (choice & 64) != 0;
+    o.corner = (choice & 128) != 0 && !o.dialogue;
+    o.scale = (more & 1) != 0;
+    o.convergence = (more & 2) != 0 && !o.dialogue;
+    if (!o.dialogue) {
+        o.mgrs_precision = (more >> 2) % 6;
+        if ((more & 0x80) != 0) o.forced_zone = 1 + (more >> 2) % 60;
+    }
+    const std::size_t chunk = 1 + (more >> 1) % 64;
+
+    // The whole run.
+    console::MemoryPlatform platform(input, {.chunk = chunk});
+    const int status = conv::run(o, {}, platform);
+    CHECK(status == conv::exit_status::all_converted || status == conv::exit_status::some_failed);
+    const std::vector<std::string_view> in = lines_of(input);
+    const std::vector<std::string_view> out = lines_of(platform.output());
+    const bool header = o.layout != conv::Layout::plain;
+    CHECK(out.size() == in.size() + (header ? 1 : 0));
+    CHECK(platform.output().empty() || platform.output().back() == '\n');
+    std::size_t errors = 0;
+    for (const std::string_view line : out) errors += line.starts_with("ERREUR") ? 1 : 0;
+    CHECK(lines_of(platform.error()).size() == errors);
+    CHECK(status == (errors == 0 ? conv::exit_status::all_converted : conv::exit_status::some_failed));
+
+    // Line by line.
+    conv::Converter writer(o);
+    conv::Options geographic;
+    geographic.geographic = geographic.chosen = true;
+    conv::Converter reader(geographic);
+    char text[conv::max_output_line];
+    char back[conv::max_output_line];
+    if (header) {
+        const std::size_t n = writer.header(text);
+        CHECK(out[0] == std::string_view(text, n));
+        CHECK(reader.convert(std::string_view(text, n), back).kind == conv::LineResult::Kind::passthrough);
+    }
+    const double cell = std::pow(10.0, 5 - o.mgrs_precision);
+    const bool only_mgrs = o.chosen && o.mgrs && !o.utm && !o.geographic;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        std::string_view line = in[i];
+        const std::string_view printed = out[i + (header ? 1 : 0)];
+        if (line.size() > conv::max_line_length) {
+            CHECK(printed.starts_with("ERREUR"));
+            continue;
+        }
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const conv::LineResult r = writer.convert(line, text);
+        CHECK(r.length <= conv::max_output_line);
+        if (r.kind == conv::LineResult::Kind::passthrough) {
+            CHECK(printed == line);
+            continue;
+        }
+        const std::string_view written(text, r.length);
+        CHECK(printed == written);
+        CHECK(written.find('\n') == std::string_view::npos && written.find('\r') == std::string_view::npos);
+        if (r.kind == conv::LineResult::Kind::error) {
+            CHECK(written.starts_with("ERREUR : "));
+            continue;
+        }
+        // The dialogue's texts that name nothing: zone 61 (longitude 180),
+        // its square just south of the equator, and its southern northing
+        // (asterisks) without the MGRS reference beside it.
+        if (o.dialogue && (r.point.longitude >= 180.0 || (r.point.latitude < 0 && r.point.latitude > -1e-5))) continue;
+        if (o.dialogue && written.find('*') != std::string_view::npos && o.chosen && !o.mgrs) continue;
+        const conv::LineResult again = reader.convert(written, back);
+        if (again.kind != conv::LineResult::Kind::converted) {
+            static_cast<void>(std::fprintf(stderr, "conv_fuzz: \"%.*s\" gave \"%.*s\", read back as \"%.*s\"\n",
+                                           static_cast<int>(line.size()), line.data(), static_cast<int>(written.size()),
+                                           written.data(), static_cast<int>(again.length), back));
+        }
+        CHECK(again.kind == conv::LineResult::Kind::converted);
+        const double allowed = o.dialogue ? 1.5 : only_mgrs ? 0.75 * cell + 0.01 : 0.75;
+        CHECK(metres_apart(r.point, again.point) <= allowed);
+    }
+    return 0;
+}

@@ -1,0 +1,141 @@
+// Numbers and texts written by hand into an output line: integers and
+// fixed decimals without printf, so that a million lines cost little.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace conv {
+
+/// `value` (non-negative, below 2^53) rounded to the nearest integer, halves
+/// up: its whole part and its fraction, both exact, so that a value just
+/// below a half is never rounded up by an inexact sum.
+inline std::uint64_t round_half_up(double value) {
+    const auto whole = static_cast<std::uint64_t>(value);
+    return whole + (value - static_cast<double>(whole) >= 0.5 ? 1 : 0);
+}
+
+namespace format_detail {
+// "00" to "99".
+inline constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354"
+    "555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+}  // namespace format_detail
+
+/// Writes into a caller's buffer that is known to be large enough.
+class LineWriter {
+    static constexpr const char* digit_pairs = format_detail::digit_pairs;
+
+public:
+    explicit LineWriter(char* out) : begin_(out), at_(out) {}
+
+    std::size_t size() const { return static_cast<std::size_t>(at_ - begin_); }
+
+    void put(char c) { *at_++ = c; }
+    void put(std::string_view text) {
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
+    }
+
+    /// `value` in decimal, zero-padded to at least `min_digits` (at most
+    /// 20) digits. Straight into the line, from its last digit back, two at
+    /// a time: no copy.
+    void put_unsigned(std::uint64_t value, int min_digits = 1) {
+        int count = 1;
+        for (std::uint64_t rest = value; rest >= 10; rest /= 10) ++count;
+        if (count < min_digits) count = min_digits;
+        char* p = at_ + count;
+        at_ = p;
+        while (value >= 100) {
+            p -= 2;
+            p[0] = digit_pairs[std::size_t{2} * (value % 100)];
+            p[1] = digit_pairs[std::size_t{2} * (value % 100) + 1];
+            value /= 100;
+        }
+        if (value >= 10) {
+            p -= 2;
+            p[0] = digit_pairs[std::size_t{2} * value];
+            p[1] = digit_pairs[std::size_t{2} * value + 1];
+        } else {
+            *--p = static_cast<char>('0' + value);
+        }
+        while (p != at_ - count) *--p = '0';
+    }
+
+    /// Metres rounded to the nearest (halves up), in 7 digits or 8: the
+    /// easting and northing of a UTM reference. Requires 0 <= metres < 99999999.5.
+    void put_metres(double metres) {
+        auto value = static_cast<std::uint32_t>(round_half_up(metres));
+        const bool eight = value >= 10000000;
+        char* p = at_ + (eight ? 8 : 7);
+        at_ = p;
+        for (int pair = 0; pair < 3; ++pair) {
+            p -= 2;
+            p[0] = digit_pairs[std::size_t{2} * (value % 100)];
+            p[1] = digit_pairs[std::size_t{2} * (value % 100) + 1];
+            value /= 100;
+        }
+        if (eight) {
+            p -= 2;
+            p[0] = digit_pairs[std::size_t{2} * value];
+            p[1] = digit_pairs[std::size_t{2} * value + 1];
+        } else {
+            *--p = static_cast<char>('0' + value);
+        }
+    }
+
+    /// Room for a writer that writes on its own (at most `n` bytes), and
+    /// the bytes it wrote.
+    char* tail() { return at_; }
+    void advance(std::size_t n) { at_ += n; }
+
+    /// `value` rounded to `Decimals` (0..9) decimals, halves away from
+    /// zero, with `point` as the decimal separator; no sign for a value that
+    /// rounds to zero. Requires fits_fixed(value, Decimals). The number of
+    /// decimals is a constant, so that the divisions are multiplications.
+    template <int Decimals>
+    void put_fixed(double value, char point) {
+        static_assert(Decimals >= 0 && Decimals <= 9);
+        constexpr std::uint64_t unit = [] {
+            std::uint64_t u = 1;
+            for (int i = 0; i < Decimals; ++i) u *= 10;
+            return u;
+        }();
+        const std::uint64_t whole_units = round_half_up(std::fabs(value) * static_cast<double>(unit));
+        if (value < 0 && whole_units != 0) put('-');
+        put_unsigned(whole_units / unit);
+        if constexpr (Decimals > 0) {
+            put(point);
+            put_digits<Decimals>(whole_units % unit);
+        }
+    }
+
+    /// `value` (below 10^N) in exactly N digits, zero-padded, without
+    /// counting them first.
+    template <int N>
+    void put_digits(std::uint64_t value) {
+        char* p = at_ + N;
+        at_ = p;
+        for (int left = N; left >= 2; left -= 2) {
+            p -= 2;
+            p[0] = digit_pairs[std::size_t{2} * (value % 100)];
+            p[1] = digit_pairs[std::size_t{2} * (value % 100) + 1];
+            value /= 100;
+        }
+        if constexpr (N % 2 == 1) *--p = static_cast<char>('0' + value);
+    }
+
+private:
+    char* begin_;
+    char* at_;
+};
+
+/// Whether put_fixed can write `value` with `decimals` decimals.
+inline bool fits_fixed(double value, int decimals) {
+    return std::isfinite(value) && std::fabs(value) < 1e9 && decimals >= 0 && decimals <= 9;
+}
+
+}  // namespace conv

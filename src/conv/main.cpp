@@ -1,0 +1,52 @@
+#include "console/system_platform.hpp"
+#include "conv/options.hpp"
+#include "conv/run.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+// A text of '\n'-ended lines with the system's line ends.
+std::string native_lines(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += console::native_line_end();
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    console::SystemPlatform platform;
+    conv::CommandLine cl = conv::parse_command_line(argc - 1, argv + 1);
+    // The system's own way of asking for help (/? on Windows) asks too.
+    for (int i = 1; i < argc; ++i) {
+        if (console::is_native_help_switch(argv[i])) cl.action = conv::CommandLine::Action::help;
+    }
+    switch (cl.action) {
+    case conv::CommandLine::Action::help:
+        platform.end_run(platform.write_all(console::Stream::output, native_lines(conv::help_text()))
+                             ? conv::exit_status::all_converted
+                             : conv::exit_status::trouble);
+    case conv::CommandLine::Action::version:
+        platform.end_run(
+            platform.write_all(console::Stream::output, native_lines(std::string(conv::version_text()) + "\n"))
+                ? conv::exit_status::all_converted
+                : conv::exit_status::trouble);
+    case conv::CommandLine::Action::usage_error: {
+        const std::string message = "kestrin-conv: " + std::string(cl.error) + " : " + std::string(cl.culprit) +
+                                    "\nEssayez kestrin-conv --help.\n";
+        static_cast<void>(platform.write_all(console::Stream::error, native_lines(message)));
+        platform.end_run(conv::exit_status::trouble);
+    }
+    case conv::CommandLine::Action::convert:
+        break;
+    }
+    platform.end_run(conv::run(cl.options, cl.files, platform));
+}

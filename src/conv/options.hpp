@@ -1,0 +1,53 @@
+// The command line of kestrin-conv.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace conv {
+
+/// How output lines are laid out.
+enum class Layout {
+    plain,        ///< fields separated by one blank, decimal point
+    csv,          ///< a header line, then fields separated by commas, decimal point
+    spreadsheet,  ///< the French spreadsheet form: semicolons, decimal comma
+};
+
+/// The largest longitude offset from the central meridian of a forced
+/// zone, in degrees: the limit up to which the transverse Mercator series
+/// is promised within 0.1 micrometre (projection/transverse_mercator.hpp).
+inline constexpr double max_forced_offset = 40.0;
+
+struct Options {
+    bool geographic = false;   ///< print latitude and longitude
+    bool utm = false;          ///< print the UTM reference
+    bool mgrs = false;         ///< print the MGRS reference
+    bool chosen = false;       ///< what to print was chosen (else it depends on the input)
+    bool scale = false;        ///< print the point scale factor and the distortion in mm/km
+    bool convergence = false;  ///< print the meridian convergence
+    int mgrs_precision = 5;    ///< digits per coordinate, 0..5
+    int forced_zone = 0;       ///< 1..60, or 0 for the standard zone
+    bool dms = false;          ///< latitude and longitude in degrees, minutes, seconds
+    bool corner = false;       ///< an MGRS reference gives its cell's south-west corner, not its centre
+    bool dialogue = false;     ///< the dialogue's conventions for positions
+    Layout layout = Layout::plain;
+};
+
+/// What the command line asks for.
+struct CommandLine {
+    enum class Action { convert, help, version, usage_error };
+    Action action = Action::convert;
+    Options options;
+    std::vector<std::string_view> files;  ///< "-" for standard input; none means standard input
+    std::string_view error;               ///< for usage_error: what is wrong (French, ASCII)
+    std::string_view culprit;             ///< the argument at fault
+};
+
+/// Parses the arguments after the program's name.
+CommandLine parse_command_line(int argc, const char* const* argv);
+
+/// The text of --help, and of --version.
+std::string_view help_text();
+std::string_view version_text();
+
+}  // namespace conv

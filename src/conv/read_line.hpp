@@ -1,0 +1,110 @@
+// The reader of kestrin-conv: one input line in, what it holds out. Pure:
+// no streams, no allocation, no state beyond the ReadContext that a header
+// line of the program's own CSV output sets.
+//
+// A line holds, in this order and separated by blanks (space, tab), a
+// semicolon or a comma:
+//   - a geographic position, latitude then longitude, or in any order with
+//     hemisphere letters (N S E W O, either case, before or after each
+//     value, both values lettered or neither); decimal degrees or degrees,
+//     minutes and seconds (45d49m57.4s, 45:49:57.4, 45 degree sign 49'57.4");
+//   - a UTM reference: zone 1..60, a band letter or a hemisphere, easting,
+//     northing (32T 0334200 5077665, 32 n 334200 5077665);
+//   - an MGRS reference (32TLR3420077664, 32T LR 34200 77664);
+// at least one of them; a line with several must have them agree. After
+// them may come the extras the program prints (k=, distorsion=,
+// convergence=; bare numbers in CSV rows after a header that names them).
+//
+// The letter after a UTM zone: an upper-case letter is a band (C..X
+// without I and O, N and S included: 33S is band S, 32..40 degrees north);
+// a lower-case n or s, or one of the words nord, sud, north, south (any
+// case), is a hemisphere. A band must hold the point, within band_margin:
+// a southern northing written with S is refused, never taken for the
+// other reading.
+//
+// The comma is a decimal comma or a separator: on a line with a semicolon,
+// always a decimal comma; otherwise the line is read both ways, and must
+// make sense in exactly one of them, or in both with the same result.
+// Comments (first non-blank byte '#') and blank lines are passed through.
+#pragma once
+
+#include "grid/mgrs.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace conv {
+
+/// The longest line read; a longer one is an error line.
+inline constexpr std::size_t max_line_length = 65536;
+
+/// How far outside its band a UTM reference's point may lie, in degrees of
+/// latitude (about 1.1 km): references written with the metre rounded, or by
+/// tools that draw the band edges a little differently, still read.
+inline constexpr double band_margin = 0.01;
+
+struct Position {
+    double latitude;   ///< degrees, north positive
+    double longitude;  ///< degrees, east positive
+};
+
+/// A UTM reference as written: not checked against its zone's range.
+struct UtmReference {
+    int zone;         ///< 1..60
+    char band;        ///< 'C'..'X', or 0 when a hemisphere was written instead
+    bool north;       ///< the hemisphere (of the band, when one is written)
+    double easting;   ///< metres, false easting included
+    double northing;  ///< metres, 10000000 m false northing in the south; NaN for the asterisks of the dialogue's texts
+};
+
+/// The columns of the program's CSV output, in their order.
+enum class Column : std::uint8_t {
+    latitude,
+    longitude,
+    zone,
+    easting,
+    northing,
+    mgrs,
+    scale,
+    distortion,
+    convergence,
+};
+inline constexpr int column_count = 9;
+/// The header name of each column.
+inline constexpr std::string_view column_names[column_count] = {
+    "latitude", "longitude", "zone", "est", "nord", "mgrs", "k", "distorsion_mm_km", "convergence_degres"};
+
+/// What the header lines read so far have said.
+struct ReadContext {
+    /// Bare numbers after the references in a CSV row: those of the last
+    /// header read (k, distorsion, convergence); none before a header.
+    int csv_extras = 0;
+};
+
+enum class LineKind {
+    passthrough,  ///< a comment, a blank line or a CSV header: copied as it is
+    references,   ///< one or more references (the first decides)
+    error,        ///< unreadable: `reason` says why
+};
+
+enum class RefKind : std::uint8_t { position, utm, mgrs };
+
+struct Reading {
+    LineKind kind = LineKind::error;
+    std::string_view reason;  ///< French, plain ASCII, for an error
+    RefKind first = RefKind::position;
+    bool has_position = false;
+    bool has_utm = false;
+    bool has_mgrs = false;
+    Position position{};
+    UtmReference utm{};
+    grid::Mgrs mgrs{};
+};
+
+/// Reads one line (without its line end; a CR before it is the caller's to
+/// remove). References are checked for their form and their letters; the
+/// ranges of the values are checked by the conversion.
+Reading read_line(std::string_view line, ReadContext& context);
+
+}  // namespace conv

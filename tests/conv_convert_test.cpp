@@ -1,0 +1,382 @@
+// kestrin-conv's conversion of whole lines: wired to the core as
+// GeographicLib's GeoConvert is (tests/data/conv_points.tsv, made by
+// tools/make_conv_fixture.sh) and as its MGRS::Reverse is
+// (tests/data/mgrs_reverse.tsv), its own output read
+// back to the same point under every option, and the dialogue's
+// conventions equal to the dialogue's own numbers and texts.
+#include "conv/convert.hpp"
+
+#include "grid/references.hpp"
+#include "grid/rounding.hpp"
+#include "grid/utm_zone.hpp"
+#include "projection/utm.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using conv::Converter;
+using conv::LineResult;
+using conv::Options;
+
+std::vector<std::vector<std::string>> read_table(const char* name) {
+    std::ifstream file(std::string(KESTRIN_TEST_DATA "/") + name);
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line.front() == '#') continue;
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        std::string field;
+        while (std::getline(split, field, '\t')) fields.push_back(field);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// strtod, not stod: the data hold subnormal numbers, which stod refuses.
+double number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+struct Converted {
+    LineResult result;
+    std::string text;
+};
+
+Converted convert(Converter& converter, const std::string& line) {
+    char out[conv::max_output_line];
+    const LineResult r = converter.convert(line, out);
+    return {r, std::string(out, r.length)};
+}
+
+Options with(std::initializer_list<bool Options::*> flags) {
+    Options o;
+    for (auto f : flags) o.*f = true;
+    o.chosen = o.geographic || o.utm || o.mgrs;
+    return o;
+}
+
+std::vector<std::string> fields_of(const std::string& text) {
+    std::vector<std::string> fields;
+    std::istringstream split(text);
+    std::string f;
+    while (split >> f) fields.push_back(f);
+    return fields;
+}
+
+// The positions of tests/data/conv_points.tsv with GeoConvert's results.
+struct Row {
+    std::string latitude, longitude;
+    int zone;
+    bool north;
+    double easting, northing;  // to the millimetre
+    std::string mgrs, mgrs_km;
+    double centre[2], centre_km[2];
+    double convergence, scale;
+};
+
+std::vector<Row> points() {
+    std::vector<Row> rows;
+    for (const auto& f : read_table("conv_points.tsv")) {
+        Row r{f[0], f[1], std::stoi(f[2]), f[2].back() == 'n', number(f[3]), number(f[4]), f[5], f[6],
+              {},   {},   number(f[9]),    number(f[10])};
+        std::istringstream centre(f[7]);
+        centre >> r.centre[0] >> r.centre[1];
+        std::istringstream centre_km(f[8]);
+        centre_km >> r.centre_km[0] >> r.centre_km[1];
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// Metres rounded halves away from zero, unless within a millimetre of a
+// half, where the two projections may fall on either side.
+bool rounds_to(double metres, const std::string& printed) {
+    const double fraction = metres - std::floor(metres);
+    if (std::fabs(fraction - 0.5) <= 0.0015) return true;
+    return std::stoll(printed) == static_cast<long long>(std::floor(metres + 0.5));
+}
+
+double longitude_difference(double a, double b) {
+    double d = a - b;
+    if (d > 180) d -= 360;
+    if (d < -180) d += 360;
+    return d;
+}
+
+// In the standard zones, both hemispheres, the exceptions: GeoConvert's zone,
+// hemisphere, easting and northing, and its MGRS letters and digits at
+// every precision (a coarser reference is the finer one cut).
+TEST(ConvConvert, PositionsGiveGeoConvertsUtmAndMgrs) {
+    const std::vector<Row> rows = points();
+    ASSERT_GT(rows.size(), 250u);
+    for (int precision = 0; precision <= 5; ++precision) {
+        Options o = with({&Options::utm, &Options::mgrs});
+        o.mgrs_precision = precision;
+        Converter converter(o);
+        for (const Row& row : rows) {
+            const std::string line = row.latitude + " " + row.longitude;
+            SCOPED_TRACE(line);
+            const Converted c = convert(converter, line);
+            ASSERT_EQ(c.result.kind, LineResult::Kind::converted) << c.text;
+            const auto f = fields_of(c.text);
+            ASSERT_EQ(f.size(), 4u) << c.text;
+            EXPECT_EQ(std::stoi(f[0].substr(0, 2)), row.zone);
+            EXPECT_EQ(f[0][2], row.mgrs[2]);  // the band letter
+            EXPECT_EQ(f[0][2] >= 'N', row.north);
+            EXPECT_TRUE(rounds_to(row.easting, f[1])) << c.text << " vs " << row.easting;
+            EXPECT_TRUE(rounds_to(row.northing, f[2])) << c.text << " vs " << row.northing;
+            const std::size_t digits = static_cast<std::size_t>(precision);
+            const std::size_t letters = row.mgrs.size() - 10;
+            EXPECT_EQ(f[3], row.mgrs.substr(0, letters) + row.mgrs.substr(letters, digits) +
+                                row.mgrs.substr(letters + 5, digits));
+        }
+    }
+}
+
+// The scale, the distortion and the convergence, as GeoConvert -c gives
+// them, to the printed decimals.
+TEST(ConvConvert, ScaleDistortionAndConvergence) {
+    Converter converter(with({&Options::scale, &Options::convergence}));
+    for (const Row& row : points()) {
+        SCOPED_TRACE(row.latitude + " " + row.longitude);
+        const Converted c = convert(converter, row.latitude + " " + row.longitude);
+        ASSERT_EQ(c.result.kind, LineResult::Kind::converted) << c.text;
+        auto f = fields_of(c.text);
+        ASSERT_EQ(f.size(), 7u) << c.text;  // UTM, MGRS, then the three
+        f.erase(f.begin(), f.begin() + 4);
+        ASSERT_EQ(f[0].substr(0, 2), "k=");
+        ASSERT_EQ(f[1].substr(0, 11), "distorsion=");
+        ASSERT_EQ(f[2].substr(0, 12), "convergence=");
+        EXPECT_NEAR(number(f[0].substr(2)), row.scale, 6e-10);
+        EXPECT_NEAR(number(f[1].substr(11)), (row.scale - 1.0) * 1e6, 6e-4);
+        EXPECT_NEAR(number(f[2].substr(12)), row.convergence, 6e-10);
+    }
+}
+
+// UTM references (GeoConvert's, to the millimetre) back to the positions.
+TEST(ConvConvert, UtmReferencesGiveTheirPositions) {
+    Converter converter(with({&Options::geographic}));
+    for (const Row& row : points()) {
+        std::ostringstream line;
+        line.precision(17);
+        line << row.zone << (row.north ? " n " : " s ") << row.easting << ' ' << row.northing;
+        SCOPED_TRACE(line.str());
+        const Converted c = convert(converter, line.str());
+        ASSERT_EQ(c.result.kind, LineResult::Kind::converted) << c.text;
+        const auto f = fields_of(c.text);
+        ASSERT_EQ(f.size(), 2u);
+        // A millimetre is 9e-9 degree of latitude.
+        EXPECT_NEAR(number(f[0]), number(row.latitude), 1.2e-8);
+        EXPECT_NEAR(longitude_difference(number(f[1]), number(row.longitude)), 0.0,
+                    1.2e-8 / std::cos(number(row.latitude) * 0.017453292519943295));
+    }
+}
+
+// MGRS references to the centres of their cells, as GeoConvert gives them.
+TEST(ConvConvert, MgrsReferencesGiveTheirCentres) {
+    Converter converter(Options{});
+    for (const Row& row : points()) {
+        for (const bool km : {false, true}) {
+            const std::string& ref = km ? row.mgrs_km : row.mgrs;
+            const double* centre = km ? row.centre_km : row.centre;
+            SCOPED_TRACE(ref);
+            const Converted c = convert(converter, ref);
+            ASSERT_EQ(c.result.kind, LineResult::Kind::converted) << c.text;
+            const auto f = fields_of(c.text);
+            ASSERT_EQ(f.size(), 2u);
+            EXPECT_NEAR(number(f[0]), centre[0], 1e-9);
+            EXPECT_NEAR(longitude_difference(number(f[1]), centre[1]), 0.0, 1e-9);
+        }
+    }
+}
+
+// The centre (or with --coin the corner) of an MGRS cell: its UTM
+// reference, printed back in the same zone, is GeographicLib's.
+TEST(ConvConvert, MgrsReferencesGiveGeographicLibsCentreOrCorner) {
+    int checked = 0;
+    for (const bool corner : {false, true}) {
+        Options o = with({&Options::utm});
+        o.corner = corner;
+        for (const auto& f : read_table("mgrs_reverse.tsv")) {
+            SCOPED_TRACE(f[0]);
+            if (f[1] == "error") {
+                Converter converter(o);
+                EXPECT_EQ(convert(converter, f[0]).result.kind, LineResult::Kind::error);
+                continue;
+            }
+            const int zone = std::stoi(f[1]);
+            if (zone == 0) continue;  // the polar caps
+            o.forced_zone = zone;
+            Converter converter(o);
+            const Converted c = convert(converter, f[0]);
+            if (c.result.kind != LineResult::Kind::converted) {
+                // Only a cell whose centre or corner lies beyond the UTM
+                // domain, on the polar caps, or too far from its own zone's
+                // meridian for a forced zone (near the caps, where the
+                // meridians close in).
+                EXPECT_TRUE(c.text.find("calotte polaire") != std::string::npos ||
+                            c.text.find("trop loin du fuseau") != std::string::npos)
+                    << c.text;
+                continue;
+            }
+            const auto fields = fields_of(c.text);
+            ASSERT_EQ(fields.size(), 3u);
+            const double easting = number(corner ? f[5] : f[3]);
+            const double northing = number(corner ? f[6] : f[4]);
+            // A 1 m cell's centre lies on a half metre: either rounding.
+            EXPECT_LE(std::fabs(number(fields[1]) - easting), 0.5 + 1e-6) << c.text;
+            EXPECT_LE(std::fabs(number(fields[2]) - northing), 0.5 + 1e-6) << c.text;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 300);
+}
+
+// What the program writes, under every layout and choice, read back by a
+// converter with no options gives the same point within what was printed.
+TEST(ConvConvert, EveryOutputReadsBackToItsPoint) {
+    struct Variant {
+        const char* name;
+        Options options;
+        double metres;  // how far the read-back point may lie
+    };
+    std::vector<Variant> variants;
+    variants.push_back({"default", Options{}, 0.75});
+    variants.push_back(
+        {"all", with({&Options::geographic, &Options::utm, &Options::mgrs, &Options::scale, &Options::convergence}),
+         0.001});
+    variants.push_back({"dms", with({&Options::geographic, &Options::dms}), 0.001});
+    variants.push_back({"utm", with({&Options::utm}), 0.75});
+    for (int p = 0; p <= 5; ++p) {
+        Options o = with({&Options::mgrs});
+        o.mgrs_precision = p;
+        variants.push_back({"mgrs", o, 0.75 * std::pow(10.0, 5 - p) + 0.01});
+    }
+    for (const auto layout : {conv::Layout::csv, conv::Layout::spreadsheet}) {
+        Options o = with({&Options::scale, &Options::convergence});
+        o.layout = layout;
+        variants.push_back({"csv", o, 0.001});
+        Options d = with({&Options::geographic, &Options::dms, &Options::scale});
+        d.layout = layout;
+        variants.push_back({"csv dms", d, 0.001});
+    }
+    Options dialogue = with({&Options::scale});
+    dialogue.dialogue = true;
+    variants.push_back({"dialogue", dialogue, 1.5});
+    Options forced = with({&Options::utm, &Options::mgrs});
+    forced.forced_zone = 32;
+    variants.push_back({"forced", forced, 0.75});
+
+    const std::vector<Row> rows = points();
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        Converter writer(v.options);
+        // Geographic output only: the point itself, with no grid of its own
+        // (a latitude printed as 84.000000000 is a polar one).
+        Converter reader(with({&Options::geographic}));
+        char header[conv::max_output_line];
+        const std::size_t n = writer.header(header);
+        if (n != 0) {
+            const std::string h(header, n);
+            EXPECT_EQ(convert(reader, h).result.kind, LineResult::Kind::passthrough) << h;
+        }
+        int converted = 0;
+        for (const Row& row : rows) {
+            const std::string line = row.latitude + " " + row.longitude;
+            const Converted out = convert(writer, line);
+            if (out.result.kind != LineResult::Kind::converted) {
+                // A forced zone too far away, the dialogue's zone 61 at 180.
+                continue;
+            }
+            // The dialogue's MGRS just south of the equator names a square
+            // (band M, row A) that standard MGRS does not have.
+            if (v.options.dialogue && std::fabs(number(row.latitude)) < 1e-5 && number(row.latitude) < 0) continue;
+            // Nor has it a zone 61, its zone of the longitude 180.
+            if (v.options.dialogue && number(row.longitude) >= 180.0) continue;
+            ++converted;
+            const Converted back = convert(reader, out.text);
+            SCOPED_TRACE(line + " -> " + out.text + " -> " + back.text);
+            ASSERT_EQ(back.result.kind, LineResult::Kind::converted);
+            const double latitude = number(row.latitude);
+            const double north = (back.result.point.latitude - latitude) * 111400.0;
+            double difference = back.result.point.longitude - number(row.longitude);
+            if (difference > 180) difference -= 360;
+            if (difference < -180) difference += 360;
+            const double east = difference * 111400.0 * std::cos(latitude * 0.017453292519943295);
+            EXPECT_LE(std::hypot(north, east), v.metres * 1.0000001 + 1e-6);
+        }
+        EXPECT_GT(converted, v.options.forced_zone != 0 ? 40 : 250);
+    }
+}
+
+// With the dialogue's conventions: its projection's numbers, its metre-row
+// texts and its whole distortion, for positions in both hemispheres, in the
+// zone exceptions and on zone edges.
+TEST(ConvConvert, DialogueConventionsAreTheDialogues) {
+    Options o = with({&Options::utm, &Options::mgrs, &Options::scale});
+    o.dialogue = true;
+    Converter converter(o);
+    for (const Row& row : points()) {
+        const double latitude = number(row.latitude);
+        const double longitude = number(row.longitude);
+        const projection::UtmResult d = projection::dialogue_utm(longitude, latitude);
+        if (d.zone < 1 || d.zone > 60 || std::fabs(longitude) > 180.0) continue;
+        grid::References texts{};
+        grid::BUILD_REFERENCES(texts, d.zone, d.band, d.easting, d.northing);
+        const Converted c = convert(converter, row.latitude + " " + row.longitude);
+        SCOPED_TRACE(row.latitude + " " + row.longitude);
+        ASSERT_EQ(c.result.kind, LineResult::Kind::converted) << c.text;
+        const std::string expected =
+            std::string(grid::view(texts.UTM_M)) + " " + std::string(grid::view(texts.MGRS_M)) + " k=";
+        EXPECT_EQ(c.text.substr(0, expected.size()), expected);
+        const double distortion = (d.scale_factor - 1.0) * 1000000.0;
+        EXPECT_EQ(c.text.substr(c.text.find("distorsion=") + 11), std::to_string(grid::ROUND_NEAREST(distortion)));
+    }
+}
+
+TEST(ConvConvert, Refusals) {
+    struct Case {
+        Options options;
+        std::string line;
+        std::string_view reason;
+    };
+    Options forced = with({&Options::utm});
+    forced.forced_zone = 30;
+    const std::vector<Case> cases = {
+        {Options{}, "91 7", "latitude hors de -90 a 90 degres"},
+        {Options{}, "45 540", "longitude hors de -540 a 540 degres"},
+        {Options{}, "84 7", "au nord de 84 degres Nord : calotte polaire (UPS), pas de reference UTM"},
+        {Options{}, "-80.0001 7", "au sud de 80 degres Sud : calotte polaire (UPS), pas de reference UTM"},
+        {forced, "45 50", "trop loin du fuseau impose (plus de 40 degres de son meridien central)"},
+        {Options{}, "33S 500000 1200000", "le point n'est pas dans la bande de latitude ecrite"},
+        {Options{}, "33T 500000 4000000", "le point n'est pas dans la bande de latitude ecrite"},
+        {Options{}, "61N 500000 0", "fuseau hors de 1 a 60"},
+        {Options{}, "31n 1000000 0", "abscisse (est) hors de 0 a 1000000 m"},
+        {Options{}, "31s 500000 900000", "ordonnee (nord) hors du domaine de l'hemisphere"},
+        {Options{}, "31n 500000 9700000", "ordonnee (nord) hors du domaine de l'hemisphere"},
+        {Options{}, "34H 0259583 *******", "ordonnee (nord) inconnue (asterisques)"},
+        {Options{}, "45 7 32T 0342369 4984999", "les references de la ligne ne designent pas le meme point"},
+        {Options{}, "32T 0342369 4984896 32TLQ4236984899", "les references de la ligne ne designent pas le meme point"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Converter converter(c.options);
+        const Converted r = convert(converter, c.line);
+        EXPECT_EQ(r.result.kind, LineResult::Kind::error);
+        EXPECT_EQ(r.result.reason, c.reason);
+        EXPECT_EQ(r.text, "ERREUR : " + std::string(c.reason));
+    }
+    // Agreeing references within their rounding convert.
+    Converter converter(Options{});
+    EXPECT_EQ(convert(converter, "45 7 32T 0342369 4984896 32TLQ4236984896").result.kind, LineResult::Kind::converted);
+}
+
+}  // namespace

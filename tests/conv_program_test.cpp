@@ -1,0 +1,344 @@
+// The built kestrin-conv end to end: standard input as a pipe, a regular
+// file and a terminal, files named on the command line, every byte of both
+// output streams and the exit status; and its --dialogue results against
+// the dialogue program's own. The expected references are GeoConvert's
+// (GeographicLib) for the same positions.
+#include "support/run_program.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::Input;
+using testing_support::Output;
+using testing_support::ProgramRun;
+using testing_support::run_program;
+using testing_support::RunOptions;
+
+const std::string conv_path = KESTRIN_CONV_BINARY;
+
+ProgramRun conv(const std::vector<std::string>& args, const std::string& input, RunOptions options = {}) {
+    return run_program(conv_path, args, input, options);
+}
+
+// GeoConvert: 32n 334201 5077665, 32TLR3420077664; 34s 261882 6243182,
+// 34HBH6188143182; 32TLR3420077664 -g: 45.832599122 6.865196556.
+const std::string mont_blanc = "32T 0334201 5077665 32TLR3420077664\n";
+const std::string cape_town = "34H 0261882 6243182 34HBH6188143182\n";
+
+TEST(ConvProgram, LinesInLinesOutOnEveryKindOfInput) {
+    const std::string input =
+        "# positions\n"
+        "45.8326 6.8652\n"
+        "\n"
+        "-33.9249, 18.4241\r\n"
+        "pas une position\n"
+        "32TLR3420077664";  // no line feed at the end
+    const std::string out = "# positions\n" + mont_blanc + "\n" + cape_town +
+                            "ERREUR : ni position, ni reference UTM ou MGRS\n"
+                            "45.832599122 6.865196556\n";
+    for (const Input kind : {Input::pipe, Input::file}) {
+        SCOPED_TRACE(kind == Input::pipe ? "pipe" : "file");
+        RunOptions options;
+        options.input = kind;
+        const ProgramRun run = conv({}, input, options);
+        EXPECT_EQ(run.out, out);
+        EXPECT_EQ(run.err, "kestrin-conv: -:5: ni position, ni reference UTM ou MGRS\n");
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.exit_status, 1);
+    }
+}
+
+std::string temporary_file(const std::string& contents) {
+    char name[] = "/tmp/kestrin-conv-test-XXXXXX";
+    const int fd = mkstemp(name);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, contents.data(), contents.size()), static_cast<ssize_t>(contents.size()));
+    close(fd);
+    return name;
+}
+
+TEST(ConvProgram, NamedFilesInOrderWithStandardInputAmongThem) {
+    const std::string first = temporary_file("45.8326 6.8652\n");
+    const std::string second = temporary_file("nord\n-33.9249 18.4241\n");
+    const ProgramRun run = conv({first, "-", "/nonexistent/positions.txt", second}, "32TLR3420077664\n");
+    unlink(first.c_str());
+    unlink(second.c_str());
+    EXPECT_EQ(run.out, mont_blanc + "45.832599122 6.865196556\n" + "ERREUR : ni position, ni reference UTM ou MGRS\n" +
+                           cape_town);
+    EXPECT_EQ(run.err,
+              "kestrin-conv: /nonexistent/positions.txt: ouverture impossible\n"
+              "kestrin-conv: " +
+                  second + ":1: ni position, ni reference UTM ou MGRS\n");
+    EXPECT_EQ(run.exit_status, 2);  // a file that cannot be read outweighs a line that does not convert
+
+    const ProgramRun clean = conv({"--", first}, "");
+    EXPECT_EQ(clean.exit_status, 2);  // the file is gone now
+    const std::string third = temporary_file("45.8326 6.8652\n");
+    const ProgramRun ok = conv({third}, "not read\n");
+    unlink(third.c_str());
+    EXPECT_EQ(ok.out, mont_blanc);
+    EXPECT_EQ(ok.err, "");
+    EXPECT_EQ(ok.exit_status, 0);
+}
+
+TEST(ConvProgram, BytesThatMakeNoCharacterAndOverlongLines) {
+    using namespace std::string_literals;
+    const std::string long_line(200000, '7');
+    const std::string input = "45 7\0\n"s + "45\xFF 7\n" + long_line + "\n" + "45.8326 6.8652\n" + long_line;
+    const ProgramRun run = conv({}, input);
+    EXPECT_EQ(run.out,
+              "ERREUR : caractere nul (octet 0)\n"
+              "ERREUR : caractere non reconnu\n"
+              "ERREUR : ligne trop longue (plus de 65536 octets)\n" +
+                  mont_blanc + "ERREUR : ligne trop longue (plus de 65536 octets)\n");
+    EXPECT_EQ(run.err,
+              "kestrin-conv: -:1: caractere nul (octet 0)\n"
+              "kestrin-conv: -:2: caractere non reconnu\n"
+              "kestrin-conv: -:3: ligne trop longue (plus de 65536 octets)\n"
+              "kestrin-conv: -:5: ligne trop longue (plus de 65536 octets)\n");
+    EXPECT_EQ(run.exit_status, 1);
+}
+
+TEST(ConvProgram, CsvAndSpreadsheetHeadersAndFields) {
+    const ProgramRun csv = conv({"--csv", "-k"}, "45.8326 6.8652\n");
+    EXPECT_EQ(csv.out,
+              "latitude,longitude,zone,est,nord,mgrs,k,distorsion_mm_km\n"
+              "45.832600000,6.865200000,32T,0334201,5077665,32TLR3420077664,0.999937959,-62.041\n");
+    const ProgramRun sheet = conv({"--tableur", "-g", "-d"}, "45,8326;6,8652\n");
+    EXPECT_EQ(sheet.out, "latitude;longitude\n45d49m57,36000sN;6d51m54,72000sE\n");
+    EXPECT_EQ(csv.exit_status, 0);
+    EXPECT_EQ(sheet.exit_status, 0);
+}
+
+// Its own output, fed back, gives the same point (to the printed decimals).
+TEST(ConvProgram, ReadsBackWhatItWrites) {
+    const std::string positions = "45.8326 6.8652\n-33.9249 18.4241\n78.5 15.25\n60.5 5.5\n";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"-a", "-k", "-c"}, {"--csv", "-a"}, {"--tableur", "-d"}, {"-g", "-d"}, {"--dialogue", "-k"}}) {
+        std::string name;
+        for (const std::string& a : args) name += a + " ";
+        SCOPED_TRACE(name);
+        const ProgramRun forward = conv(args, positions);
+        ASSERT_EQ(forward.exit_status, 0) << forward.err;
+        const ProgramRun back = conv({"-g"}, forward.out);
+        ASSERT_EQ(back.exit_status, 0) << back.err;
+        std::istringstream lines(back.out);
+        std::istringstream expected(positions);
+        std::string line;
+        std::string want;
+        while (std::getline(expected, want)) {
+            do {
+                ASSERT_TRUE(std::getline(lines, line));
+            } while (line.rfind("latitude", 0) == 0);  // the header, copied
+            double latitude = 0;
+            double longitude = 0;
+            double want_latitude = 0;
+            double want_longitude = 0;
+            std::istringstream(line) >> latitude >> longitude;
+            std::istringstream(want) >> want_latitude >> want_longitude;
+            // Within a metre and a half: the UTM and MGRS forms to the metre.
+            EXPECT_NEAR(latitude, want_latitude, 1.5e-5) << line;
+            EXPECT_NEAR(longitude, want_longitude, 3e-5) << line;
+        }
+    }
+}
+
+TEST(ConvProgram, HelpVersionAndUsageErrors) {
+    const ProgramRun help = conv({"--help"}, "");
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_EQ(help.out.rfind("Usage : kestrin-conv [OPTION]... [FICHIER]...\n", 0), 0u);
+    EXPECT_NE(help.out.find("--dialogue"), std::string::npos);
+    EXPECT_EQ(conv({"--aide"}, "").out, help.out);
+    EXPECT_EQ(conv({"-h"}, "").out, help.out);
+    const ProgramRun version = conv({"--version"}, "");
+    EXPECT_EQ(version.out, "kestrin-conv 1.0.0\n");
+    EXPECT_EQ(version.exit_status, 0);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--couleur"}, "kestrin-conv: option inconnue : --couleur\n"},
+        {{"-x"}, "kestrin-conv: option inconnue : -x\n"},
+        {{"-p", "6"}, "kestrin-conv: precision MGRS hors de 0 a 5 : 6\n"},
+        {{"--precision=x"}, "kestrin-conv: precision MGRS hors de 0 a 5 : x\n"},
+        {{"-z"}, "kestrin-conv: valeur manquante apres l'option : -z\n"},
+        {{"--fuseau=61"}, "kestrin-conv: fuseau hors de 1 a 60 : 61\n"},
+        {{"--csv=1"}, "kestrin-conv: cette option ne prend pas de valeur : --csv=1\n"},
+        {{"--dialogue", "-c"},
+         "kestrin-conv: --dialogue ne donne pas la convergence (--convergence) : --convergence\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const ProgramRun run = conv(c.args, "45 7\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err + "Essayez kestrin-conv --help.\n");
+        EXPECT_EQ(run.exit_status, 2);
+    }
+    // Values in every spelling, flags grouped.
+    EXPECT_EQ(conv({"-mp2"}, "45.8326 6.8652\n").out, "32TLR3477\n");
+    EXPECT_EQ(conv({"-m", "-p", "2"}, "45.8326 6.8652\n").out, "32TLR3477\n");
+    EXPECT_EQ(conv({"--precision", "2", "--mgrs"}, "45.8326 6.8652\n").out, "32TLR3477\n");
+    EXPECT_EQ(conv({"-um", "--fuseau=31"}, "45.8326 6.8652\n").out, "31T 0800186 5082717 31THL0018682716\n");
+}
+
+TEST(ConvProgram, FailingOutputEndsTheRun) {
+    for (const Output kind : {Output::full_device, Output::reader_gone, Output::closed}) {
+        RunOptions options;
+        options.output = kind;
+        const ProgramRun run = conv({}, "45 7\n", options);
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(run.err, "kestrin-conv: ecriture impossible sur la sortie standard\n");
+    }
+    // A reader that leaves in the middle of a long run.
+    std::string many;
+    for (int i = 0; i < 200000; ++i) many += "45.8326 6.8652\n";
+    RunOptions options;
+    options.output_taken = 100000;
+    const ProgramRun run = conv({}, many, options);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.err, "kestrin-conv: ecriture impossible sur la sortie standard\n");
+}
+
+// Standard input that cannot be read (a directory, a closed descriptor):
+// a message, status 2, and what was read before stays converted.
+TEST(ConvProgram, UnreadableInput) {
+    for (const Input kind : {Input::directory, Input::closed}) {
+        RunOptions options;
+        options.input = kind;
+        const ProgramRun run = conv({}, "", options);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "kestrin-conv: -: lecture impossible\n");
+        EXPECT_EQ(run.exit_status, 2);
+    }
+    const std::string first = temporary_file("45.8326 6.8652\n");
+    const ProgramRun run = conv({first, "/tmp"}, "");
+    unlink(first.c_str());
+    EXPECT_EQ(run.out, mont_blanc);
+    EXPECT_EQ(run.err, "kestrin-conv: /tmp: lecture impossible\n");
+    EXPECT_EQ(run.exit_status, 2);
+}
+
+// On a terminal each answer comes before the program waits for the next
+// line: the second line is typed only once the first answer is out.
+TEST(ConvProgram, AnswersAtATerminalBeforeWaiting) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave_name = ptsname(master);
+    int out[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setsid();
+        const int slave = open(slave_name.c_str(), O_RDWR);
+        if (slave < 0) _exit(126);
+        dup2(slave, STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        execl(conv_path.c_str(), conv_path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string got;
+    auto wait_for = [&](const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (got.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd fds[2] = {{out[0], POLLIN, 0}, {master, POLLIN, 0}};
+            if (poll(fds, 2, 100) <= 0) continue;
+            char buffer[4096];
+            if ((fds[0].revents & POLLIN) != 0) {
+                const ssize_t n = read(out[0], buffer, sizeof buffer);
+                if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+            }
+            if ((fds[1].revents & POLLIN) != 0) static_cast<void>(read(master, buffer, sizeof buffer));  // the echo
+        }
+        return got.find(text) != std::string::npos;
+    };
+    ASSERT_EQ(write(master, "45.8326 6.8652\n", 15), 15);
+    EXPECT_TRUE(wait_for(mont_blanc)) << got;
+    ASSERT_EQ(write(master, "32TLR3420077664\n", 16), 16);
+    EXPECT_TRUE(wait_for("45.832599122 6.865196556\n")) << got;
+    ASSERT_EQ(write(master, "\x04", 1), 1);  // control-D: the end of input
+    int status = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+        usleep(10000);
+    }
+    if (!WIFEXITED(status)) kill(pid, SIGKILL);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    close(out[0]);
+    close(master);
+}
+
+// With --dialogue, the metre row and the distortion are the dialogue
+// program's own, byte for byte, for positions north and south, in the
+// exceptions and on zone edges.
+TEST(ConvProgram, DialogueConventionsMatchTheDialogue) {
+    const std::vector<std::string> positions = {"45 7",         "-33.9 18.4", "60.5 5.5",     "78 15",    "0 2.0985",
+                                                "-79.9 -179.9", "83.9 41.9",  "12.5 -0.0001", "56.0 3.0", "-45.5 177"};
+    std::string dialogue_input;
+    std::string conv_input;
+    for (const std::string& p : positions) {
+        std::istringstream split(p);
+        std::string latitude;
+        std::string longitude;
+        split >> latitude >> longitude;
+        dialogue_input.append(latitude).append("\n").append(longitude).append("\n");
+        conv_input.append(p).append("\n");
+    }
+    const ProgramRun dialogue = testing_support::run_kestrin(dialogue_input);
+    const ProgramRun converted = conv({"--dialogue", "-k"}, conv_input);
+    ASSERT_EQ(converted.exit_status, 0) << converted.err;
+    // The dialogue's rows: "      metrique  :   <UTM_M>      <MGRS_M>" and
+    // "  distorsion lineaire (en mm par km) :   <integer>".
+    std::vector<std::string> rows;
+    std::vector<std::string> distortions;
+    std::istringstream lines(dialogue.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string metre = "      metrique  :   ";
+        if (const std::size_t m = line.find(metre); m != std::string::npos && line.find("kilo") == std::string::npos) {
+            const std::size_t at = m + metre.size();
+            rows.push_back(line.substr(at, 19) + " " + line.substr(at + 25, 18));
+        }
+        const std::size_t d = line.find("distorsion lineaire (en mm par km) :");
+        if (d != std::string::npos) {
+            std::istringstream value(line.substr(d + 36));
+            std::string number;
+            value >> number;
+            distortions.push_back(number);
+        }
+    }
+    ASSERT_EQ(rows.size(), positions.size());
+    ASSERT_EQ(distortions.size(), positions.size());
+    std::istringstream ours(converted.out);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        SCOPED_TRACE(positions[i]);
+        ASSERT_TRUE(std::getline(ours, line));
+        EXPECT_EQ(line.substr(0, 38), rows[i]);
+        EXPECT_EQ(line.substr(line.find("distorsion=") + 11), distortions[i]);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+// kestrin-conv's line reader: every input form, every refusal, and the
+// exact reading of degrees, minutes and seconds.
+#include "conv/angle.hpp"
+#include "conv/read_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using conv::LineKind;
+using conv::ReadContext;
+using conv::Reading;
+using conv::RefKind;
+
+Reading read(std::string_view line) {
+    ReadContext context;
+    return conv::read_line(line, context);
+}
+
+// Positions in every spelling: the value must be the double nearest to
+// what is written, so the expected values are written as the same decimals
+// (or as a sum the compiler rounds once, where it is exact).
+TEST(ConvRead, PositionsInEveryForm) {
+    struct Case {
+        std::string line;
+        double latitude;
+        double longitude;
+    };
+    const double dms_lat = 45.0 + 49.0 / 60.0 + 57.4 / 3600.0;  // only a check of closeness below
+    const std::vector<Case> cases = {
+        {"45.8326 6.8652", 45.8326, 6.8652},
+        {"  45.8326\t6.8652  ", 45.8326, 6.8652},
+        {"-33.9249, 18.4241", -33.9249, 18.4241},
+        {"-33.9249,18.4241", -33.9249, 18.4241},
+        {"+45 -7", 45.0, -7.0},
+        {"45,8326 6,8652", 45.8326, 6.8652},
+        {"45,8326;6,8652", 45.8326, 6.8652},
+        {"45,8326 ; 6,8652", 45.8326, 6.8652},
+        {"45.5;7.5", 45.5, 7.5},
+        {"45,8", 45.0, 8.0},  // only the separator reading has two values
+        {"45,5 7", 45.5, 7.0},
+        {".5 7.", 0.5, 7.0},
+        {"4.5e1 7E0", 45.0, 7.0},  // an exponent: E before a digit
+        {"4.5E+1 -7e-0", 45.0, -7.0},
+        {"45N 7E", 45.0, 7.0},
+        {"-4.9406564584124654e-324 1e-5", -4.9406564584124654e-324, 1e-5},
+        {"N45.5 E7.5", 45.5, 7.5},
+        {"45.5N 7.5E", 45.5, 7.5},
+        {"45.5 N 7.5 E", 45.5, 7.5},
+        {"N 45.5 E 7.5", 45.5, 7.5},
+        {"7.5E 45.5N", 45.5, 7.5},
+        {"E 7.5 N 45.5", 45.5, 7.5},
+        {"45.5 S 7.5 W", -45.5, -7.5},
+        {"45.5s 7.5o", -45.5, -7.5},
+        {"S45.5, O7.5", -45.5, -7.5},
+        {"45:30 7:15", 45.5, 7.25},
+        {"45d30m 7d15m", 45.5, 7.25},
+        {"45d30m0s 7d15m0s", 45.5, 7.25},
+        {"45\xC2\xB0"
+         "30' 7\xC2\xB0"
+         "15'",
+         45.5, 7.25},
+        {"45\xB0"
+         "30' 7\xB0"
+         "15'",
+         45.5, 7.25},
+        {"45\xC2\xB0 30' 0\" N 7\xC2\xB0 15' 0\" E", 45.5, 7.25},
+        {"45\xC2\xB0"
+         "30'0''N 7\xC2\xB0"
+         "15'0''E",
+         45.5, 7.25},
+        {"45\xC2\xB0"
+         "30\xE2\x80\xB2"
+         "0\xE2\x80\xB3N 7\xC2\xB0"
+         "15\xE2\x80\xB2"
+         "0\xE2\x80\xB3"
+         "E",
+         45.5, 7.25},
+        {"45:30.5 7", 45.0 + 30.5 / 60.0, 7.0},
+        {"-45:30 -7:15", -45.5, -7.25},
+        {"45,5d 7,5d", 45.5, 7.5},
+        {"45d49m57.4s 6d51m54.7s", dms_lat, 6.0 + 51.0 / 60.0 + 54.7 / 3600.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Reading r = read(c.line);
+        ASSERT_EQ(r.kind, LineKind::references) << r.reason;
+        ASSERT_TRUE(r.has_position);
+        EXPECT_FALSE(r.has_utm || r.has_mgrs);
+        EXPECT_EQ(r.first, RefKind::position);
+        EXPECT_NEAR(r.position.latitude, c.latitude, 1e-12);
+        EXPECT_NEAR(r.position.longitude, c.longitude, 1e-12);
+    }
+}
+
+TEST(ConvRead, GridReferences) {
+    struct Case {
+        std::string line;
+        bool utm;
+        int zone;
+        char band;  // UTM: the band, or 0 for a hemisphere; MGRS: the band
+        bool north;
+        double easting;
+        double northing;
+    };
+    const std::vector<Case> cases = {
+        {"32T 0334200 5077665", true, 32, 'T', true, 334200, 5077665},
+        {"32 T 334200 5077665", true, 32, 'T', true, 334200, 5077665},
+        {"32T,334200,5077665", true, 32, 'T', true, 334200, 5077665},
+        {"32T;334200,5;5077665,25", true, 32, 'T', true, 334200.5, 5077665.25},
+        {"32T 334200,5 5077665,25", true, 32, 'T', true, 334200.5, 5077665.25},
+        {"33S 500000 4000000", true, 33, 'S', true, 500000, 4000000},  // the band S
+        {"31N 500000 100", true, 31, 'N', true, 500000, 100},          // the band N
+        {"33s 500000 4000000", true, 33, 0, false, 500000, 4000000},   // the southern hemisphere
+        {"33n 500000 4000000", true, 33, 0, true, 500000, 4000000},
+        {"33 sud 500000 4000000", true, 33, 0, false, 500000, 4000000},
+        {"33 NORD 500000 4000000", true, 33, 0, true, 500000, 4000000},
+        {"33 south 500000 4000000", true, 33, 0, false, 500000, 4000000},
+        {"33 North 500000 4000000", true, 33, 0, true, 500000, 4000000},
+        {"01C 500000 1200000", true, 1, 'C', false, 500000, 1200000},
+        {"32TLR3420077664", false, 32, 'T', true, 34200, 77664},
+        {"32T LR 34200 77664", false, 32, 'T', true, 34200, 77664},
+        {"32TLR 3420077664", false, 32, 'T', true, 34200, 77664},
+        {"32tlr3420077664", false, 32, 'T', true, 34200, 77664},
+        {"  32T LR 342 776 ", false, 32, 'T', true, 342, 776},
+        {"32TLR", false, 32, 'T', true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Reading r = read(c.line);
+        ASSERT_EQ(r.kind, LineKind::references) << r.reason;
+        EXPECT_FALSE(r.has_position);
+        if (c.utm) {
+            ASSERT_TRUE(r.has_utm);
+            EXPECT_EQ(r.first, RefKind::utm);
+            EXPECT_EQ(r.utm.zone, c.zone);
+            EXPECT_EQ(r.utm.band, c.band);
+            EXPECT_EQ(r.utm.north, c.north);
+            EXPECT_EQ(r.utm.easting, c.easting);
+            EXPECT_EQ(r.utm.northing, c.northing);
+        } else {
+            ASSERT_TRUE(r.has_mgrs);
+            EXPECT_EQ(r.first, RefKind::mgrs);
+            EXPECT_EQ(r.mgrs.zone, c.zone);
+            EXPECT_EQ(r.mgrs.band, c.band);
+            EXPECT_EQ(r.mgrs.east, static_cast<std::int32_t>(c.easting));
+            EXPECT_EQ(r.mgrs.north, static_cast<std::int32_t>(c.northing));
+        }
+    }
+}
+
+// The lines the program writes: several references, then its extras.
+TEST(ConvRead, ProgramLinesWithSeveralReferences) {
+    const Reading all = read(
+        "45.832600000 6.865200000 32T 0334201 5077665 32TLR3420077664 k=0.999937959 distorsion=-62.041 "
+        "convergence=-1.531654770");
+    ASSERT_EQ(all.kind, LineKind::references) << all.reason;
+    EXPECT_TRUE(all.has_position && all.has_utm && all.has_mgrs);
+    EXPECT_EQ(all.first, RefKind::position);
+    EXPECT_EQ(all.utm.easting, 334201);
+    EXPECT_EQ(all.mgrs.column, 'L');
+
+    const Reading dialogue = read("34H 0259583 ******* 34H BH 59583 45888 k=1.000312594 distorsion=313");
+    ASSERT_EQ(dialogue.kind, LineKind::references) << dialogue.reason;
+    EXPECT_TRUE(dialogue.has_utm && dialogue.has_mgrs);
+    EXPECT_TRUE(std::isnan(dialogue.utm.northing));
+
+    // Bare extras only after a header that names them.
+    ReadContext context;
+    EXPECT_EQ(conv::read_line("45.8,6.8,0.9996", context).kind, LineKind::error);
+    // Not headers: a column alone that is no reference, a group cut short.
+    for (const char* not_header : {"nord", "est", "k,distorsion_mm_km", "latitude,k,distorsion_mm_km", "zone,est"}) {
+        EXPECT_EQ(conv::read_line(not_header, context).kind, LineKind::error) << not_header;
+    }
+    EXPECT_EQ(conv::read_line("latitude,longitude,convergence_degres", context).kind, LineKind::passthrough);
+    EXPECT_EQ(context.csv_extras, 1);
+    EXPECT_EQ(conv::read_line("45.8,6.8,0.9996", context).kind, LineKind::references);
+    EXPECT_EQ(conv::read_line("45.8,6.8,0.9996,1", context).kind, LineKind::error);
+    EXPECT_EQ(conv::read_line("latitude;longitude;zone;est;nord;mgrs", context).kind, LineKind::passthrough);
+    EXPECT_EQ(context.csv_extras, 0);
+}
+
+TEST(ConvRead, PassedThrough) {
+    for (const std::string line : {"", "   ", "\t", "# un commentaire", "  #45 7", "# accents \xC3\xA9t\xC3\xA9"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(read(line).kind, LineKind::passthrough);
+    }
+}
+
+TEST(ConvRead, Refusals) {
+    struct Case {
+        std::string line;
+        std::string_view reason;
+    };
+    using namespace std::string_literals;
+    const std::string_view form = "ni position, ni reference UTM ou MGRS";
+    const std::vector<Case> cases = {
+        {"45 7\0"s, "caractere nul (octet 0)"},
+        {"# commentaire \0"s, "caractere nul (octet 0)"},
+        {"45 7 \xC3\xA9", "caractere non reconnu"},
+        {"45\xC2 7", "caractere non reconnu"},
+        {"45 7\r", "caractere non reconnu"},
+        {"45 7 \x7F", "caractere non reconnu"},
+        {"45", form},
+        {"45 7 8", form},
+        {"abc", form},
+        {"4.5e1 7e400", "nombre hors des limites des doubles"},
+        {"45,5,7", form},  // neither reading of the commas has two values
+        {"45;;7", "champ vide entre deux separateurs"},
+        {";45;7", "champ vide entre deux separateurs"},
+        {"45;7;", "champ vide entre deux separateurs"},
+        {"45 N 7", form},
+        {"45N 7", form},
+        {"45N 7N", "deux latitudes (N ou S deux fois)"},
+        {"45E 7W", "deux longitudes (E, W ou O deux fois)"},
+        {"-45S 7E", "signe et lettre d'hemisphere sur la meme valeur"},
+        {"45:60 7", "minutes ou secondes hors de 0 a 60"},
+        {"45:30:60 7", "minutes ou secondes hors de 0 a 60"},
+        {"45:30.5:10 7", "degres, minutes, secondes mal ecrits"},
+        {"45.5:30 7", "degres, minutes, secondes mal ecrits"},
+        {"30' 7", "degres, minutes, secondes mal ecrits"},
+        {"- 7", "signe sans nombre"},
+        {std::string(101, '1') + " 7", "nombre trop long"},
+        {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33",
+         "trop d'elements sur la ligne"},
+        {"32I 334200 5077665", form},
+        {"32TLI3420077664", "lettre de ligne hors de son jeu"},
+        {"32T LR 342 77664", "reference MGRS illisible"},
+        {"32T -334200 5077665", form},
+        {"32 X 334200", form},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Reading r = read(c.line);
+        EXPECT_EQ(r.kind, LineKind::error);
+        if (c.reason == "lettre de ligne hors de son jeu") {
+            EXPECT_FALSE(r.reason.empty());  // the grid's own words
+        } else {
+            EXPECT_EQ(r.reason, c.reason);
+        }
+    }
+}
+
+// --- Exact degrees, minutes and seconds.
+
+// Wide enough for the exact comparisons below (the compilers' own type,
+// outside ISO C++).
+__extension__ typedef __int128 wide;  // NOLINT(modernize-use-using)
+
+// The exact test of a double against a fraction N / D (both positive):
+// whether N / D lies strictly below, on, or above the midpoint between
+// `value` and the next double up, in 128-bit integers.
+int compare_with_midpoint(double value, wide numerator, wide denominator, bool upper) {
+    int exponent = 0;
+    const double mantissa = std::frexp(value, &exponent);        // value = m 2^e, 0.5 <= m < 1
+    const auto m = static_cast<wide>(std::ldexp(mantissa, 53));  // value = m 2^(e - 53)
+    // Midpoint (2m +- 1) 2^(e - 54).
+    const wide twice = upper ? 2 * m + 1 : 2 * m - 1;
+    const int shift = exponent - 54;
+    // Compare numerator / denominator with twice * 2^shift.
+    wide left = numerator;
+    wide right = twice * denominator;
+    if (shift < 0) {
+        left <<= -shift;
+    } else {
+        right <<= shift;
+    }
+    return left < right ? -1 : (left == right ? 0 : 1);
+}
+
+TEST(ConvAngle, DegreesMinutesSecondsAreCorrectlyRounded) {
+    std::mt19937_64 random(20261220);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same values every run
+    std::uniform_int_distribution<int> degrees(0, 180);
+    std::uniform_int_distribution<int> sixty(0, 59);
+    std::uniform_int_distribution<int> fraction_digits(0, 8);
+    std::uniform_int_distribution<std::int64_t> any(0, 999999999);
+    for (int i = 0; i < 200000; ++i) {
+        const int d = degrees(random);
+        const int m = sixty(random);
+        const int s = sixty(random);
+        const int f = fraction_digits(random);
+        std::int64_t scale = 1;
+        for (int k = 0; k < f; ++k) scale *= 10;
+        const std::int64_t fraction = any(random) % scale;
+        std::string fraction_text = std::to_string(fraction);
+        fraction_text.insert(0, static_cast<std::size_t>(f) - std::min<std::size_t>(fraction_text.size(), f), '0');
+        if (f == 0) fraction_text.clear();
+        const std::string dt = std::to_string(d);
+        const std::string mt = std::to_string(m);
+        const std::string st = std::to_string(s);
+        const conv::Digits parts[3] = {{dt, {}}, {mt, {}}, {st, fraction_text}};
+        const auto value = conv::exact_angle(parts, 3);
+        ASSERT_TRUE(value);
+        // The exact value: (d 3600 + m 60 + s + fraction / scale) / 3600.
+        const wide numerator = (static_cast<wide>(d) * 3600 + static_cast<wide>(m) * 60 + s) * scale + fraction;
+        const wide denominator = static_cast<wide>(3600) * scale;
+        if (numerator == 0) {
+            EXPECT_EQ(*value, 0.0);
+            continue;
+        }
+        SCOPED_TRACE(std::string(dt).append(":").append(mt).append(":").append(st).append(".").append(fraction_text));
+        // Correctly rounded: the exact value lies within the two midpoints
+        // around the result, and on one only if the result is even.
+        const int below = compare_with_midpoint(*value, numerator, denominator, false);
+        const int above = compare_with_midpoint(*value, numerator, denominator, true);
+        int exponent = 0;
+        const bool even = (static_cast<std::int64_t>(std::ldexp(std::frexp(*value, &exponent), 53)) & 1) == 0;
+        EXPECT_TRUE(below > 0 || (below == 0 && even));
+        EXPECT_TRUE(above < 0 || (above == 0 && even));
+    }
+}
+
+TEST(ConvAngle, DecimalsAndMinutes) {
+    // The shapes with one and two components, and a value a naive sum gets
+    // wrong: 0 + 7/60 + 11/3600 in doubles is 0.11972222222222223, one ulp
+    // above the double nearest to 431/3600.
+    const conv::Digits plain[1] = {{"0", "3"}};
+    EXPECT_EQ(conv::exact_angle(plain, 1), 0.3);
+    const conv::Digits minutes[2] = {{"45", {}}, {"30", "6"}};
+    EXPECT_EQ(conv::exact_angle(minutes, 2), 45.51);
+    const conv::Digits seconds[3] = {{"0", {}}, {"7", {}}, {"11", {}}};
+    EXPECT_EQ(conv::exact_angle(seconds, 3), 0.11972222222222222);
+    const conv::Digits too_long[1] = {{"1234567890123456789012345678901234567890", "1"}};
+    EXPECT_FALSE(conv::exact_angle(too_long, 1));
+    const conv::Digits fraction_first[2] = {{"45", "5"}, {"30", {}}};
+    EXPECT_FALSE(conv::exact_angle(fraction_first, 2));
+    EXPECT_EQ(conv::quick_decimal("45", "8326"), 45.8326);
+    EXPECT_FALSE(conv::quick_decimal("1234567890", "1234567"));
+}
+
+}  // namespace
