@@ -165,7 +165,7 @@ TEST(ConvProgram, HelpVersionAndUsageErrors) {
     EXPECT_EQ(conv({"--aide"}, "").out, help.out);
     EXPECT_EQ(conv({"-h"}, "").out, help.out);
     const ProgramRun version = conv({"--version"}, "");
-    EXPECT_EQ(version.out, "kestrin-conv 1.0.0\n");
+    EXPECT_EQ(version.out, "kestrin-conv " KESTRIN_VERSION "\n");
     EXPECT_EQ(version.exit_status, 0);
 
     struct Case {
