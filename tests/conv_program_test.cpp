@@ -245,6 +245,10 @@ TEST(ConvProgram, AnswersAtATerminalBeforeWaiting) {
     const std::string slave_name = ptsname(master);
     int out[2];
     ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    const std::vector<std::string> words = testing_support::command_words(conv_path, {});
+    std::vector<char*> argv;
+    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -254,7 +258,7 @@ TEST(ConvProgram, AnswersAtATerminalBeforeWaiting) {
         dup2(slave, STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         dup2(out[1], STDERR_FILENO);
-        execl(conv_path.c_str(), conv_path.c_str(), static_cast<char*>(nullptr));
+        execv(argv[0], argv.data());
         _exit(127);
     }
     close(out[1]);

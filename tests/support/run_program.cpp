@@ -65,6 +65,13 @@ const std::vector<const char*> emulator;
 
 bool can_run(const RunOptions& /*options*/) { return true; }
 
+std::vector<std::string> command_words(const std::string& path, const std::vector<std::string>& arguments) {
+    std::vector<std::string> words(emulator.begin(), emulator.end());
+    words.push_back(path);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
+}
+
 std::string kestrin_path() { return KESTRIN_BINARY; }
 
 ProgramRun run_kestrin(std::string_view input, RunOptions options) {
@@ -147,11 +154,10 @@ ProgramRun run_program(const std::string& path, const std::vector<std::string>& 
     }
 
     // Built before the fork: the child only execs.
+    const std::vector<std::string> words = command_words(path, arguments);
     std::vector<char*> argv;
-    argv.reserve(emulator.size() + arguments.size() + 2);
-    for (const char* word : emulator) argv.push_back(const_cast<char*>(word));
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.reserve(words.size() + 1);
+    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
 
     const pid_t pid = fork();

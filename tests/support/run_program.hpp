@@ -64,6 +64,11 @@ bool can_run(const RunOptions& options);
 /// The path of the built kestrin.
 std::string kestrin_path();
 
+/// The words that start the program at `path` with `arguments` on this
+/// system: the emulator first when the program is built for another
+/// architecture.
+std::vector<std::string> command_words(const std::string& path, const std::vector<std::string>& arguments);
+
 /// Runs the program at `path` with `arguments` on `input` and waits for it
 /// to end (killing it after the timeout).
 ProgramRun run_program(const std::string& path, const std::vector<std::string>& arguments, std::string_view input,

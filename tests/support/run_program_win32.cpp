@@ -84,6 +84,12 @@ bool can_run(const RunOptions& options) {
 
 std::string kestrin_path() { return KESTRIN_BINARY; }
 
+std::vector<std::string> command_words(const std::string& path, const std::vector<std::string>& arguments) {
+    std::vector<std::string> words{path};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
+}
+
 ProgramRun run_kestrin(std::string_view input, RunOptions options) {
     return run_program(kestrin_path(), {}, input, options);
 }
