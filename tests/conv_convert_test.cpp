@@ -1,10 +1,14 @@
 // kestrin-conv's conversion of whole lines: wired to the core as
 // GeographicLib's GeoConvert is (tests/data/conv_points.tsv, made by
-// tools/make_conv_fixture.sh) and as its MGRS::Reverse is
+// tools/make_conv_fixture.sh, and on the polar caps and their seams
+// tests/data/conv_polar.tsv, made by tools/make_conv_polar_fixture.sh) and
+// as its MGRS::Reverse is
 // (tests/data/mgrs_reverse.tsv), its own output read
 // back to the same point under every option, and the dialogue's
 // conventions equal to the dialogue's own numbers and texts.
 #include "conv/convert.hpp"
+
+#include "conv/ups.hpp"
 
 #include "grid/references.hpp"
 #include "grid/rounding.hpp"
@@ -13,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -71,10 +76,11 @@ std::vector<std::string> fields_of(const std::string& text) {
     return fields;
 }
 
-// The positions of tests/data/conv_points.tsv with GeoConvert's results.
+// The positions of tests/data/conv_points.tsv or conv_polar.tsv with
+// GeoConvert's results.
 struct Row {
     std::string latitude, longitude;
-    int zone;
+    int zone;  // 0 for UPS
     bool north;
     double easting, northing;  // to the millimetre
     std::string mgrs, mgrs_km;
@@ -82,16 +88,33 @@ struct Row {
     double convergence, scale;
 };
 
-std::vector<Row> points() {
+std::vector<Row> points(const char* name) {
     std::vector<Row> rows;
-    for (const auto& f : read_table("conv_points.tsv")) {
-        Row r{f[0], f[1], std::stoi(f[2]), f[2].back() == 'n', number(f[3]), number(f[4]), f[5], f[6],
-              {},   {},   number(f[9]),    number(f[10])};
+    for (const auto& f : read_table(name)) {
+        const int zone = f[2] == "n" || f[2] == "s" ? 0 : std::stoi(f[2]);
+        Row r{f[0], f[1], zone, f[2].back() == 'n', number(f[3]), number(f[4]), f[5],
+              f[6], {},   {},   number(f[9]),       number(f[10])};
         std::istringstream centre(f[7]);
         centre >> r.centre[0] >> r.centre[1];
         std::istringstream centre_km(f[8]);
         centre_km >> r.centre_km[0] >> r.centre_km[1];
         rows.push_back(r);
+    }
+    return rows;
+}
+
+// Both tables: the UTM domain, then the caps and their seams.
+std::vector<Row> points() {
+    std::vector<Row> rows = points("conv_points.tsv");
+    const std::vector<Row> polar = points("conv_polar.tsv");
+    rows.insert(rows.end(), polar.begin(), polar.end());
+    return rows;
+}
+
+std::vector<Row> ups_points() {
+    std::vector<Row> rows;
+    for (const Row& row : points("conv_polar.tsv")) {
+        if (row.zone == 0) rows.push_back(row);
     }
     return rows;
 }
@@ -104,6 +127,7 @@ bool rounds_to(double metres, const std::string& printed) {
     return std::stoll(printed) == static_cast<long long>(std::floor(metres + 0.5));
 }
 
+// Also for convergences, where 180 and -180 are one bearing.
 double longitude_difference(double a, double b) {
     double d = a - b;
     if (d > 180) d -= 360;
@@ -111,12 +135,13 @@ double longitude_difference(double a, double b) {
     return d;
 }
 
-// In the standard zones, both hemispheres, the exceptions: GeoConvert's zone,
-// hemisphere, easting and northing, and its MGRS letters and digits at
-// every precision (a coarser reference is the finer one cut).
+// In the standard zones, both hemispheres, the exceptions, the caps and
+// both sides of their seams: GeoConvert's zone (UTM or UPS), hemisphere,
+// easting and northing, and its MGRS letters and digits at every precision
+// (a coarser reference is the finer one cut).
 TEST(ConvConvert, PositionsGiveGeoConvertsUtmAndMgrs) {
     const std::vector<Row> rows = points();
-    ASSERT_GT(rows.size(), 250u);
+    ASSERT_GT(rows.size(), 550u);
     for (int precision = 0; precision <= 5; ++precision) {
         Options o = with({&Options::utm, &Options::mgrs});
         o.mgrs_precision = precision;
@@ -128,9 +153,14 @@ TEST(ConvConvert, PositionsGiveGeoConvertsUtmAndMgrs) {
             ASSERT_EQ(c.result.kind, LineResult::Kind::converted) << c.text;
             const auto f = fields_of(c.text);
             ASSERT_EQ(f.size(), 4u) << c.text;
-            EXPECT_EQ(std::stoi(f[0].substr(0, 2)), row.zone);
-            EXPECT_EQ(f[0][2], row.mgrs[2]);  // the band letter
-            EXPECT_EQ(f[0][2] >= 'N', row.north);
+            if (row.zone == 0) {
+                EXPECT_EQ(f[0], row.mgrs.substr(0, 1));  // the polar band letter stands for the zone
+                EXPECT_EQ(f[0][0] >= 'Y', row.north);
+            } else {
+                EXPECT_EQ(std::stoi(f[0].substr(0, 2)), row.zone);
+                EXPECT_EQ(f[0][2], row.mgrs[2]);  // the band letter
+                EXPECT_EQ(f[0][2] >= 'N', row.north);
+            }
             EXPECT_TRUE(rounds_to(row.easting, f[1])) << c.text << " vs " << row.easting;
             EXPECT_TRUE(rounds_to(row.northing, f[2])) << c.text << " vs " << row.northing;
             const std::size_t digits = static_cast<std::size_t>(precision);
@@ -157,17 +187,19 @@ TEST(ConvConvert, ScaleDistortionAndConvergence) {
         ASSERT_EQ(f[2].substr(0, 12), "convergence=");
         EXPECT_NEAR(number(f[0].substr(2)), row.scale, 6e-10);
         EXPECT_NEAR(number(f[1].substr(11)), (row.scale - 1.0) * 1e6, 6e-4);
-        EXPECT_NEAR(number(f[2].substr(12)), row.convergence, 6e-10);
+        EXPECT_NEAR(longitude_difference(number(f[2].substr(12)), row.convergence), 0.0, 6e-10);
     }
 }
 
-// UTM references (GeoConvert's, to the millimetre) back to the positions.
+// UTM and UPS references (GeoConvert's, to the millimetre or finer) back
+// to the positions.
 TEST(ConvConvert, UtmReferencesGiveTheirPositions) {
     Converter converter(with({&Options::geographic}));
     for (const Row& row : points()) {
         std::ostringstream line;
         line.precision(17);
-        line << row.zone << (row.north ? " n " : " s ") << row.easting << ' ' << row.northing;
+        if (row.zone != 0) line << row.zone << ' ';
+        line << (row.north ? "n " : "s ") << row.easting << ' ' << row.northing;
         SCOPED_TRACE(line.str());
         const Converted c = convert(converter, line.str());
         ASSERT_EQ(c.result.kind, LineResult::Kind::converted) << c.text;
@@ -199,9 +231,11 @@ TEST(ConvConvert, MgrsReferencesGiveTheirCentres) {
 }
 
 // The centre (or with --coin the corner) of an MGRS cell: its UTM
-// reference, printed back in the same zone, is GeographicLib's.
+// reference, printed back in the same zone, is GeographicLib's; on the
+// caps, its position is that of GeographicLib's UPS grid point.
 TEST(ConvConvert, MgrsReferencesGiveGeographicLibsCentreOrCorner) {
     int checked = 0;
+    int polar = 0;
     for (const bool corner : {false, true}) {
         Options o = with({&Options::utm});
         o.corner = corner;
@@ -213,7 +247,23 @@ TEST(ConvConvert, MgrsReferencesGiveGeographicLibsCentreOrCorner) {
                 continue;
             }
             const int zone = std::stoi(f[1]);
-            if (zone == 0) continue;  // the polar caps
+            if (zone == 0) {
+                Options g = with({&Options::geographic});
+                g.corner = corner;
+                Converter converter(g);
+                const Converted c = convert(converter, f[0]);
+                ASSERT_EQ(c.result.kind, LineResult::Kind::converted) << c.text;
+                const auto expected =
+                    conv::ups_reverse(f[2] == "N", number(corner ? f[5] : f[3]), number(corner ? f[6] : f[4]));
+                ASSERT_TRUE(expected.has_value());
+                const auto fields = fields_of(c.text);
+                ASSERT_EQ(fields.size(), 2u);
+                // To the printed 1e-9 degree.
+                EXPECT_NEAR(number(fields[0]), expected->latitude, 5.1e-10);
+                EXPECT_NEAR(longitude_difference(number(fields[1]), expected->longitude), 0.0, 5.1e-10);
+                ++polar;
+                continue;
+            }
             o.forced_zone = zone;
             Converter converter(o);
             const Converted c = convert(converter, f[0]);
@@ -238,6 +288,48 @@ TEST(ConvConvert, MgrsReferencesGiveGeographicLibsCentreOrCorner) {
         }
     }
     EXPECT_GT(checked, 300);
+    EXPECT_GT(polar, 150);
+}
+
+// Metres on the ground between two positions a few micrometres apart.
+double ground_metres(double latitude_a, double longitude_a, double latitude_b, double longitude_b) {
+    constexpr double metres_per_degree = 111694.0;  // of latitude, at the poles (the largest)
+    const double north = (latitude_a - latitude_b) * metres_per_degree;
+    const double east = longitude_difference(longitude_a, longitude_b) * metres_per_degree * 1.0035 *
+                        std::cos(latitude_b * 0.017453292519943295);
+    return std::hypot(north, east);
+}
+
+// The caps' grid, as kestrin-conv computes it for its lines: within 1
+// micrometre of GeographicLib's UPS (GeoConvert to the nanometre) forward,
+// on the ground reverse, and forward of reverse; the band letter of the
+// easting's side as MGRS gives it.
+TEST(ConvUps, WithinAMicrometreOfGeographicLib) {
+    const std::vector<Row> rows = ups_points();
+    ASSERT_GT(rows.size(), 200u);
+    double forward = 0;
+    double reverse = 0;
+    double round_trip = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.latitude + " " + row.longitude);
+        const conv::Position p{number(row.latitude), number(row.longitude)};
+        const conv::UpsPoint u = conv::ups_forward(p);
+        EXPECT_EQ(u.north, row.north);
+        EXPECT_EQ(u.band, row.mgrs[0]);
+        forward = std::max({forward, std::fabs(u.easting - row.easting), std::fabs(u.northing - row.northing)});
+        EXPECT_NEAR(longitude_difference(u.convergence, row.convergence), 0.0, 1e-9);
+        EXPECT_NEAR(u.scale, row.scale, 1e-14);
+        const auto back = conv::ups_reverse(row.north, row.easting, row.northing);
+        ASSERT_TRUE(back.has_value());
+        reverse = std::max(reverse, ground_metres(back->latitude, back->longitude, p.latitude, p.longitude));
+        const conv::UpsPoint again = conv::ups_forward(*back);
+        round_trip =
+            std::max({round_trip, std::fabs(again.easting - row.easting), std::fabs(again.northing - row.northing)});
+    }
+    // GeoConvert's nanometre rounding is within the margin.
+    EXPECT_LE(forward, 1e-6);
+    EXPECT_LE(reverse, 1e-6);
+    EXPECT_LE(round_trip, 1e-6);
 }
 
 // What the program writes, under every layout and choice, read back by a
@@ -324,7 +416,7 @@ TEST(ConvConvert, DialogueConventionsAreTheDialogues) {
     Options o = with({&Options::utm, &Options::mgrs, &Options::scale});
     o.dialogue = true;
     Converter converter(o);
-    for (const Row& row : points()) {
+    for (const Row& row : points("conv_points.tsv")) {
         const double latitude = number(row.latitude);
         const double longitude = number(row.longitude);
         const projection::UtmResult d = projection::dialogue_utm(longitude, latitude);
@@ -350,11 +442,41 @@ TEST(ConvConvert, Refusals) {
     };
     Options forced = with({&Options::utm});
     forced.forced_zone = 30;
+    Options dialogue;
+    dialogue.dialogue = true;
     const std::vector<Case> cases = {
         {Options{}, "91 7", "latitude hors de -90 a 90 degres"},
         {Options{}, "45 540", "longitude hors de -540 a 540 degres"},
-        {Options{}, "84 7", "au nord de 84 degres Nord : calotte polaire (UPS), pas de reference UTM"},
-        {Options{}, "-80.0001 7", "au sud de 80 degres Sud : calotte polaire (UPS), pas de reference UTM"},
+        {dialogue, "84.0001 7",
+         "au nord de 84 degres Nord : calotte polaire, hors des limites du dialogue (--dialogue)"},
+        {dialogue, "-80.0001 7",
+         "au sud de 80 degres Sud : calotte polaire, hors des limites du dialogue (--dialogue)"},
+        {forced, "84 7", "calotte polaire (UPS) : pas de fuseau UTM impose (--fuseau)"},
+        {forced, "-80.0001 7", "calotte polaire (UPS) : pas de fuseau UTM impose (--fuseau)"},
+        {forced, "Z 2000000 2000000", "calotte polaire (UPS) : pas de fuseau UTM impose (--fuseau)"},
+        // A band letter on the wrong side of the meridians 0 and 180, beyond
+        // the metre's rounding.
+        {Options{}, "Y 2000001 2000000", "le point n'est pas du cote du meridien 0 que dit la bande polaire ecrite"},
+        {Options{}, "B 1999998.9 2000000", "le point n'est pas du cote du meridien 0 que dit la bande polaire ecrite"},
+        {Options{}, "n 1299999 2000000", "abscisse ou ordonnee hors du domaine UPS de la calotte"},
+        {Options{}, "n 2000000 2700001", "abscisse ou ordonnee hors du domaine UPS de la calotte"},
+        {Options{}, "s 3200001 2000000", "abscisse ou ordonnee hors du domaine UPS de la calotte"},
+        {Options{}, "s 2000000 799999", "abscisse ou ordonnee hors du domaine UPS de la calotte"},
+        // 700 km from the pole, 83.7 degrees north; 1190 km, 79.3 south.
+        {Options{}, "n 2000000 1300000", "le point est hors de la calotte polaire (84 degres Nord, 80 degres Sud)"},
+        {Options{}, "s 2000000 3190000", "le point est hors de la calotte polaire (84 degres Nord, 80 degres Sud)"},
+        // Squares the caps do not have: columns and rows outside their sets.
+        {Options{}, "YAA0000000000", "lettre de colonne hors de la zone"},
+        {Options{}, "ZKA", "lettre de colonne hors de la zone"},
+        {Options{}, "AAN", "lettre de colonne hors de la zone"},
+        {Options{}, "BSN", "lettre de colonne hors de la zone"},
+        {Options{}, "ZAQ", "lettre de ligne inconnue"},
+        {Options{}, "Y ZI 00000 00000", "lettre de ligne inconnue"},
+        {Options{}, "0N 500000 0", "fuseau hors de 1 a 60"},
+        {Options{}, "85 10 Z 2096454 1452984", "les references de la ligne ne designent pas le meme point"},
+        {Options{}, "85 10 s 2096454 1452981", "les references de la ligne ne designent pas le meme point"},
+        {Options{}, "85 10 ZAB9645452984", "les references de la ligne ne designent pas le meme point"},
+        {Options{}, "Z 2096454 1452981 ZAB9645452984", "les references de la ligne ne designent pas le meme point"},
         {forced, "45 50", "trop loin du fuseau impose (plus de 40 degres de son meridien central)"},
         {Options{}, "33S 500000 1200000", "le point n'est pas dans la bande de latitude ecrite"},
         {Options{}, "33T 500000 4000000", "le point n'est pas dans la bande de latitude ecrite"},
@@ -377,6 +499,8 @@ TEST(ConvConvert, Refusals) {
     // Agreeing references within their rounding convert.
     Converter converter(Options{});
     EXPECT_EQ(convert(converter, "45 7 32T 0342369 4984896 32TLQ4236984896").result.kind, LineResult::Kind::converted);
+    EXPECT_EQ(convert(converter, "85 10 Z 2096454 1452981 ZAB9645452981").result.kind, LineResult::Kind::converted);
+    EXPECT_EQ(convert(converter, "Y 2000000 2000000").result.kind, LineResult::Kind::converted);
 }
 
 }  // namespace

@@ -131,6 +131,20 @@ TEST(ConvRead, GridReferences) {
         {"32tlr3420077664", false, 32, 'T', true, 34200, 77664},
         {"  32T LR 342 776 ", false, 32, 'T', true, 342, 776},
         {"32TLR", false, 32, 'T', true, 0, 0},
+        // UPS: no zone; a polar band letter (upper case) or a hemisphere.
+        {"Z 2000000 2000000", true, 0, 'Z', true, 2000000, 2000000},
+        {"Y,1903546,1452981", true, 0, 'Y', true, 1903546, 1452981},
+        {"A 1999999 2000000", true, 0, 'A', false, 1999999, 2000000},
+        {"B 2096454 2547019", true, 0, 'B', false, 2096454, 2547019},
+        {"N 2000000 1333272", true, 0, 0, true, 2000000, 1333272},  // no band N in UPS
+        {"n 2096454.164 1452981.254", true, 0, 0, true, 2096454.164, 1452981.254},
+        {"S 2000000 2000000", true, 0, 0, false, 2000000, 2000000},
+        {"sud 2000000 2000000", true, 0, 0, false, 2000000, 2000000},
+        {"North 2000000 2000000", true, 0, 0, true, 2000000, 2000000},
+        {"ZAH0000000000", false, 0, 'Z', true, 0, 0},
+        {"Z AH 00000 00000", false, 0, 'Z', true, 0, 0},
+        {"bat9645447018", false, 0, 'B', false, 96454, 47018},
+        {" YZG ", false, 0, 'Y', true, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -210,7 +224,10 @@ TEST(ConvRead, Refusals) {
         {"45 7 \x7F", "caractere non reconnu"},
         {"45", form},
         {"45 7 8", form},
-        {"abc", form},
+        {"pqr", form},
+        {"abc", "lettre de colonne hors de la zone"},  // band A, column B: the south cap has no such square
+        {"y 2000000 2000000", form},                   // a band letter is upper case
+        {"Z 2000000", form},
         {"4.5e1 7e400", "nombre hors des limites des doubles"},
         {"45,5,7", form},  // neither reading of the commas has two values
         {"45;;7", "champ vide entre deux separateurs"},

@@ -1,6 +1,7 @@
 #include "conv/convert.hpp"
 
 #include "conv/format.hpp"
+#include "conv/ups.hpp"
 #include "grid/mgrs.hpp"
 #include "grid/references.hpp"
 #include "grid/rounding.hpp"
@@ -30,6 +31,10 @@ constexpr double southern_northing_low = 1000000.0;
 // How far apart the references of one line may be, metres: two roundings
 // to the metre.
 constexpr double agreement = 1.5;
+// How far a UPS easting may lie on the wrong side of the meridians 0 and
+// 180 for its band letter, metres: the letter is that of the easting before
+// its rounding to the metre.
+constexpr double ups_band_margin = 1.0;
 
 constexpr int geographic_decimals = 9;  // 1e-9 degree: 0.1 mm
 constexpr int dms_decimals = 5;         // 1e-5 second: 0.3 mm
@@ -44,8 +49,14 @@ namespace reason {
 constexpr std::string_view latitude = "latitude hors de -90 a 90 degres";
 constexpr std::string_view longitude = "longitude hors de -540 a 540 degres";
 constexpr std::string_view dialogue_longitude = "longitude hors de -180 a 180 degres (--dialogue)";
-constexpr std::string_view north_cap = "au nord de 84 degres Nord : calotte polaire (UPS), pas de reference UTM";
-constexpr std::string_view south_cap = "au sud de 80 degres Sud : calotte polaire (UPS), pas de reference UTM";
+constexpr std::string_view north_cap =
+    "au nord de 84 degres Nord : calotte polaire, hors des limites du dialogue (--dialogue)";
+constexpr std::string_view south_cap =
+    "au sud de 80 degres Sud : calotte polaire, hors des limites du dialogue (--dialogue)";
+constexpr std::string_view forced_cap = "calotte polaire (UPS) : pas de fuseau UTM impose (--fuseau)";
+constexpr std::string_view ups_range = "abscisse ou ordonnee hors du domaine UPS de la calotte";
+constexpr std::string_view ups_band = "le point n'est pas du cote du meridien 0 que dit la bande polaire ecrite";
+constexpr std::string_view ups_outside = "le point est hors de la calotte polaire (84 degres Nord, 80 degres Sud)";
 constexpr std::string_view forced_far = "trop loin du fuseau impose (plus de 40 degres de son meridien central)";
 constexpr std::string_view zone = "fuseau hors de 1 a 60";
 constexpr std::string_view easting = "abscisse (est) hors de 0 a 1000000 m";
@@ -111,11 +122,9 @@ double standard_northing(bool north, double northing) {
     return !north && northing == 0.0 ? southern_false_northing : northing;
 }
 
-std::string_view check_utm_domain(const Position& p) {
-    if (p.latitude >= utm_north_limit) return reason::north_cap;
-    if (p.latitude < utm_south_limit) return reason::south_cap;
-    return {};
-}
+// North of 84 degrees north (84 itself included) and south of 80 south:
+// the caps of UPS, as standard UTM and UPS share the globe.
+bool on_a_cap(const Position& p) { return p.latitude >= utm_north_limit || p.latitude < utm_south_limit; }
 
 // The latitude range of a band letter, degrees.
 void band_range(char band, double& south, double& north) {
@@ -145,7 +154,32 @@ std::optional<Position> reverse_grid(int zone, bool north, double easting, doubl
     return p;
 }
 
+std::optional<Position> reverse_ups(const UtmReference& ups, std::string_view& error) {
+    const double low = ups_low(ups.north);
+    const double high = ups_high(ups.north);
+    if (!(ups.easting >= low && ups.easting <= high && ups.northing >= low && ups.northing <= high)) {
+        error = reason::ups_range;
+        return std::nullopt;
+    }
+    if (ups.band != 0 && (ups.band == 'A' || ups.band == 'Y' ? !(ups.easting < ups_false_origin + ups_band_margin)
+                                                             : !(ups.easting >= ups_false_origin - ups_band_margin))) {
+        error = reason::ups_band;
+        return std::nullopt;
+    }
+    const auto p = ups_reverse(ups.north, ups.easting, ups.northing);
+    if (!p) {
+        error = reason::no_value;
+        return std::nullopt;
+    }
+    if (ups.north ? p->latitude < utm_north_limit - band_margin : p->latitude > utm_south_limit + band_margin) {
+        error = reason::ups_outside;
+        return std::nullopt;
+    }
+    return p;
+}
+
 std::optional<Position> reverse_utm(const UtmReference& utm, std::string_view& error) {
+    if (utm.zone == grid::ups_zone) return reverse_ups(utm, error);
     if (utm.zone < 1 || utm.zone > grid::utm_zone_count) {
         error = reason::zone;
         return std::nullopt;
@@ -185,16 +219,22 @@ std::optional<Position> reverse_mgrs(const grid::Mgrs& mgrs, bool corner, std::s
         error = grid::describe(e);
         return std::nullopt;
     }
-    if (sw.zone == grid::ups_zone) {
-        error = reason::outside;
-        return std::nullopt;
-    }
     const double half = corner ? 0.0 : size / 2.0;
+    if (sw.zone == grid::ups_zone) {
+        auto p = ups_reverse(sw.north, sw.easting + half, sw.northing + half);
+        if (!p) error = reason::no_value;
+        return p;
+    }
     return reverse_grid(sw.zone, sw.north, sw.easting + half, sw.northing + half, false, error);
 }
 
 // Whether the point lies on the UTM reference, within two metre roundings.
 bool agrees_with_utm(const Position& p, const UtmReference& utm) {
+    if (utm.zone == grid::ups_zone) {
+        if ((p.latitude > 0.0) != utm.north) return false;
+        const UpsPoint u = ups_forward(p);
+        return std::fabs(u.easting - utm.easting) <= agreement && std::fabs(u.northing - utm.northing) <= agreement;
+    }
     if (utm.zone < 1 || utm.zone > grid::utm_zone_count) return false;
     std::string_view ignored;
     const auto f = project(p, utm.zone, ignored);
@@ -210,15 +250,23 @@ bool agrees_with_utm(const Position& p, const UtmReference& utm) {
 bool agrees_with_mgrs(const Position& p, const grid::Mgrs& mgrs) {
     grid::GridPoint sw{};
     double size = 0.0;
-    if (grid::mgrs_reverse(mgrs, sw, size) != grid::MgrsError::none || sw.zone == grid::ups_zone) return false;
+    if (grid::mgrs_reverse(mgrs, sw, size) != grid::MgrsError::none) return false;
+    auto inside = [&](double easting, double northing) {
+        return easting >= sw.easting - agreement && easting <= sw.easting + size + agreement &&
+               northing >= sw.northing - agreement && northing <= sw.northing + size + agreement;
+    };
+    if (sw.zone == grid::ups_zone) {
+        if ((p.latitude > 0.0) != sw.north) return false;
+        const UpsPoint u = ups_forward(p);
+        return inside(u.easting, u.northing);
+    }
     std::string_view ignored;
     const auto f = project(p, sw.zone, ignored);
     if (!f) return false;
     const double northing = sw.north == f->north ? f->northing
                             : f->north           ? f->northing + southern_false_northing
                                                  : f->northing - southern_false_northing;
-    return f->easting >= sw.easting - agreement && f->easting <= sw.easting + size + agreement &&
-           northing >= sw.northing - agreement && northing <= sw.northing + size + agreement;
+    return inside(f->easting, northing);
 }
 
 class Fields {
@@ -368,13 +416,12 @@ LineResult Converter::convert(std::string_view line, char* out) {
         }
     }
     if (grid_wanted) {
-        // The dialogue converts its limits themselves, 84 degrees north included.
-        const bool beyond = options_.dialogue ? (p.latitude > utm_north_limit || p.latitude < utm_south_limit)
-                                              : !check_utm_domain(p).empty();
-        if (beyond) return fail(p.latitude > 0 ? reason::north_cap : reason::south_cap);
         double scale = 0.0;
         double convergence = 0.0;
         if (options_.dialogue) {
+            // The dialogue converts its limits themselves, 84 degrees north included.
+            if (p.latitude > utm_north_limit || p.latitude < utm_south_limit)
+                return fail(p.latitude > 0 ? reason::north_cap : reason::south_cap);
             const projection::UtmResult d = projection::dialogue_utm(p.longitude, p.latitude);
             grid::References texts{};
             grid::BUILD_REFERENCES(texts, d.zone, d.band, d.easting, d.northing);
@@ -397,6 +444,34 @@ LineResult Converter::convert(std::string_view line, char* out) {
                 w.put(grid::view(texts.MGRS_M));
             }
             scale = d.scale_factor;
+        } else if (on_a_cap(p)) {
+            // A polar cap: UPS, whose band letter stands for the zone.
+            if (options_.forced_zone != 0) return fail(reason::forced_cap);
+            const UpsPoint u = ups_forward(p);
+            grid::Mgrs ref{};
+            if (mgrs) {
+                const grid::GridPoint g{grid::ups_zone, u.north, u.easting, u.northing};
+                if (const grid::MgrsError e = grid::mgrs_forward(g, p.latitude, options_.mgrs_precision, ref);
+                    e != grid::MgrsError::none) {
+                    return fail(grid::describe(e));
+                }
+            }
+            if (utm) {
+                if (!(u.easting >= 0.0 && u.easting < 99999999.0 && u.northing >= 0.0 && u.northing < 99999999.0))
+                    return fail(reason::no_value);
+                fields.next();
+                w.put(u.band);
+                fields.next();
+                w.put_metres(u.easting);
+                fields.next();
+                w.put_metres(u.northing);
+            }
+            if (mgrs) {
+                fields.next();
+                w.advance(grid::write_mgrs(ref, false, w.tail()));
+            }
+            scale = u.scale;
+            convergence = u.convergence;
         } else {
             const int zone =
                 options_.forced_zone != 0 ? options_.forced_zone : grid::standard_zone(p.latitude, p.longitude);

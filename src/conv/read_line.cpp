@@ -4,6 +4,7 @@
 #include "conv/read_line.hpp"
 
 #include "conv/angle.hpp"
+#include "grid/utm_zone.hpp"
 
 #include <array>
 #include <charconv>
@@ -597,12 +598,47 @@ std::optional<double> metres(const Token& t, std::string_view& error) {
     return value_of(t, error);
 }
 
-// A UTM reference at `i`: zone, letter, easting, northing.
+constexpr std::string_view ups_band_letters = "ABYZ";
+
+// The band or hemisphere word of a UPS reference: a polar band letter in
+// upper case, or a hemisphere in any case (no zone to clash with).
+bool ups_letter(const Token& t, UtmReference& ups) {
+    if (t.kind != TokenKind::word) return false;
+    const std::string_view w = t.text;
+    if (w.size() == 1 && ups_band_letters.find(w[0]) != std::string_view::npos) {
+        ups.band = w[0];
+        ups.north = w[0] >= 'Y';
+        return true;
+    }
+    ups.band = 0;
+    if (same_word(w, "n") || same_word(w, "nord") || same_word(w, "north")) {
+        ups.north = true;
+        return true;
+    }
+    if (same_word(w, "s") || same_word(w, "sud") || same_word(w, "south")) {
+        ups.north = false;
+        return true;
+    }
+    return false;
+}
+
+// A UTM reference at `i` (zone, letter, easting, northing) or a UPS one
+// (letter, easting, northing).
 std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmReference& utm, std::string_view& error) {
+    if (i + 2 < tokens.count && ups_letter(tokens[i], utm)) {
+        utm.zone = grid::ups_zone;
+        const auto easting = metres(tokens[i + 1], error);
+        const auto northing = easting ? metres(tokens[i + 2], error) : std::nullopt;
+        if (!northing) return std::nullopt;
+        utm.easting = *easting;
+        utm.northing = *northing;
+        return i + 3;
+    }
     if (i + 3 >= tokens.count) return std::nullopt;
     const auto zone = zone_number(tokens[i]);
     if (!zone || !utm_letter(tokens[i + 1], utm)) return std::nullopt;
-    utm.zone = *zone;
+    // A written zone 0 is no zone: UPS has none.
+    utm.zone = *zone == grid::ups_zone ? grid::invalid_zone : *zone;
     const auto easting = metres(tokens[i + 2], error);
     if (!easting) return std::nullopt;
     utm.easting = *easting;
@@ -619,13 +655,20 @@ std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmRef
 
 bool digits_only(const Token& t) { return unsigned_integer(t) && t.parts == 1 && t.digits[0].fraction.empty(); }
 
-// An MGRS reference at `i`: zone, band and square letters (one word or
-// two), then up to two runs of digits; its text goes to grid::parse_mgrs.
+// An MGRS reference at `i`: zone (none in UPS), band and square letters
+// (one word or two), then up to two runs of digits; its text goes to
+// grid::parse_mgrs.
 std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& tokens, std::size_t i, grid::Mgrs& mgrs,
                                       std::string_view& error) {
     const std::size_t n = tokens.count;
-    if (i + 1 >= n || !zone_number(tokens[i])) return std::nullopt;
-    std::size_t j = i + 1;
+    if (i >= n) return std::nullopt;
+    // The zone, absent in UPS, whose references start with a polar band.
+    std::size_t j = zone_number(tokens[i]) ? i + 1 : i;
+    if (j >= n) return std::nullopt;
+    if (j == i && (tokens[i].kind != TokenKind::word ||
+                   ups_band_letters.find(upper(tokens[i].text[0])) == std::string_view::npos)) {
+        return std::nullopt;
+    }
     const Token& letters = tokens[j];
     if (letters.kind != TokenKind::word) return std::nullopt;
     if (letters.text.size() == 1) {
@@ -861,7 +904,7 @@ Reading read_line(std::string_view line, ReadContext& context) {
     }
     // A line that is one MGRS reference and nothing else, as the general
     // reader would find it.
-    if (!line.empty() && (is_digit(line[0]) || is_blank(line[0])) &&
+    if (!line.empty() && (is_digit(line[0]) || is_blank(line[0]) || is_letter(line[0])) &&
         grid::parse_mgrs(line, r.mgrs) == grid::MgrsError::none) {
         r.kind = LineKind::references;
         r.has_mgrs = true;

@@ -10,7 +10,12 @@
 //     minutes and seconds (45d49m57.4s, 45:49:57.4, 45 degree sign 49'57.4");
 //   - a UTM reference: zone 1..60, a band letter or a hemisphere, easting,
 //     northing (32T 0334200 5077665, 32 n 334200 5077665);
-//   - an MGRS reference (32TLR3420077664, 32T LR 34200 77664);
+//     or a UPS one, without a zone: a polar band letter (A, B, Y, Z, upper
+//     case) or a hemisphere (n, s, nord, sud, north, south, any case: no
+//     zone to clash with), easting, northing (Z 2000000 2000000, s 2000000
+//     2000000);
+//   - an MGRS reference (32TLR3420077664, 32T LR 34200 77664, and the
+//     caps' ZAH0000000000, Z AH 00000 00000);
 // at least one of them; a line with several must have them agree. After
 // them may come the extras the program prints (k=, distorsion=,
 // convergence=; bare numbers in CSV rows after a header that names them).
@@ -49,13 +54,14 @@ struct Position {
     double longitude;  ///< degrees, east positive
 };
 
-/// A UTM reference as written: not checked against its zone's range.
+/// A UTM or UPS reference as written: not checked against its zone's range.
 struct UtmReference {
-    int zone;         ///< 1..60
-    char band;        ///< 'C'..'X', or 0 when a hemisphere was written instead
+    int zone;         ///< 1..60; grid::ups_zone (0) for UPS; grid::invalid_zone for a written 0
+    char band;        ///< 'C'..'X' (UTM), 'A', 'B', 'Y', 'Z' (UPS), or 0 when a hemisphere was written instead
     bool north;       ///< the hemisphere (of the band, when one is written)
-    double easting;   ///< metres, false easting included
-    double northing;  ///< metres, 10000000 m false northing in the south; NaN for the asterisks of the dialogue's texts
+    double easting;   ///< metres, false easting included (2000000 m in UPS)
+    double northing;  ///< metres, 10000000 m false northing in the UTM south, 2000000 m in UPS; NaN for the asterisks
+                      ///< of the dialogue's texts
 };
 
 /// The columns of the program's CSV output, in their order.
