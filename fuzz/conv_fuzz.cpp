@@ -50,13 +50,19 @@ std::vector<std::string_view> lines_of(std::string_view text) {
     return lines;
 }
 
-// How far apart, in metres, two positions are (small distances).
+// How far apart, in metres, two positions are: the chord between them on
+// a sphere of the ellipsoid's largest radius of curvature (at the poles),
+// so that it never falls short and holds at the poles, where a difference
+// of longitude means little.
 double metres_apart(const conv::Position& a, const conv::Position& b) {
-    double east = b.longitude - a.longitude;
-    if (east > 180) east -= 360;
-    if (east < -180) east += 360;
-    const double north = (b.latitude - a.latitude) * 111400.0;
-    return std::hypot(north, east * 111400.0 * std::cos(a.latitude * 0.017453292519943295));
+    constexpr double radius = 6399593.6;
+    constexpr double degree = 0.017453292519943295;
+    const double xa = std::cos(a.latitude * degree) * std::cos(a.longitude * degree);
+    const double ya = std::cos(a.latitude * degree) * std::sin(a.longitude * degree);
+    const double xb = std::cos(b.latitude * degree) * std::cos(b.longitude * degree);
+    const double yb = std::cos(b.latitude * degree) * std::sin(b.longitude * degree);
+    const double z = std::sin(a.latitude * degree) - std::sin(b.latitude * degree);
+    return radius * std::sqrt((xa - xb) * (xa - xb) + (ya - yb) * (ya - yb) + z * z);
 }
 
 }  // namespace

@@ -291,13 +291,18 @@ TEST(ConvConvert, MgrsReferencesGiveGeographicLibsCentreOrCorner) {
     EXPECT_GT(polar, 150);
 }
 
-// Metres on the ground between two positions a few micrometres apart.
+// Metres on the ground between two positions a few micrometres apart: the
+// chord on a sphere of the largest radius of curvature (at the poles),
+// which holds at the poles too.
 double ground_metres(double latitude_a, double longitude_a, double latitude_b, double longitude_b) {
-    constexpr double metres_per_degree = 111694.0;  // of latitude, at the poles (the largest)
-    const double north = (latitude_a - latitude_b) * metres_per_degree;
-    const double east = longitude_difference(longitude_a, longitude_b) * metres_per_degree * 1.0035 *
-                        std::cos(latitude_b * 0.017453292519943295);
-    return std::hypot(north, east);
+    constexpr double radius = 6399593.6;
+    constexpr double degree = 0.017453292519943295;
+    const double xa = std::cos(latitude_a * degree) * std::cos(longitude_a * degree);
+    const double ya = std::cos(latitude_a * degree) * std::sin(longitude_a * degree);
+    const double xb = std::cos(latitude_b * degree) * std::cos(longitude_b * degree);
+    const double yb = std::cos(latitude_b * degree) * std::sin(longitude_b * degree);
+    const double z = std::sin(latitude_a * degree) - std::sin(latitude_b * degree);
+    return radius * std::sqrt((xa - xb) * (xa - xb) + (ya - yb) * (ya - yb) + z * z);
 }
 
 // The caps' grid, as kestrin-conv computes it for its lines: within 1

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -155,6 +158,79 @@ TEST(ConvProgram, ReadsBackWhatItWrites) {
             EXPECT_NEAR(longitude, want_longitude, 3e-5) << line;
         }
     }
+}
+
+// The polar caps in UPS, both ways, and the seams where GeoConvert puts
+// them: 84 north is UPS, 80 south UTM. GeoConvert -u gives n 2096454
+// 1452981, s 2096454 2547019, n 2000000 2000000, s 2000000 2000000,
+// n 2000000 1333272, 31s 441868 1116915, s 2000000 3112951; -m the same
+// MGRS references; -g of n 2096454 1452981: 84.99999800 9.99997880, of BAT:
+// -85.02867448 5.19442891.
+TEST(ConvProgram, PolarCapsBothWays) {
+    const std::string forward_in = "85 10\n-85 10\n90 0\n-90 0\n84 0\n-80 0\n-80.000000001 0\n";
+    const ProgramRun forward = conv({}, forward_in);
+    EXPECT_EQ(forward.out,
+              "Z 2096454 1452981 ZAB9645452981\n"
+              "B 2096454 2547019 BAT9645447018\n"
+              "Z 2000000 2000000 ZAH0000000000\n"
+              "B 2000000 2000000 BAN0000000000\n"
+              "Z 2000000 1333272 ZAA0000033272\n"
+              "31C 0441868 1116915 31CDM4186716915\n"
+              "B 2000000 3112951 BAZ0000012951\n");
+    EXPECT_EQ(forward.err, "");
+    EXPECT_EQ(forward.exit_status, 0);
+
+    const ProgramRun back = conv({}, "Z 2096454 1452981\nn 2096454 1452981\nBAT\nYAA\n");
+    EXPECT_EQ(back.out,
+              "84.999998002 9.999978804\n"
+              "84.999998002 9.999978804\n"
+              "-85.028674481 5.194428908\n"
+              "ERREUR : lettre de colonne hors de la zone\n");
+    EXPECT_EQ(back.err, "kestrin-conv: -:4: lettre de colonne hors de la zone\n");
+    EXPECT_EQ(back.exit_status, 1);
+
+    // Read back under every layout and choice but the dialogue's (whose
+    // limits stay its own).
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"-a", "-k", "-c"}, {"--csv", "-a"}, {"--tableur", "-u"}, {"-m", "-p", "3"}}) {
+        std::string name;
+        for (const std::string& a : args) name += a + " ";
+        SCOPED_TRACE(name);
+        const ProgramRun written = conv(args, forward_in);
+        ASSERT_EQ(written.exit_status, 0) << written.err;
+        const ProgramRun read = conv({"-g"}, written.out);
+        ASSERT_EQ(read.exit_status, 0) << read.err;
+        // Within the rounding to the metre, or the 100 m cell.
+        const double allowed = args.size() == 3 ? 75.0 : 1.5;
+        std::istringstream lines(read.out);
+        std::istringstream expected(forward_in);
+        std::string line;
+        std::string want;
+        while (std::getline(expected, want)) {
+            do {
+                ASSERT_TRUE(std::getline(lines, line));
+            } while (std::isalpha(static_cast<unsigned char>(line[0])) != 0);  // the header, copied
+            std::replace(line.begin(), line.end(), ',', '.');                  // the spreadsheet form
+            std::replace(line.begin(), line.end(), ';', ' ');
+            double latitude = 0;
+            double longitude = 0;
+            double want_latitude = 0;
+            double want_longitude = 0;
+            std::istringstream(line) >> latitude >> longitude;
+            std::istringstream(want) >> want_latitude >> want_longitude;
+            double east = longitude - want_longitude;
+            if (east > 180) east -= 360;
+            if (east < -180) east += 360;
+            const double metres = std::hypot((latitude - want_latitude) * 111700.0,
+                                             east * 111700.0 * std::cos(want_latitude * 0.017453292519943295));
+            EXPECT_LE(metres, allowed) << line << " for " << want;
+        }
+    }
+
+    EXPECT_EQ(conv({"-z", "32"}, "85 10\n").out,
+              "ERREUR : calotte polaire (UPS) : pas de fuseau UTM impose (--fuseau)\n");
+    EXPECT_EQ(conv({"--dialogue"}, "85 10\n").out,
+              "ERREUR : au nord de 84 degres Nord : calotte polaire, hors des limites du dialogue (--dialogue)\n");
 }
 
 TEST(ConvProgram, HelpVersionAndUsageErrors) {

@@ -6,8 +6,10 @@
 // at 1 m; a grid reference gives its latitude and longitude. Options
 // choose other fields. Positions are converted in their standard zone
 // (Norway and Svalbard exceptions included) or the forced zone, by the
-// Krueger series of projection/transverse_mercator.hpp; with the
-// dialogue's conventions, by the dialogue's own projection and texts.
+// Krueger series of projection/transverse_mercator.hpp; on the polar caps
+// (84 degrees north and beyond, south of 80 south) in UPS (conv/ups.hpp),
+// where a forced zone is refused; with the dialogue's conventions, by the
+// dialogue's own projection and texts, and nothing beyond its limits.
 #pragma once
 
 #include "conv/options.hpp"
@@ -23,7 +25,7 @@ namespace conv {
 inline constexpr std::size_t max_output_line = 400;
 
 /// The southern and northern limits of UTM, degrees; the north one itself
-/// belongs to the polar cap.
+/// belongs to the polar cap (UPS), the south one to UTM.
 inline constexpr double utm_south_limit = -80.0;
 inline constexpr double utm_north_limit = 84.0;
 
