@@ -247,6 +247,7 @@ TEST(ConvProgram, AnswersAtATerminalBeforeWaiting) {
     ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
     const std::vector<std::string> words = testing_support::command_words(conv_path, {});
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     const pid_t pid = fork();
