@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -406,6 +407,15 @@ LineResult Converter::convert(std::string_view line, char* out) {
                 w.put(grid::view(texts.MGRS_M));
             }
             scale = d.scale_factor;
+            // Redfearn's series of the dialogue gives no convergence: it comes
+            // from the transverse Mercator about the same central meridian.
+            if (options_.convergence) {
+                convergence = d.zone == projection::no_index
+                                  ? std::numeric_limits<double>::quiet_NaN()
+                                  : projection::tm_forward(p.longitude - grid::central_meridian(d.zone), p.latitude,
+                                                           projection::Extras::convergence_and_scale)
+                                        .convergence;
+            }
         } else {
             const int zone =
                 options_.forced_zone != 0 ? options_.forced_zone : grid::standard_zone(p.latitude, p.longitude);
