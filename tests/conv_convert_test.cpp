@@ -371,6 +371,9 @@ TEST(ConvConvert, EveryOutputReadsBackToItsPoint) {
     Options forced = with({&Options::utm, &Options::mgrs});
     forced.forced_zone = 32;
     variants.push_back({"forced", forced, 0.75});
+    Options forced_far = with({&Options::utm});  // up to 40 degrees away, eastings beyond a zone's
+    forced_far.forced_zone = 31;
+    variants.push_back({"forced far", forced_far, 0.75});
 
     const std::vector<Row> rows = points();
     for (const Variant& v : variants) {
@@ -486,7 +489,8 @@ TEST(ConvConvert, Refusals) {
         {Options{}, "33S 500000 1200000", "le point n'est pas dans la bande de latitude ecrite"},
         {Options{}, "33T 500000 4000000", "le point n'est pas dans la bande de latitude ecrite"},
         {Options{}, "61N 500000 0", "fuseau hors de 1 a 60"},
-        {Options{}, "31n 1000000 0", "abscisse (est) hors de 0 a 1000000 m"},
+        {Options{}, "31n 6000000 0", "abscisse (est) hors de 0 a 6000000 m"},
+        {Options{}, "31n 5500000 8000000", "point a plus de 40 degres du meridien central du fuseau"},
         {Options{}, "31s 500000 900000", "ordonnee (nord) hors du domaine de l'hemisphere"},
         {Options{}, "31n 500000 9700000", "ordonnee (nord) hors du domaine de l'hemisphere"},
         {Options{}, "34H 0259583 *******", "ordonnee (nord) inconnue (asterisques)"},

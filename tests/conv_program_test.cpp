@@ -256,8 +256,6 @@ TEST(ConvProgram, HelpVersionAndUsageErrors) {
         {{"-z"}, "kestrin-conv: valeur manquante apres l'option : -z\n"},
         {{"--fuseau=61"}, "kestrin-conv: fuseau hors de 1 a 60 : 61\n"},
         {{"--csv=1"}, "kestrin-conv: cette option ne prend pas de valeur : --csv=1\n"},
-        {{"--dialogue", "-c"},
-         "kestrin-conv: --dialogue ne donne pas la convergence (--convergence) : --convergence\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -271,6 +269,21 @@ TEST(ConvProgram, HelpVersionAndUsageErrors) {
     EXPECT_EQ(conv({"-m", "-p", "2"}, "45.8326 6.8652\n").out, "32TLR3477\n");
     EXPECT_EQ(conv({"--precision", "2", "--mgrs"}, "45.8326 6.8652\n").out, "32TLR3477\n");
     EXPECT_EQ(conv({"-um", "--fuseau=31"}, "45.8326 6.8652\n").out, "31T 0800186 5082717 31THL0018682716\n");
+}
+
+// The dialogue's series has no convergence: --dialogue gives the one of its
+// own zone's meridian, which is the standard one where the zones agree.
+TEST(ConvProgram, DialogueConvergenceIsOfTheDialoguesZone) {
+    const auto convergence = [](const ProgramRun& run) {
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        const std::size_t at = run.out.find("convergence=");
+        return at == std::string::npos ? std::string("none") : run.out.substr(at);
+    };
+    EXPECT_EQ(convergence(conv({"--dialogue", "-c"}, "45 7\n")), convergence(conv({"-c"}, "45 7\n")));
+    // Norway: zone 31 for the dialogue, 32 by the exception.
+    EXPECT_EQ(convergence(conv({"--dialogue", "-c"}, "60.5 5.5\n")),
+              convergence(conv({"-c", "-z", "31"}, "60.5 5.5\n")));
+    EXPECT_NE(convergence(conv({"--dialogue", "-c"}, "60.5 5.5\n")), convergence(conv({"-c"}, "60.5 5.5\n")));
 }
 
 TEST(ConvProgram, FailingOutputEndsTheRun) {

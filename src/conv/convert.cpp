@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -21,10 +22,13 @@ namespace {
 constexpr double false_easting = 500000.0;
 constexpr double southern_false_northing = 10000000.0;
 
-// What a UTM reference may hold, metres: the zone's width with room to
-// spare, and the northings of the hemisphere's part of 80S..84N.
+// What a UTM reference may hold, metres: eastings as far as a forced zone
+// reaches (40 degrees from the meridian give up to about 5360 km at the
+// equator), and the northings of the hemisphere's part of 80S..84N. The
+// reverse position must then lie within 40 degrees of the meridian too.
 constexpr double easting_low = 0.0;
-constexpr double easting_high = 1000000.0;
+constexpr double easting_high = 6000000.0;
+constexpr double offset_margin = 0.01;  // degrees, for a forced zone's edge rounded to the metre
 constexpr double northern_northing_high = 9600000.0;
 constexpr double southern_northing_low = 1000000.0;
 
@@ -59,7 +63,9 @@ constexpr std::string_view ups_band = "le point n'est pas du cote du meridien 0 
 constexpr std::string_view ups_outside = "le point est hors de la calotte polaire (84 degres Nord, 80 degres Sud)";
 constexpr std::string_view forced_far = "trop loin du fuseau impose (plus de 40 degres de son meridien central)";
 constexpr std::string_view zone = "fuseau hors de 1 a 60";
-constexpr std::string_view easting = "abscisse (est) hors de 0 a 1000000 m";
+constexpr std::string_view easting = "abscisse (est) hors de 0 a 6000000 m";
+constexpr std::string_view negative_easting = "abscisse (est) negative : fuseau impose trop a l'est du point";
+constexpr std::string_view far_meridian = "point a plus de 40 degres du meridien central du fuseau";
 constexpr std::string_view northing = "ordonnee (nord) hors du domaine de l'hemisphere";
 constexpr std::string_view stars = "ordonnee (nord) inconnue (asterisques)";
 constexpr std::string_view band = "le point n'est pas dans la bande de latitude ecrite";
@@ -140,6 +146,10 @@ std::optional<Position> reverse_grid(int zone, bool north, double easting, doubl
                                      std::string_view& error) {
     const projection::TmPosition tm =
         projection::tm_reverse(easting - false_easting, north ? northing : northing - southern_false_northing);
+    if (checked && !(std::fabs(tm.longitude_offset) <= max_forced_offset + offset_margin)) {
+        error = reason::far_meridian;
+        return std::nullopt;
+    }
     Position p{tm.latitude, grid::central_meridian(zone) + tm.longitude_offset};
     if (p.longitude >= 180.0) p.longitude -= 360.0;
     if (p.longitude < -180.0) p.longitude += 360.0;
@@ -444,6 +454,15 @@ LineResult Converter::convert(std::string_view line, char* out) {
                 w.put(grid::view(texts.MGRS_M));
             }
             scale = d.scale_factor;
+            // Redfearn's series of the dialogue gives no convergence: it comes
+            // from the transverse Mercator about the same central meridian.
+            if (options_.convergence) {
+                convergence = d.zone == projection::no_index
+                                  ? std::numeric_limits<double>::quiet_NaN()
+                                  : projection::tm_forward(p.longitude - grid::central_meridian(d.zone), p.latitude,
+                                                           projection::Extras::convergence_and_scale)
+                                        .convergence;
+            }
         } else if (on_a_cap(p)) {
             // A polar cap: UPS, whose band letter stands for the zone.
             if (options_.forced_zone != 0) return fail(reason::forced_cap);
@@ -489,7 +508,8 @@ LineResult Converter::convert(std::string_view line, char* out) {
                 }
             }
             if (utm) {
-                if (!(f->easting >= 0.0 && f->easting < 99999999.0 && f->northing >= 0.0 && f->northing < 99999999.0))
+                if (f->easting < 0.0) return fail(reason::negative_easting);
+                if (!(f->easting < 99999999.0 && f->northing >= 0.0 && f->northing < 99999999.0))
                     return fail(reason::no_value);
                 fields.next();
                 w.put_unsigned(static_cast<std::uint64_t>(zone), 2);

@@ -18,7 +18,6 @@ constexpr std::string_view missing_value = "valeur manquante apres l'option";
 constexpr std::string_view bad_precision = "precision MGRS hors de 0 a 5";
 constexpr std::string_view bad_zone = "fuseau hors de 1 a 60";
 constexpr std::string_view unwanted_value = "cette option ne prend pas de valeur";
-constexpr std::string_view dialogue_convergence = "--dialogue ne donne pas la convergence (--convergence)";
 constexpr std::string_view dialogue_zone = "--dialogue prend le fuseau de la longitude seule (pas de --fuseau)";
 constexpr std::string_view dialogue_precision = "--dialogue ecrit le MGRS au metre (pas de --precision)";
 
@@ -166,7 +165,6 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         if (!all_known) return usage(unknown_option, arg);
     }
     if (cl.options.dialogue) {
-        if (cl.options.convergence) return usage(dialogue_convergence, "--convergence");
         if (cl.options.forced_zone != 0) return usage(dialogue_zone, "--fuseau");
         if (precision_given) return usage(dialogue_precision, "--precision");
     }

@@ -7,7 +7,9 @@
 //   - a geographic position, latitude then longitude, or in any order with
 //     hemisphere letters (N S E W O, either case, before or after each
 //     value, both values lettered or neither); decimal degrees or degrees,
-//     minutes and seconds (45d49m57.4s, 45:49:57.4, 45 degree sign 49'57.4");
+//     minutes and seconds (45d49m57.4s, 45:49:57.4, 45 degree sign 49'57.4"),
+//     read exactly (the double nearest to the value written); a plain
+//     decimal may have an exponent (e or E before a digit: 4.5e1);
 //   - a UTM reference: zone 1..60, a band letter or a hemisphere, easting,
 //     northing (32T 0334200 5077665, 32 n 334200 5077665);
 //     or a UPS one, without a zone: a polar band letter (A, B, Y, Z, upper
@@ -30,7 +32,9 @@
 // The comma is a decimal comma or a separator: on a line with a semicolon,
 // always a decimal comma; otherwise the line is read both ways, and must
 // make sense in exactly one of them, or in both with the same result.
-// Comments (first non-blank byte '#') and blank lines are passed through.
+// Comments (first non-blank byte '#') and blank lines are passed through;
+// a NUL byte, or a byte that makes no accepted character (the degree sign
+// in UTF-8 or Latin-1 and the UTF-8 primes aside), makes the line an error.
 #pragma once
 
 #include "grid/mgrs.hpp"
