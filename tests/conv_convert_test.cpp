@@ -491,7 +491,9 @@ TEST(ConvConvert, Refusals) {
         {Options{}, "61N 500000 0", "fuseau hors de 1 a 60"},
         {Options{}, "31n 6000000 0", "abscisse (est) hors de 0 a 6000000 m"},
         {Options{}, "31n 5500000 8000000", "point a plus de 40 degres du meridien central du fuseau"},
-        {Options{}, "31s 500000 900000", "ordonnee (nord) hors du domaine de l'hemisphere"},
+        {Options{}, "31s 500000 700000", "ordonnee (nord) hors du domaine de l'hemisphere"},
+        // In range for a forced zone, but at the meridian south of 80S.
+        {Options{}, "31s 500000 900000", "le point est hors du domaine UTM (80 degres Sud a 84 degres Nord)"},
         {Options{}, "31n 500000 9700000", "ordonnee (nord) hors du domaine de l'hemisphere"},
         {Options{}, "34H 0259583 *******", "ordonnee (nord) inconnue (asterisques)"},
         {Options{}, "45 7 32T 0342369 4984999", "les references de la ligne ne designent pas le meme point"},

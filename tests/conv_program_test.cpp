@@ -233,6 +233,28 @@ TEST(ConvProgram, PolarCapsBothWays) {
               "ERREUR : au nord de 84 degres Nord : calotte polaire, hors des limites du dialogue (--dialogue)\n");
 }
 
+// Lines of its own it once refused to read back: SUD taken for the southern
+// hemisphere inside the MGRS reference 57SUD, beside the bare numbers of -k;
+// a forced zone's southern northing below 1000 km near 80S.
+TEST(ConvProgram, ReadsBackItsOwnLinesAtTheEdges) {
+    const ProgramRun csv = conv({"--csv", "-m", "-k", "-p", "0"}, "39.4953213235 156.6802803766\n");
+    ASSERT_EQ(csv.out, "mgrs,k,distorsion_mm_km\n57SUD,1.000089905,89.905\n");
+    // The centre of 57SUD, as GeoConvert -g gives it.
+    EXPECT_EQ(conv({"--csv", "-g"}, csv.out).out,
+              "latitude,longitude\nmgrs,k,distorsion_mm_km\n39.286388226,157.260753660\n");
+
+    const ProgramRun forced = conv({"-u", "-z", "31"}, "-80 43\n");
+    ASSERT_EQ(forced.exit_status, 0) << forced.err;
+    const ProgramRun back = conv({}, forced.out);
+    ASSERT_EQ(back.exit_status, 0) << back.err;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    ASSERT_EQ(std::sscanf(back.out.c_str(), "%lf %lf", &latitude, &longitude), 2) << back.out;
+    // Within the metre the reference was written to (1e-5 degree is 1.1 m).
+    EXPECT_NEAR(latitude, -80.0, 1e-5);
+    EXPECT_NEAR(longitude, 43.0, 1e-5 / std::cos(80.0 * 3.14159265358979 / 180.0));
+}
+
 TEST(ConvProgram, HelpVersionAndUsageErrors) {
     const ProgramRun help = conv({"--help"}, "");
     EXPECT_EQ(help.exit_status, 0);

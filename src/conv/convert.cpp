@@ -30,7 +30,8 @@ constexpr double easting_low = 0.0;
 constexpr double easting_high = 6000000.0;
 constexpr double offset_margin = 0.01;  // degrees, for a forced zone's edge rounded to the metre
 constexpr double northern_northing_high = 9600000.0;
-constexpr double southern_northing_low = 1000000.0;
+// A forced zone 40 degrees from its meridian puts 80S at 860824 m.
+constexpr double southern_northing_low = 800000.0;
 
 // How far apart the references of one line may be, metres: two roundings
 // to the metre.
@@ -123,7 +124,7 @@ std::string_view check_position(Position& p, bool dialogue) {
 
 // A southern UTM northing of 0: the equator, as the dialogue (with no false
 // northing) writes it; a southern northing has no other meaning below
-// 1000000 m.
+// 800000 m.
 double standard_northing(bool north, double northing) {
     return !north && northing == 0.0 ? southern_false_northing : northing;
 }

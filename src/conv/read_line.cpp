@@ -585,7 +585,9 @@ bool utm_letter(const Token& t, UtmReference& utm) {
         utm.north = true;
         return true;
     }
-    if (same_word(w, "sud") || same_word(w, "south")) {
+    // SUD in capitals is band S and 100 km square UD, as an upper-case
+    // letter after a zone is always a band: 57SUD is an MGRS reference.
+    if (w != "SUD" && (same_word(w, "sud") || same_word(w, "south"))) {
         utm.band = 0;
         utm.north = false;
         return true;
