@@ -247,9 +247,10 @@ TEST(ConvProgram, ReadsBackItsOwnLinesAtTheEdges) {
     ASSERT_EQ(forced.exit_status, 0) << forced.err;
     const ProgramRun back = conv({}, forced.out);
     ASSERT_EQ(back.exit_status, 0) << back.err;
+    std::istringstream fields(back.out);
     double latitude = 0.0;
     double longitude = 0.0;
-    ASSERT_EQ(std::sscanf(back.out.c_str(), "%lf %lf", &latitude, &longitude), 2) << back.out;
+    ASSERT_TRUE(fields >> latitude >> longitude) << back.out;
     // Within the metre the reference was written to (1e-5 degree is 1.1 m).
     EXPECT_NEAR(latitude, -80.0, 1e-5);
     EXPECT_NEAR(longitude, 43.0, 1e-5 / std::cos(80.0 * 3.14159265358979 / 180.0));
