@@ -14,6 +14,7 @@
 #include "grid/rounding.hpp"
 #include "grid/utm_zone.hpp"
 #include "projection/utm.hpp"
+#include "support/data_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,20 +33,7 @@ using conv::Converter;
 using conv::LineResult;
 using conv::Options;
 
-std::vector<std::vector<std::string>> read_table(const char* name) {
-    std::ifstream file(std::string(KESTRIN_TEST_DATA "/") + name);
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line.front() == '#') continue;
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        std::string field;
-        while (std::getline(split, field, '\t')) fields.push_back(field);
-        rows.push_back(fields);
-    }
-    return rows;
-}
+using testing_support::read_table;
 
 // strtod, not stod: the data hold subnormal numbers, which stod refuses.
 double number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }

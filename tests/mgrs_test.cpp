@@ -6,6 +6,7 @@
 #include "grid/mgrs.hpp"
 
 #include "grid/utm_zone.hpp"
+#include "support/data_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +25,7 @@ using grid::GridPoint;
 using grid::Mgrs;
 using grid::MgrsError;
 
-std::vector<std::vector<std::string>> read_table(const char* name) {
-    std::ifstream file(std::string(KESTRIN_TEST_DATA "/") + name);
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line.front() == '#') continue;
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        std::string field;
-        while (std::getline(split, field, '\t')) fields.push_back(field);
-        rows.push_back(fields);
-    }
-    return rows;
-}
+using testing_support::read_table;
 
 double number(const std::string& text) {
     std::istringstream in(text);

@@ -2,6 +2,8 @@
 // fixed decimals without printf, so that a million lines cost little.
 #pragma once
 
+#include "grid/int_field.hpp"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -18,16 +20,10 @@ inline std::uint64_t round_half_up(double value) {
     return whole + (value - static_cast<double>(whole) >= 0.5 ? 1 : 0);
 }
 
-namespace format_detail {
-// "00" to "99".
-inline constexpr char digit_pairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354"
-    "555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-}  // namespace format_detail
-
 /// Writes into a caller's buffer that is known to be large enough.
 class LineWriter {
-    static constexpr const char* digit_pairs = format_detail::digit_pairs;
+    // "00" to "99", the table the grid's fields are written with.
+    static constexpr const char* digit_pairs = grid::field_detail::digit_pairs.data();
 
 public:
     explicit LineWriter(char* out) : begin_(out), at_(out) {}
