@@ -13,9 +13,9 @@
 //   - every converted line, read back by the program, gives the same point
 //     within what was printed.
 
-#include "console/memory_platform.hpp"
 #include "conv/convert.hpp"
 #include "conv/run.hpp"
+#include "support/memory_platform.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t chunk = 1 + (more >> 1) % 64;
 
     // The whole run.
-    console::MemoryPlatform platform(input, {.chunk = chunk});
+    testing_support::MemoryPlatform platform(input, {.chunk = chunk});
     const int status = conv::run(o, {}, platform);
     CHECK(status == conv::exit_status::all_converted || status == conv::exit_status::some_failed);
     const std::vector<std::string_view> in = lines_of(input);
