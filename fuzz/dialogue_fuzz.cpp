@@ -129,7 +129,7 @@ struct Outcome {
     int status;
 };
 
-Outcome run(std::string_view input, testing_support::MemoryPlatform::Options options) {
+Outcome run(std::string_view input, const testing_support::MemoryPlatform::Options& options) {
     testing_support::MemoryPlatform platform(input, options);
     console::Console con(platform);
     try {

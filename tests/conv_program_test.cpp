@@ -155,13 +155,14 @@ TEST(ConvProgram, OverlongLineFromAFile) {
 TEST(ConvProgram, UnwritableStandardErrorStopsNothing) {
     const std::string first = temporary_file("pas une position\n45.8326 6.8652\n");
     const std::string second = temporary_file("-33.9249 18.4241\n");
+    const std::string out =
+        "ERREUR : ni position, ni reference UTM ou MGRS\n" + mont_blanc + "45.832599122 6.865196556\n" + cape_town;
     for (const Output error : {Output::full_device, Output::closed}) {
         SCOPED_TRACE(error == Output::closed ? "closed" : "full");
         RunOptions options;
         options.error = error;
         const ProgramRun run = conv({"/nonexistent/positions.txt", first, "-", second}, "32TLR3420077664\n", options);
-        EXPECT_EQ(run.out, "ERREUR : ni position, ni reference UTM ou MGRS\n" + mont_blanc +
-                               "45.832599122 6.865196556\n" + cape_town);
+        EXPECT_EQ(run.out, out);
         EXPECT_EQ(run.exit_status, 2);  // for the file that cannot be opened, as with a working standard error
         const ProgramRun lines = conv({first}, "", options);
         EXPECT_EQ(lines.out, "ERREUR : ni position, ni reference UTM ou MGRS\n" + mont_blanc);

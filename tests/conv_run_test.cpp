@@ -84,7 +84,7 @@ TEST(ConvRun, LineLimitWhateverTheReads) {
         {65536, 1},              // a line's CR last in a read
         {65537},                 //
         {65538, 70000, 3},       //
-        {7, 65536 * 2, 40000},   //
+        {7, 131072, 40000},      //
         {1 << 18, 5, 1 << 18},   // a whole read buffer
         {65536 + 14 + 1, 4096},  //
     };
@@ -111,16 +111,18 @@ TEST(ConvRun, LineLimitWhateverTheReads) {
 // it are read.
 TEST(ConvRun, NamedFileWhoseReadFailsHalfway) {
     const std::string contents = "45.8326 6.8652\npas une position\n-33.9249 18.4241\n45 7\n";
+    const std::string out =
+        mont_blanc + "\n" + "ERREUR : " + not_a_position + "\n" + cape_town + "\n45.832599122 6.865196556\n";
+    const std::string err =
+        "kestrin-conv: a.txt:2: " + not_a_position + "\n" + "kestrin-conv: a.txt: lecture impossible\n";
     for (const std::size_t chunk : {std::numeric_limits<std::size_t>::max(), std::size_t{1}, std::size_t{16}}) {
         SCOPED_TRACE(chunk);
         MemoryPlatform platform("32TLR3420077664\n", {.chunk = chunk});
         platform.add_file("a.txt", {contents, 40});  // in the middle of the third line
         platform.add_file("b.txt", {"-33.9249 18.4241\n"});
         const Outcome r = run(platform, {"a.txt", "b.txt", "-"});
-        EXPECT_EQ(r.out,
-                  mont_blanc + "\n" + "ERREUR : " + not_a_position + "\n" + cape_town + "\n45.832599122 6.865196556\n");
-        EXPECT_EQ(r.err,
-                  "kestrin-conv: a.txt:2: " + not_a_position + "\n" + "kestrin-conv: a.txt: lecture impossible\n");
+        EXPECT_EQ(r.out, out);
+        EXPECT_EQ(r.err, err);
         EXPECT_EQ(r.status, conv::exit_status::trouble);
     }
 }

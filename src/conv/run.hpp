@@ -2,8 +2,8 @@
 // line in constant memory, each line converted, the output buffered.
 #pragma once
 
-#include "platform/platform.hpp"
 #include "conv/options.hpp"
+#include "platform/platform.hpp"
 
 #include <string_view>
 #include <vector>
