@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <string_view>
@@ -335,21 +336,61 @@ TEST(ConvAngle, DegreesMinutesSecondsAreCorrectlyRounded) {
 }
 
 TEST(ConvAngle, DecimalsAndMinutes) {
-    // The shapes with one and two components, and a value a naive sum gets
-    // wrong: 0 + 7/60 + 11/3600 in doubles is 0.11972222222222223, one ulp
-    // above the double nearest to 431/3600.
-    const conv::Digits plain[1] = {{"0", "3"}};
-    EXPECT_EQ(conv::exact_angle(plain, 1), 0.3);
+    // The shapes with two and three components, and a value a naive sum
+    // gets wrong: 0 + 7/60 + 11/3600 in doubles is 0.11972222222222223, one
+    // ulp above the double nearest to 431/3600.
     const conv::Digits minutes[2] = {{"45", {}}, {"30", "6"}};
     EXPECT_EQ(conv::exact_angle(minutes, 2), 45.51);
     const conv::Digits seconds[3] = {{"0", {}}, {"7", {}}, {"11", {}}};
     EXPECT_EQ(conv::exact_angle(seconds, 3), 0.11972222222222222);
-    const conv::Digits too_long[1] = {{"1234567890123456789012345678901234567890", "1"}};
-    EXPECT_FALSE(conv::exact_angle(too_long, 1));
+    const conv::Digits too_long[2] = {{"1", {}}, {"1234567890123456789012345678901234567890", "1"}};
+    EXPECT_FALSE(conv::exact_angle(too_long, 2));
     const conv::Digits fraction_first[2] = {{"45", "5"}, {"30", {}}};
     EXPECT_FALSE(conv::exact_angle(fraction_first, 2));
-    EXPECT_EQ(conv::quick_decimal("45", "8326"), 45.8326);
-    EXPECT_FALSE(conv::quick_decimal("1234567890", "1234567"));
+}
+
+// The one decimal route, on both sides of its exact division (15 digits)
+// and with exponents, against the C library's correctly rounded strtod.
+TEST(ConvDecimal, EqualsStrtod) {
+    const struct {
+        std::string_view whole, fraction, exponent;
+        conv::DecimalStatus status;
+    } cases[] = {
+        {"45", "8326", "", conv::DecimalStatus::ok},
+        {"0", "3", "", conv::DecimalStatus::ok},
+        {"", "5", "", conv::DecimalStatus::ok},
+        {"7", "", "", conv::DecimalStatus::ok},
+        {"123456789012345", "", "", conv::DecimalStatus::ok},
+        {"12345678901234", "5", "", conv::DecimalStatus::ok},
+        {"1234567890", "1234567", "", conv::DecimalStatus::ok},
+        {"9007199254740993", "", "", conv::DecimalStatus::ok},  // 2^53 + 1: a tie, to even
+        {"0", "1000000000000000055511151231257827021181583404541015625", "", conv::DecimalStatus::ok},
+        {"4", "5", "1", conv::DecimalStatus::ok},
+        {"4", "5", "+1", conv::DecimalStatus::ok},
+        {"7", "", "-0", conv::DecimalStatus::ok},
+        {"4", "9406564584124654", "-324", conv::DecimalStatus::ok},
+        {"1", "", "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001",
+         conv::DecimalStatus::ok},
+        {"0", "", "999999999999999999999999", conv::DecimalStatus::ok},
+        {"7", "", "400", conv::DecimalStatus::out_of_range},
+        {"1", "", "-400", conv::DecimalStatus::out_of_range},
+        {"1", "", "999999999999999999999999", conv::DecimalStatus::out_of_range},
+        {std::string_view("1111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111"
+                          "1"),
+         "", "", conv::DecimalStatus::too_long},
+    };
+    for (const auto& c : cases) {
+        std::string text(c.whole);
+        text.append(".").append(c.fraction);
+        if (!c.exponent.empty()) text.append("e").append(c.exponent);
+        SCOPED_TRACE(text);
+        double value = -1.0;
+        const conv::Digits digits{c.whole, c.fraction};
+        ASSERT_EQ(conv::decimal_value(digits, c.exponent, value), c.status);
+        if (c.status == conv::DecimalStatus::ok) {
+            EXPECT_EQ(value, std::strtod(text.c_str(), nullptr));
+        }
+    }
 }
 
 }  // namespace

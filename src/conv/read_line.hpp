@@ -115,6 +115,12 @@ struct Reading {
 /// Reads one line (without its line end; a CR before it is the caller's to
 /// remove). References are checked for their form and their letters; the
 /// ranges of the values are checked by the conversion.
+/// The common lines take a fast path (fast_path.hpp) that reads them as
+/// read_line_general does.
 Reading read_line(std::string_view line, ReadContext& context);
+
+/// read_line without its fast path: the reader that defines what every
+/// line means, for the tests that hold the fast path to it.
+Reading read_line_general(std::string_view line, ReadContext& context);
 
 }  // namespace conv
