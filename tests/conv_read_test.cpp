@@ -245,11 +245,17 @@ TEST(ConvRead, Refusals) {
         {"45.5:30 7", "degres, minutes, secondes mal ecrits"},
         {"30' 7", "degres, minutes, secondes mal ecrits"},
         {"- 7", "signe sans nombre"},
+        // A number with two decimal separators was read as two glued ones.
+        {"4.27.1", "deux separateurs decimaux dans un nombre"},
+        {"1..2", "deux separateurs decimaux dans un nombre"},
+        {"45.5.7 3", "deux separateurs decimaux dans un nombre"},
+        // A zone with an exponent was read as its digits before the e.
+        {"3e1T 334200 5077665", form},
         {std::string(101, '1') + " 7", "nombre trop long"},
         {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33",
          "trop d'elements sur la ligne"},
         {"32I 334200 5077665", form},
-        {"32TLI3420077664", "lettre de ligne hors de son jeu"},
+        {"32TLI3420077664", "lettre de ligne inconnue"},  // the grid's own words
         {"32T LR 342 77664", "reference MGRS illisible"},
         {"32T -334200 5077665", form},
         {"32 X 334200", form},
@@ -258,10 +264,40 @@ TEST(ConvRead, Refusals) {
         SCOPED_TRACE(c.line);
         const Reading r = read(c.line);
         EXPECT_EQ(r.kind, LineKind::error);
-        if (c.reason == "lettre de ligne hors de son jeu") {
-            EXPECT_FALSE(r.reason.empty());  // the grid's own words
-        } else {
-            EXPECT_EQ(r.reason, c.reason);
+        EXPECT_EQ(r.reason, c.reason);
+    }
+}
+
+// A comma between two numbers, the second with a decimal point, is a
+// separator: 4,27 glued to .1 is no number, so the decimal-comma reading
+// fails whatever the digits. Before, the fast path read the short lines
+// and the general reader refused the long ones as ambiguous; and a long
+// decimal-comma number was refused where the same with a point was read.
+TEST(ConvRead, TheCommaReadsAlikeOnEitherPath) {
+    const struct {
+        std::string line;
+        double latitude, longitude;
+    } cases[] = {
+        {"4,27.1", 4.0, 27.1},
+        {"4,27.1000000000000000", 4.0, 27.1},
+        {"4,27.10000000000000000000000000000001", 4.0, 27.1},
+        {"-4,27.1", -4.0, 27.1},
+        {"4,5.5", 4.0, 5.5},
+        {"4.5,5", 4.5, 5.0},
+        {"4,27", 4.0, 27.0},
+        {" 4 , 27.1 ", 4.0, 27.1},
+        {"45,11111111111111111111111111111111111111111 7", 45.11111111111111111111111111111111111111111, 7.0},
+        {".11111111111111111111111111111111111111111 7", 0.11111111111111111111111111111111111111111, 7.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        for (const bool general : {false, true}) {
+            ReadContext context;
+            const Reading r = general ? conv::read_line_general(c.line, context) : conv::read_line(c.line, context);
+            ASSERT_EQ(r.kind, LineKind::references) << r.reason;
+            EXPECT_TRUE(r.has_position && !r.has_utm && !r.has_mgrs);
+            EXPECT_EQ(r.position.latitude, c.latitude);
+            EXPECT_EQ(r.position.longitude, c.longitude);
         }
     }
 }

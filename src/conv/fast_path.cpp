@@ -36,7 +36,8 @@ bool fast_number(std::string_view line, std::size_t& at, double& value) {
     return true;
 }
 
-bool fast_pair(std::string_view line, Position& p) {
+bool fast_pair(std::string_view line, Position& position) {
+    Position p{};  // untouched unless the whole line is read
     const std::size_t n = line.size();
     std::size_t i = 0;
     while (i < n && is_blank(line[i])) ++i;
@@ -50,28 +51,20 @@ bool fast_pair(std::string_view line, Position& p) {
     if (i == gap) return false;
     if (!fast_number(line, i, p.longitude)) return false;
     while (i < n && is_blank(line[i])) ++i;
-    return i == n;
+    if (i != n) return false;
+    position = p;
+    return true;
 }
 
 }  // namespace
 
 bool read_fast(std::string_view line, Reading& reading) {
     Reading r;
-    if (fast_pair(line, r.position)) {
-        r.kind = LineKind::references;
-        r.has_position = true;
-        reading = r;
-        return true;
-    }
-    if (!line.empty() && (is_digit(line[0]) || is_blank(line[0]) || is_letter(line[0])) &&
-        grid::parse_mgrs(line, r.mgrs) == grid::MgrsError::none) {
-        r.kind = LineKind::references;
-        r.has_mgrs = true;
-        r.first = RefKind::mgrs;
-        reading = r;
-        return true;
-    }
-    return false;
+    if (!fast_pair(line, r.position)) return false;
+    r.kind = LineKind::references;
+    r.has_position = true;
+    reading = r;
+    return true;
 }
 
 }  // namespace conv

@@ -160,6 +160,16 @@ Reading read_line(std::string_view line, ReadContext& context) {
 
 Reading read_line_general(std::string_view line, ReadContext& context) {
     Reading r;
+    // A line that is one MGRS reference and nothing else, as the grid reads
+    // it, before the tokens: they would take 35dLR for 35 degrees.
+    if (!line.empty() && (is_digit(line[0]) || is_blank(line[0]) || is_letter(line[0])) &&
+        grid::parse_mgrs(line, r.mgrs) == grid::MgrsError::none) {
+        r.kind = LineKind::references;
+        r.has_mgrs = true;
+        r.first = RefKind::mgrs;
+        return r;
+    }
+    r.mgrs = {};
     std::size_t first = 0;
     while (first < line.size() && is_blank(line[first])) ++first;
     if (first == line.size() || line[first] == '#') {
