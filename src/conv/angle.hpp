@@ -37,21 +37,29 @@ enum class DecimalStatus : std::uint8_t {
 /// of ten, both exact doubles, so one division rounds it correctly.
 inline constexpr std::size_t exact_division_digits = 15;
 
+/// `digits` / 10^`decimals`, correctly rounded, for a decimal of at most
+/// exact_division_digits digits in all: the integer (below 10^15 < 2^53)
+/// and the power of ten are exact doubles, and one division rounds once.
+inline double exact_decimal(std::uint64_t digits, std::size_t decimals) {
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    // Through a signed integer, which x86-64 converts in one instruction.
+    return static_cast<double>(static_cast<std::int64_t>(digits)) / powers[decimals];
+}
+
 DecimalStatus decimal_from_chars(const Digits& digits, std::string_view exponent, double& value);
 
 /// The decimal `whole`.`fraction` (digits only) times ten to the power
 /// `exponent` (an optional sign and digits; empty for none), correctly
-/// rounded, into `value` when the status is ok. Short plain decimals by one
-/// exact division, every other one by std::from_chars on the normalised
+/// rounded, into `value` when the status is ok. Short plain decimals by
+/// exact_decimal, every other one by std::from_chars on the normalised
 /// text: the same double either way.
 inline DecimalStatus decimal_value(const Digits& digits, std::string_view exponent, double& value) {
     if (exponent.empty() && digits.whole.size() + digits.fraction.size() <= exact_division_digits) {
-        static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         std::uint64_t n = 0;
         for (const char c : digits.whole) n = n * 10 + static_cast<std::uint64_t>(c - '0');
         for (const char c : digits.fraction) n = n * 10 + static_cast<std::uint64_t>(c - '0');
-        value = static_cast<double>(n) / powers[digits.fraction.size()];
+        value = exact_decimal(n, digits.fraction.size());
         return DecimalStatus::ok;
     }
     return decimal_from_chars(digits, exponent, value);

@@ -150,16 +150,9 @@ std::optional<int> header_extras(std::string_view line) {
     return extras;
 }
 
-}  // namespace
-
-Reading read_line(std::string_view line, ReadContext& context) {
-    Reading r;
-    if (read_fast(line, r)) return r;
-    return read_line_general(line, context);
-}
-
-Reading read_line_general(std::string_view line, ReadContext& context) {
-    Reading r;
+// The general reader, into `r`, a default Reading: the fast path's
+// caller and read_line_general share it without a copy.
+void read_general(std::string_view line, ReadContext& context, Reading& r) {
     // A line that is one MGRS reference and nothing else, as the grid reads
     // it, before the tokens: they would take 35dLR for 35 degrees.
     if (!line.empty() && (is_digit(line[0]) || is_blank(line[0]) || is_letter(line[0])) &&
@@ -167,7 +160,7 @@ Reading read_line_general(std::string_view line, ReadContext& context) {
         r.kind = LineKind::references;
         r.has_mgrs = true;
         r.first = RefKind::mgrs;
-        return r;
+        return;
     }
     r.mgrs = {};
     std::size_t first = 0;
@@ -175,20 +168,20 @@ Reading read_line_general(std::string_view line, ReadContext& context) {
     if (first == line.size() || line[first] == '#') {
         if (line.find('\0') != std::string_view::npos) {
             r.reason = reason::nul;
-            return r;
+            return;
         }
         r.kind = LineKind::passthrough;
-        return r;
+        return;
     }
     if (const auto extras = header_extras(line)) {
         context.csv_extras = *extras;
         r.kind = LineKind::passthrough;
-        return r;
+        return;
     }
 
     if (const std::string_view bad = check_bytes(line); !bad.empty()) {
         r.reason = bad;
-        return r;
+        return;
     }
     const bool has_comma = line.find(',') != std::string_view::npos;
     const bool has_semicolon = line.find(';') != std::string_view::npos;
@@ -209,7 +202,7 @@ Reading read_line_general(std::string_view line, ReadContext& context) {
                               a.utm.northing == b.utm.northing;
             if (!same) {
                 r.reason = reason::comma;
-                return r;
+                return;
             }
             result = separator;
         } else if (separator.count > 0) {
@@ -222,14 +215,27 @@ Reading read_line_general(std::string_view line, ReadContext& context) {
     }
     if (result.count > 1) {
         r.reason = reason::ambiguous;
-        return r;
+        return;
     }
     if (result.count == 0) {
         r.reason = result.error.empty() ? reason::not_understood : result.error;
-        return r;
+        return;
     }
     r = result.reading;
     r.kind = LineKind::references;
+}
+
+}  // namespace
+
+Reading read_line(std::string_view line, ReadContext& context) {
+    Reading r;  // one return of one object: built in the caller's, not copied
+    if (!read_fast(line, r)) read_general(line, context, r);
+    return r;
+}
+
+Reading read_line_general(std::string_view line, ReadContext& context) {
+    Reading r;
+    read_general(line, context, r);
     return r;
 }
 
