@@ -37,7 +37,7 @@ bool same_reading(const conv::Reading& a, const conv::Reading& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string_view input(reinterpret_cast<const char*>(data), size);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    std::string_view input(reinterpret_cast<const char*>(data), size);
     conv::ReadContext fast_context;
     conv::ReadContext general_context;
     while (!input.empty()) {

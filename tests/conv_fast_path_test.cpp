@@ -70,7 +70,7 @@ public:
         }
         if (below(4) == 0) s += blanks();
         // Mutations: a byte replaced, inserted or taken out.
-        for (int m = below(3) == 0 ? 1 + below(3) : 0; m > 0 && !s.empty(); --m) {
+        for (unsigned m = below(3) == 0 ? 1 + below(3) : 0; m > 0 && !s.empty(); --m) {
             const std::size_t at = below(s.size());
             switch (below(3)) {
             case 0:

@@ -411,8 +411,9 @@ TEST(ConvDecimal, EqualsStrtod) {
         {"7", "", "400", conv::DecimalStatus::out_of_range},
         {"1", "", "-400", conv::DecimalStatus::out_of_range},
         {"1", "", "999999999999999999999999", conv::DecimalStatus::out_of_range},
-        {std::string_view("1111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111"
-                          "1"),
+        {std::string_view(
+             "1111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111"
+             "1"),
          "", "", conv::DecimalStatus::too_long},
     };
     for (const auto& c : cases) {

@@ -30,9 +30,9 @@ struct Token {
     std::size_t begin, end;
     std::string_view text;  ///< the word, the label's name, or the number as written
     // Numbers:
-    char sign;     ///< '+', '-' or 0
-    int parts;     ///< components written: degrees [, minutes [, seconds]]
-    bool marked;   ///< written with degree, minute or second marks or colons
+    char sign;    ///< '+', '-' or 0
+    int parts;    ///< components written: degrees [, minutes [, seconds]]
+    bool marked;  ///< written with degree, minute or second marks or colons
     bool has_fraction;
     Digits digits[3];
     std::string_view exponent;     ///< after the e of a plain decimal (4.5e1), with its sign; empty for none
