@@ -6,7 +6,6 @@
 #include "conv/fast_path.hpp"
 #include "conv/read_line.hpp"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,18 +21,6 @@ void check(bool ok, const char* promise) {
 }
 #define CHECK(x) check(x, #x)  // NOLINT(cppcoreguidelines-macro-usage)
 
-bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
-
-bool same_reading(const conv::Reading& a, const conv::Reading& b) {
-    return a.kind == b.kind && a.reason == b.reason && a.first == b.first && a.has_position == b.has_position &&
-           a.has_utm == b.has_utm && a.has_mgrs == b.has_mgrs && same_bits(a.position.latitude, b.position.latitude) &&
-           same_bits(a.position.longitude, b.position.longitude) && a.utm.zone == b.utm.zone &&
-           a.utm.band == b.utm.band && a.utm.north == b.utm.north && same_bits(a.utm.easting, b.utm.easting) &&
-           same_bits(a.utm.northing, b.utm.northing) && a.mgrs.zone == b.mgrs.zone && a.mgrs.band == b.mgrs.band &&
-           a.mgrs.column == b.mgrs.column && a.mgrs.row == b.mgrs.row && a.mgrs.precision == b.mgrs.precision &&
-           a.mgrs.east == b.mgrs.east && a.mgrs.north == b.mgrs.north;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.size() > conv::max_line_length) continue;  // the run refuses it before any reading
         const conv::Reading general = conv::read_line_general(line, general_context);
         const conv::Reading whole = conv::read_line(line, fast_context);
-        CHECK(same_reading(whole, general));
+        CHECK(conv::identical(whole, general));
         CHECK(fast_context.csv_extras == general_context.csv_extras);
         conv::Reading fast;
-        if (conv::read_fast(line, fast)) CHECK(same_reading(fast, general));
+        if (conv::read_fast(line, fast)) CHECK(conv::identical(fast, general));
     }
     return 0;
 }

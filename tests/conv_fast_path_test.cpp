@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -22,18 +21,6 @@ std::string cat(const Parts&... parts) {
     std::string s;
     (s.append(std::string_view(parts)), ...);
     return s;
-}
-
-bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
-
-bool same_reading(const Reading& a, const Reading& b) {
-    return a.kind == b.kind && a.reason == b.reason && a.first == b.first && a.has_position == b.has_position &&
-           a.has_utm == b.has_utm && a.has_mgrs == b.has_mgrs && same_bits(a.position.latitude, b.position.latitude) &&
-           same_bits(a.position.longitude, b.position.longitude) && a.utm.zone == b.utm.zone &&
-           a.utm.band == b.utm.band && a.utm.north == b.utm.north && same_bits(a.utm.easting, b.utm.easting) &&
-           same_bits(a.utm.northing, b.utm.northing) && a.mgrs.zone == b.mgrs.zone && a.mgrs.band == b.mgrs.band &&
-           a.mgrs.column == b.mgrs.column && a.mgrs.row == b.mgrs.row && a.mgrs.precision == b.mgrs.precision &&
-           a.mgrs.east == b.mgrs.east && a.mgrs.north == b.mgrs.north;
 }
 
 // Lines from a fixed seed. Only the engine's raw output is used, whose
@@ -184,7 +171,7 @@ TEST(ConvFastPath, ReadsEveryLineAsTheGeneralReader) {
         Reading fast;
         const bool took = conv::read_fast(line, fast);
         taken += took ? 1 : 0;
-        const bool same = same_reading(whole, general) && (!took || same_reading(fast, general)) &&
+        const bool same = conv::identical(whole, general) && (!took || conv::identical(fast, general)) &&
                           fast_context.csv_extras == general_context.csv_extras;
         if (!same) {
             ADD_FAILURE() << "[" << line << "]: " << (took ? "the fast path" : "read_line") << " reads it as "

@@ -96,25 +96,18 @@ bool scan_number(Cursor& c, bool comma_decimal, Token& t, std::string_view& erro
     } else if (const std::size_t degree = c.degree_mark(); degree != 0) {
         t.marked = true;
         c.skip(degree);
-        bool minutes = false;
-        if (is_digit(c.peek())) {
-            minutes = true;
-        } else if (continues_after_blanks(c, comma_decimal, true)) {
+        // The next component, glued to the mark or after blanks.
+        auto follows = [&](bool want_minute) {
+            if (is_digit(c.peek())) return true;
+            if (!continues_after_blanks(c, comma_decimal, want_minute)) return false;
             while (is_blank(c.peek())) c.skip();
-            minutes = true;
-        }
-        if (minutes) {
+            return true;
+        };
+        if (follows(true)) {
             if (!next_component(1)) return false;
             if (const std::size_t minute = c.minute_mark(); minute != 0) {
                 c.skip(minute);
-                bool seconds = false;
-                if (is_digit(c.peek())) {
-                    seconds = true;
-                } else if (continues_after_blanks(c, comma_decimal, false)) {
-                    while (is_blank(c.peek())) c.skip();
-                    seconds = true;
-                }
-                if (seconds) {
+                if (follows(false)) {
                     if (!next_component(2)) return false;
                     if (const std::size_t second = c.second_mark(); second != 0) c.skip(second);
                 }
