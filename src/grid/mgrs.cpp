@@ -2,9 +2,9 @@
 // letters, the cells and the text. Pure and allocation-free.
 #include "kestrin/mgrs.hpp"
 
-#include "grid/int_field.hpp"
 #include "grid/utm_zone.hpp"
 #include "grid/utmups.hpp"
+#include "kestrin/digits.hpp"
 
 #include <array>
 #include <cmath>
@@ -335,18 +335,9 @@ Error check_letters(const Mgrs& ref) {
 }
 
 /// Writes `value` (0 .. 10^digits - 1) in `digits` digits, leading zeros
-/// included, two at a time from the right.
+/// included.
 char* put_number(char* out, std::int64_t value, int digits) {
-    auto left = static_cast<std::uint64_t>(value);
-    char* at = out + digits;
-    for (int i = digits; i >= 2; i -= 2) {
-        at -= 2;
-        const std::size_t pair = 2 * static_cast<std::size_t>(left % 100);
-        at[0] = grid::field_detail::digit_pairs[pair];
-        at[1] = grid::field_detail::digit_pairs[pair + 1];
-        left /= 100;
-    }
-    if (at != out) *out = static_cast<char>('0' + left);
+    kestrin::write_digits(out + digits, static_cast<std::uint64_t>(value), digits);
     return out + digits;
 }
 

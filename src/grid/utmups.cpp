@@ -90,9 +90,8 @@ bool band_range(char band, double& south, double& north) {
 
 Error reverse_utm(const GridPoint& point, Geographic& out, Extras extras) {
     if (point.zone < utm_zone_first || point.zone > utm_zone_last) return Error::zone;
-    if (!(point.easting > 0.0 && point.easting < utm_easting_end)) return Error::easting;
-    // A southern 0: the equator, as a grid without false northing writes it.
-    const double northing = !point.north && point.northing == 0.0 ? utm_south_false_northing : point.northing;
+    if (!(point.easting >= 0.0 && point.easting <= utm_easting_end)) return Error::easting;
+    const double northing = written_northing(point.north, point.northing);
     if (point.north ? !(northing >= 0.0 && northing <= north_northing_high)
                     : !(northing >= south_northing_low && northing <= utm_south_false_northing)) {
         return Error::northing;
