@@ -436,7 +436,7 @@ TEST(ConvConvert, DialogueConventionsAreTheDialogues) {
     for (const Row& row : points("conv_points.tsv")) {
         const double latitude = number(row.latitude);
         const double longitude = number(row.longitude);
-        const projection::UtmResult d = projection::dialogue_utm(longitude, latitude);
+        const projection::UtmResult d = projection::dialogue_utm(latitude, longitude);
         if (d.zone < 1 || d.zone > 60 || std::fabs(longitude) > 180.0) continue;
         grid::References texts{};
         grid::BUILD_REFERENCES(texts, d.zone, d.band, d.easting, d.northing);
