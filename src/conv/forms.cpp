@@ -4,7 +4,7 @@
 
 #include "conv/chars.hpp"
 #include "conv/reasons.hpp"
-#include "grid/utm_zone.hpp"
+#include "kestrin/utmups.hpp"
 
 #include <cstdint>
 #include <limits>
@@ -93,8 +93,10 @@ std::optional<int> zone_number(const Token& t) {
     return zone;
 }
 
-constexpr std::string_view band_letters = "CDEFGHJKLMNPQRSTUVWX";
-constexpr std::string_view ups_band_letters = "ABYZ";
+using kestrin::ups_band_letters;
+// A written zone 0 stands for no zone at all: UPS references have none.
+constexpr int no_zone = -1;
+using kestrin::utm_band_letters;
 
 // The band or hemisphere word after a UTM zone.
 bool utm_letter(const Token& t, UtmReference& utm) {
@@ -107,7 +109,7 @@ bool utm_letter(const Token& t, UtmReference& utm) {
             utm.north = c == 'n';
             return true;
         }
-        if (band_letters.find(c) == std::string_view::npos) return false;
+        if (utm_band_letters.find(c) == std::string_view::npos) return false;
         utm.band = c;
         utm.north = c >= 'N';
         return true;
@@ -189,7 +191,7 @@ PositionReadings match_position(const Tokens& tokens, std::size_t i) {
 
 std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmReference& utm, std::string_view& error) {
     if (i + 2 < tokens.count && ups_letter(tokens[i], utm)) {
-        utm.zone = grid::ups_zone;
+        utm.zone = kestrin::zone_ups;
         const auto easting = metres(tokens[i + 1], error);
         const auto northing = easting ? metres(tokens[i + 2], error) : std::nullopt;
         if (!northing) return std::nullopt;
@@ -201,7 +203,7 @@ std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmRef
     const auto zone = zone_number(tokens[i]);
     if (!zone || !utm_letter(tokens[i + 1], utm)) return std::nullopt;
     // A written zone 0 is no zone: UPS has none.
-    utm.zone = *zone == grid::ups_zone ? grid::invalid_zone : *zone;
+    utm.zone = *zone == kestrin::zone_ups ? no_zone : *zone;
     const auto easting = metres(tokens[i + 2], error);
     if (!easting) return std::nullopt;
     utm.easting = *easting;
@@ -216,7 +218,7 @@ std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmRef
     return i + 4;
 }
 
-std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& tokens, std::size_t i, grid::Mgrs& mgrs,
+std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& tokens, std::size_t i, kestrin::Mgrs& mgrs,
                                       std::string_view& error) {
     const std::size_t n = tokens.count;
     if (i >= n) return std::nullopt;
@@ -244,9 +246,9 @@ std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& token
     for (char c : text) {
         if (c == ',' || c == ';') return std::nullopt;
     }
-    const grid::MgrsError e = grid::parse_mgrs(text, mgrs);
-    if (e != grid::MgrsError::none) {
-        error = grid::describe(e);
+    const kestrin::Error e = kestrin::parse_mgrs(text, mgrs);
+    if (e != kestrin::Error::none) {
+        error = mgrs_reason(e);
         return std::nullopt;
     }
     return j;
