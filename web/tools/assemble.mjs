@@ -7,16 +7,16 @@
 //
 //   node web/tools/assemble.mjs <npm package folder> <page folder to write>
 //
+// The page is every .html, .css and .js file at the top of web/.
+//
 // The rewriting is narrow and checked: the default export of the
 // emscripten loader, its one import.meta.url, the one import of index.js and
 // its `export function|const|class` declarations. Anything else that looks
 // like an import or an export stops the build, rather than a page that
 // fails in the browser.
-import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-
-const pageFiles = ['index.html', 'style.css', 'core.js', 'sketch.js', 'worker.js', 'page.js'];
 
 function fail(message) {
   process.stderr.write(`assemble: ${message}\n`);
@@ -71,4 +71,7 @@ ${api}
 rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
 writeFileSync(join(out, 'kestrin.js'), script);
-for (const file of pageFiles) copyFileSync(join(source, file), join(out, file));
+// The page is the files at the top of web/ (its tests and tools are below).
+for (const entry of readdirSync(source, { withFileTypes: true })) {
+  if (entry.isFile() && /\.(html|css|js)$/.test(entry.name)) copyFileSync(join(source, entry.name), join(out, entry.name));
+}
