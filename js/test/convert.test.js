@@ -8,18 +8,15 @@ import { kestrin, needsNative, runNative } from './support.js';
 
 const { convertText } = kestrin;
 
-// Positions and references of every form, comments, blank lines, errors, a
-// CSV header of the program's own, a CR LF line, and no final line feed.
-const mixed = [
+// Positions of every form, comments, blank lines, errors, a CSV header of
+// the program's own, a CR LF line, and no final line feed.
+const positions = [
     '# des positions',
     '45.8326 6.8652',
     '45,8326 6,8652',
     'N45°49\'57.36" E6°51\'54.72"',
     '-33.9;18.4',
     '',
-    '32TLR3420077664',
-    '32T 334200 5077665',
-    'Z 2000000 2000000',
     '89.9 -45',
     '-85 120',
     '0 0',
@@ -33,28 +30,50 @@ const mixed = [
     '45.8326 6.8652',
 ].join('\n');
 
+// References, with a position among them. They are compared where they
+// give positions: a reference taken back to a position and projected again
+// lands within nanometres of its cell's line, where the last bit of the C
+// library's sin or atan2 (glibc's natively, musl's here) decides the
+// digit, as between the native systems (.ci/cross compares none of these).
+const references = [
+    '32TLR3420077664',
+    '32T LR 34200 77664',
+    '32tlr34207766',
+    '32T 334200 5077665',
+    '32 n 334200 5077665',
+    'Z 2000000 2000000',
+    'BAN 00000 00000',
+    '31NZA',
+    '32T 334200 9999999',
+    '45.8326 6.8652 32TLR3420077664',
+    '45.8326 6.8652 32TLR3420177664',
+].join('\n');
+
 describe('convertText gives kestrin-conv\'s bytes', { skip: needsNative }, () => {
-    const optionSets = [
-        [],
-        ['-a'],
-        ['-g', '-d'],
-        ['-u'],
-        ['-m', '-p', '2'],
-        ['-k', '-c'],
-        ['-z', '31', '-u', '-m'],
-        ['--csv'],
-        ['--tableur', '-a'],
-        ['--dialogue'],
-        ['--coin', '-g'],
+    const cases = [
+        [positions, []],
+        [positions, ['-a']],
+        [positions, ['-g', '-d']],
+        [positions, ['-u']],
+        [positions, ['-m', '-p', '2']],
+        [positions, ['-k', '-c']],
+        [positions, ['-z', '31', '-u', '-m']],
+        [positions, ['--csv']],
+        [positions, ['--tableur', '-a']],
+        [positions, ['--dialogue']],
+        [references, []],
+        [references, ['-g', '-d', '-k', '-c']],
+        [references, ['--coin', '-g']],
+        [references, ['--csv', '-g']],
     ];
-    for (const args of optionSets) {
-        test(`kestrin-conv ${args.join(' ')}`, () => {
-            const native = runNative(args, mixed);
-            const asText = convertText(mixed, args);
+    for (const [input, args] of cases) {
+        test(`kestrin-conv ${args.join(' ')} on ${input === positions ? 'positions' : 'references'}`, () => {
+            const native = runNative(args, input);
+            const asText = convertText(input, args);
             assert.equal(asText.output, native.output.toString('utf8'));
             assert.equal(asText.messages, native.messages);
             assert.equal(asText.status, native.status);
-            const asBytes = convertText(new TextEncoder().encode(mixed), args);
+            const asBytes = convertText(new TextEncoder().encode(input), args);
             assert.ok(asBytes.output instanceof Uint8Array);
             assert.ok(Buffer.from(asBytes.output).equals(native.output));
         });
