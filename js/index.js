@@ -30,20 +30,29 @@ const mgrsOutputRow = 20;
 // ---- errors
 
 const errorNames = [];
-const errorReasons = [];
 for (let code = 0; code < core._kestrin_error_count(); ++code) {
     errorNames.push(heapText(core._kestrin_error_name(code), core._kestrin_error_name_length(code)));
-    errorReasons.push(heapText(core._kestrin_error_reason(code), core._kestrin_error_reason_length(code)));
 }
+
+// Where an error arose, for its wording (kestrin-conv words some errors
+// differently for a position and for a reference).
+const contexts = { position: 0, grid: 1, mgrs: 2, dialogue: 3 };
 
 /** The identifier of an error code ("none", "latitude", "mgrs_syntax", ...). */
 export function errorName(code) {
     return errorNames[code] ?? 'unknown';
 }
 
-/** The French reason of an error code, as kestrin-conv words it ("" for 0). */
-export function errorReason(code) {
-    return errorReasons[code] ?? '';
+/**
+ * The French reason of an error code, as kestrin-conv words it ("" for 0):
+ * for a position (the default), or for "grid" (a UTM or UPS position back;
+ * detail: its zone), "mgrs" (a reference back) or "dialogue" (detail: the
+ * latitude).
+ */
+export function errorReason(code, context = 'position', detail = Number.NaN) {
+    if (!(code >= 0 && code < errorNames.length) || !(context in contexts)) return '';
+    const c = contexts[context];
+    return heapText(core._kestrin_error_reason(c, code, detail), core._kestrin_error_reason_length(c, code, detail));
 }
 
 function throwing(options) {
@@ -52,11 +61,12 @@ function throwing(options) {
     return errors === 'throw';
 }
 
-// The RangeError for the first point in error, when there is one.
-function throwFirst(codes, scalar) {
+// The RangeError for the first point in error, when there is one; `detail`
+// gives each point's detail for errorReason.
+function throwFirst(codes, scalar, context = 'position', detail = null) {
     const index = codes.findIndex((code) => code !== 0);
     if (index < 0) return;
-    const error = new RangeError(errorReason(codes[index]));
+    const error = new RangeError(errorReason(codes[index], context, detail === null ? Number.NaN : detail[index]));
     error.code = errorName(codes[index]);
     if (!scalar) error.index = index;
     throw error;
@@ -259,7 +269,7 @@ export function fromMgrs(refs, options = {}) {
         core._kestrin_from_mgrs(n, f.at(0), mgrsInputRow, centre ? 1 : 0, f.at(1), f.at(2), f.at(3));
         return { latitude: f.f64(1, n).slice(), longitude: f.f64(2, n).slice(), error: f.u8(3, n).slice() };
     });
-    if (raise) throwFirst(result.error, scalar);
+    if (raise) throwFirst(result.error, scalar, 'mgrs');
     return scalar ? { latitude: result.latitude[0], longitude: result.longitude[0], error: result.error[0] } : result;
 }
 
@@ -320,7 +330,7 @@ export function fromUtm(zone, north, easting, northing, options = {}) {
             f.at(7));
         return { latitude: f.f64(5, n).slice(), longitude: f.f64(6, n).slice(), error: f.u8(7, n).slice() };
     });
-    if (raise) throwFirst(result.error, scalar);
+    if (raise) throwFirst(result.error, scalar, 'grid', zones);
     return scalar ? { latitude: result.latitude[0], longitude: result.longitude[0], error: result.error[0] } : result;
 }
 
@@ -499,7 +509,7 @@ export function dialogue(latitude, longitude, options = {}) {
             error: f.u8(9, n).slice(),
         };
     });
-    if (raise) throwFirst(result.error, p.scalar);
+    if (raise) throwFirst(result.error, p.scalar, 'dialogue', p.latitude);
     if (!p.scalar) return result;
     const texts = {};
     for (const [name] of dialogueFields) texts[name] = result.texts[name][0];

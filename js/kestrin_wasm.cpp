@@ -8,8 +8,10 @@
 // library, every converted line from kestrin-conv's own code.
 #include "conv/convert.hpp"
 #include "conv/options.hpp"
+#include "conv/reasons.hpp"
 #include "conv/run.hpp"
 #include "kestrin/kestrin.hpp"
+#include "platform/platform.hpp"
 
 #include <emscripten/em_js.h>
 #include <emscripten/em_macros.h>
@@ -36,18 +38,21 @@ using kestrin::Error;
 
 // kestrin-conv's run on streams that the JavaScript caller supplies: the
 // text to convert as standard input, standard output and standard error
-// handed back as they are written. Never a terminal; a run never ends the
-// process.
-class JsPlatform final : public console::Platform {
+// handed back as they are written, LF line ends. Never a terminal, no
+// named file; a run never ends the process.
+class JsPlatform final : public platform::Platform {
 public:
-    console::InputChunk read_input(std::span<char> buffer) override {
+    JsPlatform() : Platform("\n") {}
+
+    platform::InputChunk read_input(std::span<char> buffer) override {
         const auto capacity = static_cast<int>(std::min<std::size_t>(buffer.size(), 1 << 20));
         const int n = kestrin_io_read(buffer.data(), capacity);
-        if (n > 0) return {console::InputChunk::Kind::bytes, static_cast<std::size_t>(n)};
-        return {n == 0 ? console::InputChunk::Kind::end : console::InputChunk::Kind::failed, 0};
+        if (n > 0) return {platform::InputChunk::Kind::bytes, static_cast<std::size_t>(n)};
+        return {n == 0 ? platform::InputChunk::Kind::end : platform::InputChunk::Kind::failed, 0};
     }
-    bool write_all(console::Stream stream, std::string_view bytes) override {
-        kestrin_io_write(stream == console::Stream::output ? 1 : 2, bytes.data(), static_cast<int>(bytes.size()));
+    platform::OpenedFile open_input(std::string_view) override { return {nullptr, platform::OpenFailure::not_found}; }
+    bool write_all(platform::Stream stream, std::string_view bytes) override {
+        kestrin_io_write(stream == platform::Stream::output ? 1 : 2, bytes.data(), static_cast<int>(bytes.size()));
         return true;
     }
     bool input_is_character_device() override { return false; }
@@ -57,14 +62,54 @@ private:
     void finish_run(int) override {}
 };
 
-// The French reason of each error, in kestrin-conv's words. No default:
-// an error the library adds fails the build here until it has its text.
-std::string_view reason(Error error) {
+// kestrin-conv's French reasons for the library's errors. Those of MGRS
+// references come from kestrin-conv itself (conv::mgrs_reason); the others
+// live in its conversion's own code, out of reach, and are repeated here
+// word for word, with the place where kestrin-conv says each (the tests
+// compare them with what the native program prints).
+enum class Context : int {
+    position = 0,  ///< a position to UTM, UPS or MGRS (convert.cpp: check_position, project)
+    grid = 1,      ///< a UTM or UPS grid position back (reverse_utm, reverse_ups, reverse_grid)
+    mgrs = 2,      ///< an MGRS reference back (conv::mgrs_reason)
+    dialogue = 3,  ///< the dialogue's conventions (check_position, and the caps for --dialogue)
+};
+
+constexpr std::string_view no_value = "pas de valeur calculable";
+
+// `detail`: the zone of a grid position, the latitude for the dialogue.
+std::string_view reason(Context context, Error error, double detail) {
+    if (error == Error::none) return "";
+    switch (context) {
+    case Context::mgrs:
+        return conv::mgrs_reason(error);
+    case Context::grid:
+        if (detail == kestrin::zone_ups) {
+            if (error == Error::easting || error == Error::northing) {
+                return "abscisse ou ordonnee hors du domaine UPS de la calotte";
+            }
+            if (error == Error::band) return "le point n'est pas du cote du meridien 0 que dit la bande polaire ecrite";
+        }
+        if (error == Error::far_from_meridian) return "point a plus de 40 degres du meridien central du fuseau";
+        if (error == Error::band) return "le point n'est pas dans la bande de latitude ecrite";
+        break;
+    case Context::dialogue:
+        if (error == Error::longitude) return "longitude hors de -180 a 180 degres (--dialogue)";
+        if (error == Error::outside_utm) {
+            return detail > 0.0 ? "au nord de 84 degres Nord : calotte polaire, hors des limites du dialogue (--dialogue)"
+                                : "au sud de 80 degres Sud : calotte polaire, hors des limites du dialogue (--dialogue)";
+        }
+        break;
+    case Context::position:
+        if (error == Error::easting) return "abscisse (est) negative : fuseau impose trop a l'est du point";
+        break;
+    }
+    // No default: an error the library adds fails the build here until it
+    // has its text.
     switch (error) {
     case Error::none:
         return "";
     case Error::not_finite:
-        return "pas de valeur calculable";
+        return no_value;
     case Error::latitude:
         return "latitude hors de -90 a 90 degres";
     case Error::longitude:
@@ -74,35 +119,28 @@ std::string_view reason(Error error) {
     case Error::forced_zone_on_cap:
         return "calotte polaire (UPS) : pas de fuseau UTM impose (--fuseau)";
     case Error::far_from_meridian:
-        return "point a plus de 40 degres du meridien central du fuseau";
+        return "trop loin du fuseau impose (plus de 40 degres de son meridien central)";
     case Error::easting:
         return "abscisse (est) hors de 0 a 6000000 m";
     case Error::northing:
         return "ordonnee (nord) hors du domaine de l'hemisphere";
-    case Error::band:
-        return "le point n'est pas dans la bande de latitude ecrite";
     case Error::outside_utm:
         return "le point est hors du domaine UTM (80 degres Sud a 84 degres Nord)";
     case Error::outside_cap:
         return "le point est hors de la calotte polaire (84 degres Nord, 80 degres Sud)";
     case Error::precision:
         return "precision MGRS hors de 0 a 5";
+    case Error::band:
     case Error::mgrs_syntax:
-        return "reference MGRS illisible";
     case Error::mgrs_band:
-        return "lettre de bande inconnue";
     case Error::mgrs_column:
-        return "lettre de colonne hors de la zone";
     case Error::mgrs_row:
-        return "lettre de ligne inconnue";
     case Error::mgrs_square:
-        return "carre de 100 km inexistant dans la bande";
     case Error::mgrs_digits:
-        return "chiffres hors du carre";
     case Error::mgrs_range:
-        return "position hors de la grille MGRS";
+        return conv::mgrs_reason(error);
     }
-    return "";
+    return no_value;
 }
 
 /// The number of error codes: one past the last.
@@ -245,11 +283,13 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_dialogue_text_bytes() { return sizeof(k
 
 EMSCRIPTEN_KEEPALIVE int kestrin_error_count() { return error_count; }
 
-/// The French reason of an error, as kestrin-conv words it: its address and
-/// its length.
-EMSCRIPTEN_KEEPALIVE const char* kestrin_error_reason(int error) { return reason(static_cast<Error>(error)).data(); }
-EMSCRIPTEN_KEEPALIVE std::size_t kestrin_error_reason_length(int error) {
-    return reason(static_cast<Error>(error)).size();
+/// The French reason of an error in a context (Context), as kestrin-conv
+/// words it: its address, and its length.
+EMSCRIPTEN_KEEPALIVE const char* kestrin_error_reason(int context, int error, double detail) {
+    return reason(static_cast<Context>(context), static_cast<Error>(error), detail).data();
+}
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_error_reason_length(int context, int error, double detail) {
+    return reason(static_cast<Context>(context), static_cast<Error>(error), detail).size();
 }
 
 /// The identifier of an error ("latitude", "mgrs_syntax", ...): its
