@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { createReadStream } from 'node:fs';
 import { createServer } from 'node:http';
+import { availableParallelism, loadavg } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { convLine, dialogueTable, launch, openPage, outDir, pageDir, pageFiles, pageUrl } from './support.mjs';
@@ -170,7 +171,7 @@ test('opened from disk, the page loads at most 300 KB, all of it its own', async
   await fresh.close();
 });
 
-test('the first result shows within 200 ms of opening the page (median of 5 loads, each in a new tab)', async () => {
+test('the first result shows within 200 ms of opening the page (median of 5 loads, each in a new tab)', async (t) => {
   // The first result: the moment the references and the table are written,
   // from the start of the navigation (performance.now() in the page). In a
   // context of its own: the request guard's routing would add its round
@@ -187,8 +188,16 @@ test('the first result shows within 200 ms of opening the page (median of 5 load
   }
   await context.close();
   times.sort((a, b) => a - b);
-  process.stdout.write(`# first result: ${times.map((t) => t.toFixed(0)).join(', ')} ms\n`);
-  assert.ok(times[2] <= 200, `median ${times[2]} ms`);
+  const load = loadavg()[0];
+  const measured = `first result at ${times.map((ms) => ms.toFixed(0)).join(', ')} ms (load average ${load.toFixed(1)})`;
+  process.stdout.write(`# ${measured}\n`);
+  // A busy machine measures its queue, not the page: the time is then told,
+  // not judged.
+  if (load > availableParallelism() / 2) {
+    t.skip(`the machine is busy: ${measured}`);
+    return;
+  }
+  assert.ok(times[2] <= 200, measured);
 });
 
 test('from a static server on localhost the page works the same', async () => {
@@ -222,6 +231,13 @@ test('screenshots at phone and desktop widths; the page fits a phone\'s width', 
     await shot.screenshot({ path: join(outDir, `page-${name}.png`), fullPage: true });
     await shot.close();
   }
+  // The README's picture (docs/web-page.png is a copy): the position's part
+  // of the page, at a tablet's width.
+  const readme = await openPage(session.context, { width: 600, height: 900 });
+  await readme.fill('#position', '45,8326 6,8652');
+  await readme.locator('#position').blur();
+  await readme.locator('section').first().screenshot({ path: join(outDir, 'page-readme.png') });
+  await readme.close();
 });
 
 test('no request left the machine, and no script failed', async () => {
