@@ -162,7 +162,9 @@ test('a million lines convert in the worker, with progress, while the page still
     assert.ok(answer.ms < 1000, `${answer.typed} answered in ${answer.ms} ms`);
   }
   assert.ok(seen.some((value) => Number(value) > 0 && Number(value) < 1), `progress seen: ${seen.join(' ')}`);
-  assert.match(await page.textContent('#file-status'), /^1\s000\s000 lignes/);
+  const status = await page.textContent('#file-status');
+  process.stdout.write(`# ${status}\n`);
+  assert.match(status, /^1\s000\s000 lignes/);
 });
 
 test('no request left the machine, and no script failed', () => {

@@ -167,6 +167,7 @@ test('opened from disk, the page loads at most 300 KB, all of it its own', async
   }
   const total = [...files.values()].reduce((a, b) => a + b, 0);
   assert.equal(bytes, total, 'the page loads every file of its folder');
+  process.stdout.write(`# the page loads ${bytes} bytes: ${[...files].map(([n, b]) => `${n} ${b}`).join(', ')}\n`);
   assert.ok(bytes <= 300 * 1000, `${bytes} bytes`);
   await fresh.close();
 });
