@@ -13,12 +13,9 @@
     field.setAttribute('aria-invalid', text ? 'true' : 'false');
   }
 
-  function clearPosition() {
-    for (const id of ['utm', 'mgrs', 'zone-band', 'distortion']) $(id).textContent = '';
-    for (const cell of document.querySelectorAll('#dialogue-table td')) cell.textContent = '';
-    kestrinSketch.draw($('sketch'), null, '', '');
-    $('sketch-caption').textContent = '';
-  }
+  // A double as a text kestrin-conv reads back to the same double: the
+  // shortest that does, and the sign of a zero kept (-0 is south or west).
+  const exact = (x) => (Object.is(x, -0) ? '-0' : String(x));
 
   function showDialogue(core, point) {
     const table = core.dialogueTable(point.latitude, point.longitude);
@@ -52,7 +49,7 @@
     }
     // kestrin-conv's own line for the position as it was read: UTM or UPS,
     // then MGRS at 1 m.
-    const written = core.convertLine(`${point.latitude} ${point.longitude}`, []);
+    const written = core.convertLine(`${exact(point.latitude)} ${exact(point.longitude)}`, []);
     if (written.error) {
       showError(field, $('position-error'), written.error);
       $('position-result').hidden = true;

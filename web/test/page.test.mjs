@@ -59,6 +59,8 @@ const positions = [
   { typed: '-12.5 -77.25', dialogue: ['-12.5', '-77.25'] },
   // Norway: the standard zone is 32V, the dialogue's 31V.
   { typed: '60 4', dialogue: ['60', '4'] },
+  // A negative zero is south: the false northing.
+  { typed: '-0 7', dialogue: ['-0', '7'] },
 ];
 
 test('a position typed shows the dialogue\'s table and kestrin-conv\'s references for it', async () => {
