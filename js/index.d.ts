@@ -186,5 +186,9 @@ export function convertText(input: Uint8Array, args?: readonly string[], options
 
 /** The identifier of an error code ('none', 'latitude', 'mgrs_syntax', ...). */
 export function errorName(code: number): string;
-/** The French reason of an error code, as kestrin-conv words it ('' for 0). */
-export function errorReason(code: number): string;
+/**
+ * The French reason of an error code, as kestrin-conv words it ('' for 0), for a position
+ * (the default), a grid position back (detail: its zone), an MGRS reference back, or the
+ * dialogue (detail: the latitude).
+ */
+export function errorReason(code: number, context?: 'position' | 'grid' | 'mgrs' | 'dialogue', detail?: number): string;

@@ -95,8 +95,9 @@ std::string_view reason(Context context, Error error, double detail) {
     case Context::dialogue:
         if (error == Error::longitude) return "longitude hors de -180 a 180 degres (--dialogue)";
         if (error == Error::outside_utm) {
-            return detail > 0.0 ? "au nord de 84 degres Nord : calotte polaire, hors des limites du dialogue (--dialogue)"
-                                : "au sud de 80 degres Sud : calotte polaire, hors des limites du dialogue (--dialogue)";
+            return detail > 0.0
+                       ? "au nord de 84 degres Nord : calotte polaire, hors des limites du dialogue (--dialogue)"
+                       : "au sud de 80 degres Sud : calotte polaire, hors des limites du dialogue (--dialogue)";
         }
         break;
     case Context::position:
