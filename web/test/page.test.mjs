@@ -194,9 +194,9 @@ test('the first result shows within 200 ms of opening the page (median of 5 load
   const load = loadavg()[0];
   const measured = `first result at ${times.map((ms) => ms.toFixed(0)).join(', ')} ms (load average ${load.toFixed(1)})`;
   process.stdout.write(`# ${measured}\n`);
-  // A busy machine measures its queue, not the page: the time is then told,
-  // not judged.
-  if (load > availableParallelism() / 2) {
+  // A machine more than half busy measures its queue, not the page: a slow
+  // time there is told, not judged.
+  if (times[2] > 200 && load > availableParallelism() / 2) {
     t.skip(`the machine is busy: ${measured}`);
     return;
   }
