@@ -305,7 +305,8 @@ export function fromUtm(zone, north, easting, northing, options = {}) {
         return fromUtm(grid.zone, grid.north, grid.easting, grid.northing, { band: grid.band, ...(north ?? {}) });
     }
     const scalar = typeof zone === 'number';
-    const zones = scalar ? [zone] : Int32Array.from(zone);
+    // A zone that is no whole number is no zone: -1, refused point by point.
+    const zones = Int32Array.from(scalar ? [zone] : zone, (z) => (Number.isInteger(z) ? z : -1));
     const n = zones.length;
     const norths = scalar ? [north ? 1 : 0] : Uint8Array.from(north, (v) => (v ? 1 : 0));
     const eastings = scalar ? [easting] : numbers(easting, 'easting');

@@ -181,8 +181,13 @@ test('fromUtm gives back the position toUtm was given', () => {
     const back = fromUtm(one.zone, one.north, one.easting, one.northing, { band: 'T' });
     near(back.latitude, 45.8326, 1e-12, 'latitude');
     near(back.longitude, 6.8652, 1e-12, 'longitude');
-    // The band written must hold the point.
+    // The band written must hold the point; a zone is a whole number.
     assert.equal(errorName(fromUtm(one.zone, one.north, one.easting, one.northing, { band: 'V' }).error), 'band');
+    assert.equal(errorName(fromUtm(32.5, true, one.easting, one.northing).error), 'zone');
+    assert.deepEqual(Array.from(fromUtm([32, 61], [1, 1], [one.easting, one.easting], [one.northing, one.northing]).error, errorName), [
+        'none',
+        'zone',
+    ]);
 });
 
 // Each error as kestrin-conv reports it for the same point: the API's
