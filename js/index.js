@@ -136,11 +136,28 @@ function positions(latitude, longitude) {
     return { scalar: false, n: lat.length, latitude: lat, longitude: lon };
 }
 
+// The RangeError for an option that kestrin-conv refuses on its command
+// line (["-z", "61"]), with its words.
+function optionError(args) {
+    const argBytes = args.map((a) => encoder.encode(`${a}\0`));
+    withFrame([4 * args.length, ...argBytes.map((a) => a.length)], (f) => {
+        const argv = f.i32(0, args.length);
+        argBytes.forEach((a, i) => {
+            f.u8(i + 1, a.length).set(a);
+            argv[i] = f.at(i + 1);
+        });
+        core._kestrin_check_options(args.length, f.at(0));
+    });
+    const why = heapText(core._kestrin_usage_error(), core._kestrin_usage_error_length());
+    return new RangeError(why || `${args.join(' ')}`);
+}
+
 function zoneChoice(zone) {
     if (zone === undefined || zone === null || zone === 'standard') return zoneStandard;
     if (zone === 'ups' || zone === zoneUps) return zoneUps;
+    if (typeof zone !== 'number') throw new TypeError(`zone: 1..60, "ups" or none, not ${zone}`);
     if (Number.isInteger(zone) && zone >= 1 && zone <= 60) return zone;
-    throw new RangeError(errorReason(errorNames.indexOf('zone')));
+    throw optionError(['-z', String(zone)]);
 }
 
 const bandTexts = Array.from({ length: 256 }, (_, code) => (code === 0 ? '' : String.fromCharCode(code)));
@@ -176,7 +193,7 @@ export function toUtm(latitude, longitude, options = {}) {
             error: f.u8(7, n).slice(),
         };
     });
-    if (raise) throwFirst(result.error, p.scalar);
+    if (raise) throwFirst(result.error, p.scalar, 'position', p.latitude);
     if (!p.scalar) return result;
     return {
         zone: result.zone[0],
@@ -197,9 +214,8 @@ export function toMgrs(latitude, longitude, options = {}) {
     const p = positions(latitude, longitude);
     const zone = zoneChoice(options.zone);
     const precision = options.precision ?? 5;
-    if (!Number.isInteger(precision) || precision < 0 || precision > 5) {
-        throw new RangeError(errorReason(errorNames.indexOf('precision')));
-    }
+    if (typeof precision !== 'number') throw new TypeError(`precision: 0..5, not ${precision}`);
+    if (!Number.isInteger(precision) || precision < 0 || precision > 5) throw optionError(['-p', String(precision)]);
     const raise = throwing(options);
     const n = p.n;
     const [texts, codes] = withFrame([8 * n, 8 * n, mgrsOutputRow * n, (mgrsOutputRow - 4) * n + 1, n], (f) => {
@@ -212,7 +228,7 @@ export function toMgrs(latitude, longitude, options = {}) {
         lines.length = n;
         return [lines, f.u8(4, n).slice()];
     });
-    if (raise) throwFirst(codes, p.scalar);
+    if (raise) throwFirst(codes, p.scalar, 'position', p.latitude);
     return p.scalar ? texts[0] : texts;
 }
 
@@ -230,7 +246,7 @@ function distortionColumn(which, latitude, longitude, options) {
         core._kestrin_distortion(n, f.at(0), f.at(1), zone, out[0], out[1], out[2], f.at(3));
         return [f.f64(2, n).slice(), f.u8(3, n).slice()];
     });
-    if (raise) throwFirst(codes, p.scalar);
+    if (raise) throwFirst(codes, p.scalar, 'position', p.latitude);
     return p.scalar ? values[0] : values;
 }
 
@@ -305,7 +321,8 @@ export function fromUtm(zone, north, easting, northing, options = {}) {
         return fromUtm(grid.zone, grid.north, grid.easting, grid.northing, { band: grid.band, ...(north ?? {}) });
     }
     const scalar = typeof zone === 'number';
-    const zones = scalar ? [zone] : Int32Array.from(zone);
+    // A zone that is no whole number is no zone: -1, refused point by point.
+    const zones = Int32Array.from(scalar ? [zone] : zone, (z) => (Number.isInteger(z) ? z : -1));
     const n = zones.length;
     const norths = scalar ? [north ? 1 : 0] : Uint8Array.from(north, (v) => (v ? 1 : 0));
     const eastings = scalar ? [easting] : numbers(easting, 'easting');

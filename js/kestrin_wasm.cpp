@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -62,86 +63,40 @@ private:
     void finish_run(int) override {}
 };
 
-// kestrin-conv's French reasons for the library's errors. Those of MGRS
-// references come from kestrin-conv itself (conv::mgrs_reason); the others
-// live in its conversion's own code, out of reach, and are repeated here
-// word for word, with the place where kestrin-conv says each (the tests
-// compare them with what the native program prints).
+// Where an error arose: kestrin-conv words some errors differently for a
+// position, a grid reference, an MGRS reference and the dialogue's
+// conventions (conv/reasons.hpp, whose texts these are).
 enum class Context : int {
-    position = 0,  ///< a position to UTM, UPS or MGRS (convert.cpp: check_position, project)
-    grid = 1,      ///< a UTM or UPS grid position back (reverse_utm, reverse_ups, reverse_grid)
-    mgrs = 2,      ///< an MGRS reference back (conv::mgrs_reason)
-    dialogue = 3,  ///< the dialogue's conventions (check_position, and the caps for --dialogue)
+    position = 0,  ///< a position to UTM, UPS or MGRS; detail: its latitude
+    grid = 1,      ///< a UTM or UPS grid position back; detail: its zone
+    mgrs = 2,      ///< an MGRS reference back
+    dialogue = 3,  ///< the dialogue's conventions; detail: the latitude
 };
 
-constexpr std::string_view no_value = "pas de valeur calculable";
-
-// `detail`: the zone of a grid position, the latitude for the dialogue.
 std::string_view reason(Context context, Error error, double detail) {
     if (error == Error::none) return "";
     switch (context) {
     case Context::mgrs:
         return conv::mgrs_reason(error);
-    case Context::grid:
-        if (detail == kestrin::zone_ups) {
-            if (error == Error::easting || error == Error::northing) {
-                return "abscisse ou ordonnee hors du domaine UPS de la calotte";
-            }
-            if (error == Error::band) return "le point n'est pas du cote du meridien 0 que dit la bande polaire ecrite";
-        }
-        if (error == Error::far_from_meridian) return "point a plus de 40 degres du meridien central du fuseau";
-        if (error == Error::band) return "le point n'est pas dans la bande de latitude ecrite";
-        break;
-    case Context::dialogue:
-        if (error == Error::longitude) return "longitude hors de -180 a 180 degres (--dialogue)";
-        if (error == Error::outside_utm) {
-            return detail > 0.0
-                       ? "au nord de 84 degres Nord : calotte polaire, hors des limites du dialogue (--dialogue)"
-                       : "au sud de 80 degres Sud : calotte polaire, hors des limites du dialogue (--dialogue)";
-        }
-        break;
+    case Context::grid: {
+        const int zone =
+            detail >= kestrin::zone_ups && detail <= kestrin::utm_zone_last ? static_cast<int>(detail) : -1;
+        return conv::reverse_reason(error, kestrin::GridPoint{zone, true, 0, 0.0, 0.0});
+    }
     case Context::position:
-        if (error == Error::easting) return "abscisse (est) negative : fuseau impose trop a l'est du point";
+    case Context::dialogue:
         break;
     }
-    // No default: an error the library adds fails the build here until it
-    // has its text.
-    switch (error) {
-    case Error::none:
-        return "";
-    case Error::not_finite:
-        return no_value;
-    case Error::latitude:
-        return "latitude hors de -90 a 90 degres";
-    case Error::longitude:
-        return "longitude hors de -540 a 540 degres";
-    case Error::zone:
-        return "fuseau hors de 1 a 60";
-    case Error::forced_zone_on_cap:
-        return "calotte polaire (UPS) : pas de fuseau UTM impose (--fuseau)";
-    case Error::far_from_meridian:
-        return "trop loin du fuseau impose (plus de 40 degres de son meridien central)";
-    case Error::easting:
-        return "abscisse (est) hors de 0 a 6000000 m";
-    case Error::northing:
-        return "ordonnee (nord) hors du domaine de l'hemisphere";
-    case Error::outside_utm:
-        return "le point est hors du domaine UTM (80 degres Sud a 84 degres Nord)";
-    case Error::outside_cap:
-        return "le point est hors de la calotte polaire (84 degres Nord, 80 degres Sud)";
-    case Error::precision:
-        return "precision MGRS hors de 0 a 5";
-    case Error::band:
-    case Error::mgrs_syntax:
-    case Error::mgrs_band:
-    case Error::mgrs_column:
-    case Error::mgrs_row:
-    case Error::mgrs_square:
-    case Error::mgrs_digits:
-    case Error::mgrs_range:
-        return conv::mgrs_reason(error);
+    const bool dialogue = context == Context::dialogue;
+    if (!dialogue && error != Error::latitude && error != Error::longitude && error != Error::not_finite) {
+        return conv::forward_reason(error);
     }
-    return no_value;
+    // position_reason tells a latitude's fault from a longitude's by the
+    // latitude, and the cap by its sign: a latitude that stands for the one
+    // given (NaN, refused, when it was the latitude's fault).
+    const bool latitude_at_fault = error == Error::latitude || (error == Error::not_finite && std::isnan(detail));
+    const double latitude = latitude_at_fault ? __builtin_nan("") : std::isnan(detail) ? 0.0 : detail;
+    return conv::position_reason(error, kestrin::LatLon{latitude, 0.0}, dialogue);
 }
 
 /// The number of error codes: one past the last.
@@ -172,6 +127,13 @@ EMSCRIPTEN_KEEPALIVE int kestrin_convert(int argc, const char* const* argv) {
     if (!last_command_line.files.empty()) return -3;
     JsPlatform platform;
     return conv::run(last_command_line.options, {}, platform);
+}
+
+/// What kestrin-conv's command line says of `argc` arguments, without
+/// converting anything: kestrin_usage_error and kestrin_usage_culprit then
+/// tell (an empty error for arguments it takes).
+EMSCRIPTEN_KEEPALIVE void kestrin_check_options(int argc, const char* const* argv) {
+    last_command_line = conv::parse_command_line(argc, argv);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* kestrin_usage_error() { return last_command_line.error.data(); }

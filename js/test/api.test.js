@@ -181,8 +181,13 @@ test('fromUtm gives back the position toUtm was given', () => {
     const back = fromUtm(one.zone, one.north, one.easting, one.northing, { band: 'T' });
     near(back.latitude, 45.8326, 1e-12, 'latitude');
     near(back.longitude, 6.8652, 1e-12, 'longitude');
-    // The band written must hold the point.
+    // The band written must hold the point; a zone is a whole number.
     assert.equal(errorName(fromUtm(one.zone, one.north, one.easting, one.northing, { band: 'V' }).error), 'band');
+    assert.equal(errorName(fromUtm(32.5, true, one.easting, one.northing).error), 'zone');
+    assert.deepEqual(Array.from(fromUtm([32, 61], [1, 1], [one.easting, one.easting], [one.northing, one.northing]).error, errorName), [
+        'none',
+        'zone',
+    ]);
 });
 
 // Each error as kestrin-conv reports it for the same point: the API's
@@ -211,6 +216,42 @@ describe('errors: NaN, -1 and "" with a code, or a RangeError with kestrin-conv\
             line: '0 100',
             args: ['-z', '31', '-m'],
             name: 'far_from_meridian',
+        },
+        {
+            what: 'the dialogue north of 84 N',
+            call: (o) => dialogue(85, 0, o),
+            line: '85 0',
+            args: ['--dialogue'],
+            name: 'outside_utm',
+            context: 'dialogue',
+            detail: 85,
+        },
+        {
+            what: 'the dialogue south of 80 S',
+            call: (o) => dialogue(-85, 0, o),
+            line: '-85 0',
+            args: ['--dialogue'],
+            name: 'outside_utm',
+            context: 'dialogue',
+            detail: -85,
+        },
+        {
+            what: 'the dialogue beyond 180 E',
+            call: (o) => dialogue(0, 181, o),
+            line: '0 181',
+            args: ['--dialogue'],
+            name: 'longitude',
+            context: 'dialogue',
+            detail: 0,
+        },
+        {
+            what: 'a UPS easting outside the cap',
+            call: (o) => fromUtm(0, true, 100, 100, o),
+            line: 'n 100 100',
+            args: ['-g'],
+            name: 'easting',
+            context: 'grid',
+            detail: 0,
         },
         {
             what: 'an MGRS column letter outside its zone',
@@ -250,6 +291,7 @@ describe('errors: NaN, -1 and "" with a code, or a RangeError with kestrin-conv\
                 assert.equal(errorReason(masked.error, c.context, c.detail), reason);
                 for (const [key, v] of Object.entries(masked)) {
                     if (key === 'zone') assert.equal(v, -1);
+                    else if (key === 'distortion') assert.equal(v, -2147483648);
                     else if (typeof v === 'number' && key !== 'error') assert.ok(Number.isNaN(v), key);
                 }
             }

@@ -30,11 +30,7 @@ const positions = [
     '45.8326 6.8652',
 ].join('\n');
 
-// References, with a position among them. They are compared where they
-// give positions: a reference taken back to a position and projected again
-// lands within nanometres of its cell's line, where the last bit of the C
-// library's sin or atan2 (glibc's natively, musl's here) decides the
-// digit, as between the native systems (.ci/cross compares none of these).
+// References of every form, with positions among them.
 const references = [
     '32TLR3420077664',
     '32T LR 34200 77664',
@@ -50,22 +46,23 @@ const references = [
 ].join('\n');
 
 describe('convertText gives kestrin-conv\'s bytes', { skip: needsNative }, () => {
-    const cases = [
-        [positions, []],
-        [positions, ['-a']],
-        [positions, ['-g', '-d']],
-        [positions, ['-u']],
-        [positions, ['-m', '-p', '2']],
-        [positions, ['-k', '-c']],
-        [positions, ['-z', '31', '-u', '-m']],
-        [positions, ['--csv']],
-        [positions, ['--tableur', '-a']],
-        [positions, ['--dialogue']],
-        [references, []],
-        [references, ['-g', '-d', '-k', '-c']],
-        [references, ['--coin', '-g']],
-        [references, ['--csv', '-g']],
+    const optionSets = [
+        [],
+        ['-a'],
+        ['-g', '-d'],
+        ['-u'],
+        ['-m', '-p', '2'],
+        ['-k', '-c'],
+        ['-z', '31', '-u', '-m'],
+        ['--csv'],
+        ['--tableur', '-a'],
+        ['--dialogue'],
+        ['--coin', '-a'],
     ];
+    const cases = optionSets.flatMap((args) => [
+        [positions, args],
+        [references, args],
+    ]);
     for (const [input, args] of cases) {
         test(`kestrin-conv ${args.join(' ')} on ${input === positions ? 'positions' : 'references'}`, () => {
             const native = runNative(args, input);

@@ -103,8 +103,8 @@ describe('the corpus, through the WebAssembly build and the native kestrin-conv'
     const utm = skip ? Buffer.alloc(0) : runNative(['-u'], positions).output;
     const mgrs = skip ? Buffer.alloc(0) : runNative(['-m'], positions).output;
 
-    test('references back to positions (-g -k -c): the same bytes', (t) => {
-        sameRun(t, Buffer.concat([utm, mgrs]), ['-g', '-k', '-c']);
+    test('references back, every field (-a -k -c): the same bytes', (t) => {
+        sameRun(t, Buffer.concat([utm, mgrs]), ['-a', '-k', '-c']);
     });
 
     test('toUtm, toMgrs and fromMgrs give kestrin-conv\'s fields', (t) => {
