@@ -81,23 +81,11 @@ async function checkChosen(bytes, args, name) {
   await page.setInputFiles('#file', []);
 }
 
-// The sample's lines whose UTM is written from an MGRS cell's centre (a
-// half metre from the metre, in every reference).
-const fromCells = (line) => /^\d*[A-Z] ?[A-Z]{2} ?\d*( \d+)?$/.test(line);
-const sampleWithoutCells = Buffer.from(sample.toString('latin1').split('\n').filter((l) => !fromCells(l)).join('\n'),
-  'latin1');
-
 test('a file chosen gives kestrin-conv\'s bytes, in each form the page offers', async () => {
   assert.equal(run('kestrin-conv', [], sample).status, 1, 'the sample has lines in error');
-  for (const args of [[], ['-k']]) await checkChosen(sample, args, 'positions.txt');
-  for (const args of [['--csv'], ['--tableur', '-k']]) await checkChosen(sampleWithoutCells, args, 'positions.txt');
-});
-
-test('MGRS references written back as UTM (--csv, --tableur) give kestrin-conv\'s bytes', {
-  todo: 'the WebAssembly build writes the UTM of about 1 MGRS reference in 10 a metre off the native kestrin-conv: '
-    + 'the cell centre lies half a metre from the metre, and the two builds re-project it to different sides',
-}, async () => {
-  for (const args of [['--csv'], ['--tableur', '-k']]) await checkChosen(sample, args, 'positions.txt');
+  // --csv and --tableur write all three references of every line: an MGRS
+  // reference's UTM too, at its cell's centre, half a metre from the metre.
+  for (const args of [[], ['-k'], ['--csv'], ['--tableur', '-k']]) await checkChosen(sample, args, 'positions.txt');
 });
 
 test('a file dropped on the page is converted the same way', async () => {
