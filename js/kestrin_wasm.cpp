@@ -51,7 +51,9 @@ public:
         if (n > 0) return {platform::InputChunk::Kind::bytes, static_cast<std::size_t>(n)};
         return {n == 0 ? platform::InputChunk::Kind::end : platform::InputChunk::Kind::failed, 0};
     }
-    platform::OpenedFile open_input(std::string_view) override { return {nullptr, platform::OpenFailure::not_found}; }
+    platform::OpenedFile open_input(std::string_view /*name*/) override {
+        return {nullptr, platform::OpenFailure::not_found};
+    }
     bool write_all(platform::Stream stream, std::string_view bytes) override {
         kestrin_io_write(stream == platform::Stream::output ? 1 : 2, bytes.data(), static_cast<int>(bytes.size()));
         return true;
@@ -60,7 +62,7 @@ public:
     void release_suspend_key() override {}
 
 private:
-    void finish_run(int) override {}
+    void finish_run(int /*status*/) override {}
 };
 
 // Where an error arose: kestrin-conv words some errors differently for a
@@ -171,7 +173,14 @@ EMSCRIPTEN_KEEPALIVE void kestrin_parse(std::size_t count, const char* text, con
 EMSCRIPTEN_KEEPALIVE void kestrin_to_utm(std::size_t count, const double* latitude, const double* longitude, int zone,
                                          std::int32_t* zone_out, std::uint8_t* north, char* band, double* easting,
                                          double* northing, double* convergence, double* scale, Error* errors) {
-    const kestrin::GridColumns out{zone_out, north, band, easting, northing, convergence, scale};
+    kestrin::GridColumns out;
+    out.zone = zone_out;
+    out.north = north;
+    out.band = band;
+    out.easting = easting;
+    out.northing = northing;
+    out.convergence = convergence;
+    out.scale = scale;
     kestrin::utmups_forward_n(count, latitude, longitude, zone, out, errors);
 }
 
