@@ -1,0 +1,543 @@
+// kestrin: WGS 84 positions to UTM, UPS and MGRS references and back, with
+// the distortion of the projection. The numbers come from kestrin's C++
+// library compiled to WebAssembly (kestrin-wasm.js); this file moves arrays
+// in and out of the module's heap, one call into WebAssembly per array.
+//
+// Degrees and metres; latitude before longitude everywhere. Each function
+// takes numbers (and gives numbers) or arrays (a Float64Array, any typed
+// array or an Array in; typed arrays and arrays of strings out). A point
+// that cannot be converted gives NaN, -1 or "" and its error code; with
+// { errors: "throw" } the call throws a RangeError whose message is the
+// French reason, as kestrin-conv says it.
+import createKestrinCore from './kestrin-wasm.js';
+
+// Ready when this module is: importers wait for the WebAssembly to compile.
+const core = await createKestrinCore();
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+const nan = Number.NaN;
+
+// Zone choices of the library (include/kestrin/utmups.hpp).
+const zoneStandard = -1;
+const zoneUps = 0;
+
+// The bytes a row of MGRS text takes in the heap: the longest reference
+// (18 bytes, spaced) with blanks around it.
+const mgrsInputRow = 64;
+const mgrsOutputRow = 20;
+
+// ---- errors
+
+const errorNames = [];
+for (let code = 0; code < core._kestrin_error_count(); ++code) {
+    errorNames.push(heapText(core._kestrin_error_name(code), core._kestrin_error_name_length(code)));
+}
+
+// Where an error arose, for its wording (kestrin-conv words some errors
+// differently for a position and for a reference).
+const contexts = { position: 0, grid: 1, mgrs: 2, dialogue: 3 };
+
+/** The identifier of an error code ("none", "latitude", "mgrs_syntax", ...). */
+export function errorName(code) {
+    return errorNames[code] ?? 'unknown';
+}
+
+/**
+ * The French reason of an error code, as kestrin-conv words it ("" for 0):
+ * for a position (the default), or for "grid" (a UTM or UPS position back;
+ * detail: its zone), "mgrs" (a reference back) or "dialogue" (detail: the
+ * latitude).
+ */
+export function errorReason(code, context = 'position', detail = Number.NaN) {
+    if (!(code >= 0 && code < errorNames.length) || !(context in contexts)) return '';
+    const c = contexts[context];
+    return heapText(core._kestrin_error_reason(c, code, detail), core._kestrin_error_reason_length(c, code, detail));
+}
+
+function throwing(options) {
+    const errors = options?.errors ?? 'mask';
+    if (errors !== 'mask' && errors !== 'throw') throw new TypeError(`errors: "mask" or "throw", not ${errors}`);
+    return errors === 'throw';
+}
+
+// The RangeError for the first point in error, when there is one; `detail`
+// gives each point's detail for errorReason.
+function throwFirst(codes, scalar, context = 'position', detail = null) {
+    const index = codes.findIndex((code) => code !== 0);
+    if (index < 0) return;
+    const error = new RangeError(errorReason(codes[index], context, detail === null ? Number.NaN : detail[index]));
+    error.code = errorName(codes[index]);
+    if (!scalar) error.index = index;
+    throw error;
+}
+
+// ---- the heap
+
+function heapText(pointer, length) {
+    return pointer === 0 ? '' : decoder.decode(core.HEAPU8.subarray(pointer, pointer + length));
+}
+
+// One allocation for every array of a call, each aligned to 8 bytes;
+// views are taken after the call, as the heap may have grown.
+class Frame {
+    constructor(sizes) {
+        this.offsets = [];
+        let total = 0;
+        for (const size of sizes) {
+            this.offsets.push(total);
+            total += Math.ceil(size / 8) * 8;
+        }
+        this.base = core._malloc(Math.max(total, 8));
+        if (this.base === 0) throw new RangeError('memoire insuffisante');
+    }
+    at(i) {
+        return this.base + this.offsets[i];
+    }
+    f64(i, n) {
+        return new Float64Array(core.HEAPF64.buffer, this.at(i), n);
+    }
+    i32(i, n) {
+        return new Int32Array(core.HEAP32.buffer, this.at(i), n);
+    }
+    u8(i, n) {
+        return new Uint8Array(core.HEAPU8.buffer, this.at(i), n);
+    }
+    free() {
+        core._free(this.base);
+    }
+}
+
+function withFrame(sizes, work) {
+    const frame = new Frame(sizes);
+    try {
+        return work(frame);
+    } finally {
+        frame.free();
+    }
+}
+
+// ---- arguments
+
+function numbers(values, name) {
+    if (values instanceof Float64Array) return values;
+    if (ArrayBuffer.isView(values) || Array.isArray(values)) return Float64Array.from(values);
+    throw new TypeError(`${name}: a number or an array of numbers`);
+}
+
+// Two columns of the same length, or two numbers.
+function positions(latitude, longitude) {
+    if (typeof latitude === 'number' && typeof longitude === 'number') {
+        return { scalar: true, n: 1, latitude: [latitude], longitude: [longitude] };
+    }
+    const lat = numbers(latitude, 'latitude');
+    const lon = numbers(longitude, 'longitude');
+    if (lat.length !== lon.length) throw new RangeError('latitude and longitude differ in length');
+    return { scalar: false, n: lat.length, latitude: lat, longitude: lon };
+}
+
+// The RangeError for an option that kestrin-conv refuses on its command
+// line (["-z", "61"]), with its words.
+function optionError(args) {
+    const argBytes = args.map((a) => encoder.encode(`${a}\0`));
+    withFrame([4 * args.length, ...argBytes.map((a) => a.length)], (f) => {
+        const argv = f.i32(0, args.length);
+        argBytes.forEach((a, i) => {
+            f.u8(i + 1, a.length).set(a);
+            argv[i] = f.at(i + 1);
+        });
+        core._kestrin_check_options(args.length, f.at(0));
+    });
+    const why = heapText(core._kestrin_usage_error(), core._kestrin_usage_error_length());
+    return new RangeError(why || `${args.join(' ')}`);
+}
+
+function zoneChoice(zone) {
+    if (zone === undefined || zone === null || zone === 'standard') return zoneStandard;
+    if (zone === 'ups' || zone === zoneUps) return zoneUps;
+    if (typeof zone !== 'number') throw new TypeError(`zone: 1..60, "ups" or none, not ${zone}`);
+    if (Number.isInteger(zone) && zone >= 1 && zone <= 60) return zone;
+    throw optionError(['-z', String(zone)]);
+}
+
+const bandTexts = Array.from({ length: 256 }, (_, code) => (code === 0 ? '' : String.fromCharCode(code)));
+
+function bandsOf(bytes) {
+    const out = new Array(bytes.length);
+    for (let i = 0; i < bytes.length; ++i) out[i] = bandTexts[bytes[i]];
+    return out;
+}
+
+// ---- position to grid
+
+/**
+ * UTM or UPS: the grid position of each point in its standard zone (Norway
+ * and Svalbard exceptions, UPS on the caps), or in options.zone (1..60, or
+ * "ups"). Gives { zone, north, band, easting, northing, error }.
+ */
+export function toUtm(latitude, longitude, options = {}) {
+    const p = positions(latitude, longitude);
+    const zone = zoneChoice(options.zone);
+    const raise = throwing(options);
+    const n = p.n;
+    const result = withFrame([8 * n, 8 * n, 4 * n, n, n, 8 * n, 8 * n, n], (f) => {
+        f.f64(0, n).set(p.latitude);
+        f.f64(1, n).set(p.longitude);
+        core._kestrin_to_utm(n, f.at(0), f.at(1), zone, f.at(2), f.at(3), f.at(4), f.at(5), f.at(6), 0, 0, f.at(7));
+        return {
+            zone: f.i32(2, n).slice(),
+            north: f.u8(3, n).slice(),
+            band: bandsOf(f.u8(4, n)),
+            easting: f.f64(5, n).slice(),
+            northing: f.f64(6, n).slice(),
+            error: f.u8(7, n).slice(),
+        };
+    });
+    if (raise) throwFirst(result.error, p.scalar, 'position', p.latitude);
+    if (!p.scalar) return result;
+    return {
+        zone: result.zone[0],
+        north: result.north[0] === 1,
+        band: result.band[0],
+        easting: result.easting[0],
+        northing: result.northing[0],
+        error: result.error[0],
+    };
+}
+
+/**
+ * MGRS: the reference of the cell holding each point, options.precision
+ * digits per coordinate (0..5, 5 by default: 1 m), unspaced
+ * ("32TLR3420077664"); "" for a point in error.
+ */
+export function toMgrs(latitude, longitude, options = {}) {
+    const p = positions(latitude, longitude);
+    const zone = zoneChoice(options.zone);
+    const precision = options.precision ?? 5;
+    if (typeof precision !== 'number') throw new TypeError(`precision: 0..5, not ${precision}`);
+    if (!Number.isInteger(precision) || precision < 0 || precision > 5) throw optionError(['-p', String(precision)]);
+    const raise = throwing(options);
+    const n = p.n;
+    const [texts, codes] = withFrame([8 * n, 8 * n, mgrsOutputRow * n, (mgrsOutputRow - 4) * n + 1, n], (f) => {
+        f.f64(0, n).set(p.latitude);
+        f.f64(1, n).set(p.longitude);
+        const length = core._kestrin_to_mgrs(n, f.at(0), f.at(1), precision, zone, f.at(2), mgrsOutputRow, f.at(3),
+            f.at(4));
+        // One text of lines, one decoding and one split for the whole array.
+        const lines = decoder.decode(f.u8(3, length)).split('\n');
+        lines.length = n;
+        return [lines, f.u8(4, n).slice()];
+    });
+    if (raise) throwFirst(codes, p.scalar, 'position', p.latitude);
+    return p.scalar ? texts[0] : texts;
+}
+
+// The scale, the distortion or the convergence (column 0, 1 or 2).
+function distortionColumn(which, latitude, longitude, options) {
+    const p = positions(latitude, longitude);
+    const zone = zoneChoice(options.zone);
+    const raise = throwing(options);
+    const n = p.n;
+    const [values, codes] = withFrame([8 * n, 8 * n, 8 * n, n], (f) => {
+        f.f64(0, n).set(p.latitude);
+        f.f64(1, n).set(p.longitude);
+        const out = [0, 0, 0];
+        out[which] = f.at(2);
+        core._kestrin_distortion(n, f.at(0), f.at(1), zone, out[0], out[1], out[2], f.at(3));
+        return [f.f64(2, n).slice(), f.u8(3, n).slice()];
+    });
+    if (raise) throwFirst(codes, p.scalar, 'position', p.latitude);
+    return p.scalar ? values[0] : values;
+}
+
+/** The point scale factor k of the projection at each point (zone as toUtm). */
+export function scaleFactor(latitude, longitude, options = {}) {
+    return distortionColumn(0, latitude, longitude, options);
+}
+
+/** The distortion, (k - 1) * 1e6 millimetres per kilometre (-400 on a UTM central meridian). */
+export function distortion(latitude, longitude, options = {}) {
+    return distortionColumn(1, latitude, longitude, options);
+}
+
+/** The meridian convergence, degrees: the bearing of grid north clockwise from true north. */
+export function convergence(latitude, longitude, options = {}) {
+    return distortionColumn(2, latitude, longitude, options);
+}
+
+// ---- grid to position
+
+/**
+ * The position of each MGRS reference: the centre of its cell, or with
+ * { centre: false } its south-west corner. Gives { latitude, longitude, error }.
+ */
+export function fromMgrs(refs, options = {}) {
+    const scalar = typeof refs === 'string';
+    const list = scalar ? [refs] : refs;
+    if (!Array.isArray(list)) throw new TypeError('refs: a string or an array of strings');
+    const centre = options.centre ?? true;
+    const raise = throwing(options);
+    const n = list.length;
+    const result = withFrame([mgrsInputRow * n, 8 * n, 8 * n, n], (f) => {
+        const rows = f.u8(0, mgrsInputRow * n);
+        rows.fill(0);
+        for (let i = 0; i < n; ++i) writeRow(rows, i * mgrsInputRow, list[i]);
+        core._kestrin_from_mgrs(n, f.at(0), mgrsInputRow, centre ? 1 : 0, f.at(1), f.at(2), f.at(3));
+        return { latitude: f.f64(1, n).slice(), longitude: f.f64(2, n).slice(), error: f.u8(3, n).slice() };
+    });
+    if (raise) throwFirst(result.error, scalar, 'mgrs');
+    return scalar ? { latitude: result.latitude[0], longitude: result.longitude[0], error: result.error[0] } : result;
+}
+
+// A reference into its row of the heap. One that does not fit, or holds a
+// byte beyond ASCII, is written as a byte no reference holds.
+function writeRow(rows, at, text) {
+    if (typeof text !== 'string') throw new TypeError('refs: strings');
+    if (text.length >= mgrsInputRow) text = text.replace(/^[ \t]+|[ \t]+$/g, '');
+    if (text.length >= mgrsInputRow) {
+        rows[at] = 0xff;
+        return;
+    }
+    for (let k = 0; k < text.length; ++k) {
+        const c = text.charCodeAt(k);
+        if (c === 0 || c > 0x7f) {
+            rows[at] = 0xff;
+            return;
+        }
+        rows[at + k] = c;
+    }
+}
+
+/**
+ * The position of each UTM or UPS grid position: fromUtm(zone, north,
+ * easting, northing) with zone 1..60 or 0 for UPS, north true or false
+ * (or 1, 0), metres with the false origins; options.band (a letter, or an
+ * array of them) is checked against the point when given. Or
+ * fromUtm(grid), grid as toUtm gives it. Gives { latitude, longitude, error }.
+ */
+export function fromUtm(zone, north, easting, northing, options = {}) {
+    if (typeof zone === 'object' && zone !== null && !ArrayBuffer.isView(zone) && !Array.isArray(zone)) {
+        const grid = zone;
+        return fromUtm(grid.zone, grid.north, grid.easting, grid.northing, { band: grid.band, ...(north ?? {}) });
+    }
+    const scalar = typeof zone === 'number';
+    // A zone that is no whole number is no zone: -1, refused point by point.
+    const zones = Int32Array.from(scalar ? [zone] : zone, (z) => (Number.isInteger(z) ? z : -1));
+    const n = zones.length;
+    const norths = scalar ? [north ? 1 : 0] : Uint8Array.from(north, (v) => (v ? 1 : 0));
+    const eastings = scalar ? [easting] : numbers(easting, 'easting');
+    const northings = scalar ? [northing] : numbers(northing, 'northing');
+    if (norths.length !== n || eastings.length !== n || northings.length !== n) {
+        throw new RangeError('zone, north, easting and northing differ in length');
+    }
+    const band = options.band;
+    const bands = band === undefined || band === null ? null : scalar ? [band] : band;
+    if (bands !== null && bands.length !== n) throw new RangeError('band differs in length');
+    const raise = throwing(options);
+    const result = withFrame([4 * n, n, n, 8 * n, 8 * n, 8 * n, 8 * n, n], (f) => {
+        f.i32(0, n).set(zones);
+        f.u8(1, n).set(norths);
+        if (bands !== null) {
+            const letters = f.u8(2, n);
+            for (let i = 0; i < n; ++i) letters[i] = bands[i] ? bands[i].charCodeAt(0) & 0xff : 0;
+        }
+        f.f64(3, n).set(eastings);
+        f.f64(4, n).set(northings);
+        core._kestrin_from_utm(n, f.at(0), f.at(1), bands === null ? 0 : f.at(2), f.at(3), f.at(4), f.at(5), f.at(6),
+            f.at(7));
+        return { latitude: f.f64(5, n).slice(), longitude: f.f64(6, n).slice(), error: f.u8(7, n).slice() };
+    });
+    if (raise) throwFirst(result.error, scalar, 'grid', zones);
+    return scalar ? { latitude: result.latitude[0], longitude: result.longitude[0], error: result.error[0] } : result;
+}
+
+// ---- kestrin-conv's reader and its lines
+
+// Lines into the heap, one after the other: their end offsets.
+function writeLines(f, index, lines, endsIndex) {
+    const ends = f.i32(endsIndex, lines.length);
+    let at = f.at(index);
+    for (let i = 0; i < lines.length; ++i) {
+        if (typeof lines[i] !== 'string') throw new TypeError('lines: strings');
+        at += encoder.encodeInto(lines[i], core.HEAPU8.subarray(at)).written;
+        ends[i] = at - f.at(index);
+    }
+}
+
+/**
+ * The position each line stands for, read as kestrin-conv reads its input
+ * (decimal degrees with a point or a comma, DMS, hemisphere letters; UTM,
+ * UPS and MGRS references, whose position is their cell's centre), the
+ * lines taken as one file. Gives { latitude, longitude, reason }: NaN and
+ * kestrin-conv's French reason for a line it cannot read, NaN and "" for a
+ * blank line or a comment.
+ */
+export function parse(lines, options = {}) {
+    const scalar = typeof lines === 'string';
+    const list = scalar ? [lines] : lines;
+    if (!Array.isArray(list)) throw new TypeError('lines: a string or an array of strings');
+    const raise = throwing(options);
+    const n = list.length;
+    let bytes = 0;
+    for (const line of list) bytes += 3 * (typeof line === 'string' ? line.length : 0);
+    const result = withFrame([bytes, 4 * n, 8 * n, 8 * n, 4 * n, 4 * n], (f) => {
+        writeLines(f, 0, list, 1);
+        core._kestrin_parse(n, f.at(0), f.at(1), f.at(2), f.at(3), f.at(4), f.at(5));
+        const pointers = f.i32(4, n);
+        const lengths = f.i32(5, n);
+        const seen = new Map();
+        const reason = new Array(n);
+        for (let i = 0; i < n; ++i) {
+            let text = seen.get(pointers[i]);
+            if (text === undefined) {
+                text = heapText(pointers[i], lengths[i]);
+                seen.set(pointers[i], text);
+            }
+            reason[i] = text;
+        }
+        return { latitude: f.f64(2, n).slice(), longitude: f.f64(3, n).slice(), reason };
+    });
+    if (raise) {
+        const index = result.reason.findIndex((r) => r !== '');
+        if (index >= 0) {
+            const error = new RangeError(result.reason[index]);
+            if (!scalar) error.index = index;
+            throw error;
+        }
+    }
+    return scalar ? { latitude: result.latitude[0], longitude: result.longitude[0], reason: result.reason[0] } : result;
+}
+
+/**
+ * kestrin-conv itself on a text: args are its options as on its command
+ * line (["-m", "-p", "3"], ["--csv"], ["-g", "-d"]; no file), input a
+ * string or the bytes of a file (a Uint8Array). Gives { output, messages,
+ * status }: what kestrin-conv writes on its standard output (a string for
+ * a string, bytes for bytes), on its standard error (a string, one line
+ * per line in error: "kestrin-conv: -:12: reason") and its exit status (0,
+ * or 1 when a line did not convert). options.onProgress(bytesRead,
+ * totalBytes) is called as the input is read. A usage error throws a
+ * RangeError with kestrin-conv's message.
+ */
+export function convertText(input, args = [], options = {}) {
+    const asText = typeof input === 'string';
+    const bytes = asText ? encoder.encode(input) : input;
+    if (!(bytes instanceof Uint8Array)) throw new TypeError('input: a string or a Uint8Array');
+    if (!Array.isArray(args) || args.some((a) => typeof a !== 'string')) throw new TypeError('args: strings');
+    const onProgress = options.onProgress;
+    const argBytes = args.map((a) => encoder.encode(`${a}\0`));
+    const out = [];
+    const err = [];
+    const status = withFrame([4 * args.length, ...argBytes.map((a) => a.length)], (f) => {
+        const argv = f.i32(0, args.length);
+        argBytes.forEach((a, i) => {
+            f.u8(i + 1, a.length).set(a);
+            argv[i] = f.at(i + 1);
+        });
+        let offset = 0;
+        core.kestrinIo = {
+            read(into, capacity) {
+                const n = Math.min(capacity, bytes.length - offset);
+                core.HEAPU8.set(bytes.subarray(offset, offset + n), into);
+                offset += n;
+                if (onProgress) onProgress(offset, bytes.length);
+                return n;
+            },
+            write(stream, from, count) {
+                (stream === 1 ? out : err).push(core.HEAPU8.slice(from, from + count));
+            },
+        };
+        try {
+            return core._kestrin_convert(args.length, f.at(0));
+        } finally {
+            core.kestrinIo = null;
+        }
+    });
+    if (status < 0) {
+        const why = heapText(core._kestrin_usage_error(), core._kestrin_usage_error_length());
+        const culprit = heapText(core._kestrin_usage_culprit(), core._kestrin_usage_culprit_length());
+        if (status === -2) throw new RangeError(`option sans objet ici : ${culprit || args.join(' ')}`);
+        if (status === -3) throw new RangeError(`pas de fichier ici, le texte est l'entree : ${culprit}`);
+        throw new RangeError(`${why} : ${culprit}`);
+    }
+    const output = joinBytes(out);
+    return { output: asText ? decoder.decode(output) : output, messages: decoder.decode(joinBytes(err)), status };
+}
+
+function joinBytes(chunks) {
+    let total = 0;
+    for (const c of chunks) total += c.length;
+    const all = new Uint8Array(total);
+    let at = 0;
+    for (const c of chunks) {
+        all.set(c, at);
+        at += c.length;
+    }
+    return all;
+}
+
+// ---- the dialogue's table
+
+const dialogueFields = [
+    ['utmKm', 13],
+    ['utmHm', 15],
+    ['utmDam', 17],
+    ['utmM', 19],
+    ['mgrsKm', 12],
+    ['mgrsHm', 14],
+    ['mgrsDam', 16],
+    ['mgrsM', 18],
+];
+const dialogueBytes = core._kestrin_dialogue_text_bytes();
+
+/**
+ * The kestrin dialogue's table for each point (latitude -80..84, longitude
+ * -180..180; the dialogue's conventions: no zone exceptions, no false
+ * northing): { zone, band, easting, northing, scale, distortion (whole
+ * mm/km), texts: { utmKm, utmHm, utmDam, utmM, mgrsKm, mgrsHm, mgrsDam,
+ * mgrsM } exactly as the dialogue prints them, blank-filled, error }.
+ */
+export function dialogue(latitude, longitude, options = {}) {
+    const p = positions(latitude, longitude);
+    const raise = throwing(options);
+    const n = p.n;
+    const result = withFrame([8 * n, 8 * n, 4 * n, n, 8 * n, 8 * n, 8 * n, 4 * n, dialogueBytes * n, n], (f) => {
+        f.f64(0, n).set(p.latitude);
+        f.f64(1, n).set(p.longitude);
+        core._kestrin_dialogue(n, f.at(0), f.at(1), f.at(2), f.at(3), f.at(4), f.at(5), f.at(6), f.at(7), f.at(8),
+            f.at(9));
+        const all = decoder.decode(f.u8(8, dialogueBytes * n));
+        const texts = {};
+        let offset = 0;
+        for (const [name, size] of dialogueFields) {
+            const column = new Array(n);
+            for (let i = 0; i < n; ++i) column[i] = all.substr(i * dialogueBytes + offset, size);
+            texts[name] = column;
+            offset += size;
+        }
+        return {
+            zone: f.i32(2, n).slice(),
+            band: bandsOf(f.u8(3, n)),
+            easting: f.f64(4, n).slice(),
+            northing: f.f64(5, n).slice(),
+            scale: f.f64(6, n).slice(),
+            distortion: f.i32(7, n).slice(),
+            texts,
+            error: f.u8(9, n).slice(),
+        };
+    });
+    if (raise) throwFirst(result.error, p.scalar, 'dialogue', p.latitude);
+    if (!p.scalar) return result;
+    const texts = {};
+    for (const [name] of dialogueFields) texts[name] = result.texts[name][0];
+    return {
+        zone: result.zone[0],
+        band: result.band[0],
+        easting: result.easting[0],
+        northing: result.northing[0],
+        scale: result.scale[0],
+        distortion: result.distortion[0],
+        texts,
+        error: result.error[0],
+    };
+}

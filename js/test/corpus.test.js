@@ -1,0 +1,153 @@
+// The cross-platform corpus (tools/make_corpus.cpp: uniform positions, and
+// positions on and beside the zone, band and 100 km lines) through the
+// WebAssembly build, both directions, against the native kestrin-conv:
+// the same bytes on standard output and standard error, the same status;
+// and the package's own functions against kestrin-conv's fields.
+// KESTRIN_CORPUS names the positions, one "latitude longitude" a line
+// (.ci/wasm makes it).
+//
+// One difference is allowed, and counted: the C library's elementary
+// functions (sin, atan2, sinh... glibc's natively, musl's here) differ in
+// their last bit for some arguments, and a grid position that lies within
+// nanometres of a metre line can then fall on either side of it, and its
+// MGRS reference, truncated, in either cell. GeoConvert itself falls on
+// one side or the other of such lines. Such a line must differ in its MGRS
+// text alone, its point must lie within 10 nm of a metre line, and there
+// may be no more than one such line in 10000.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { describe, test } from 'node:test';
+
+import { kestrin, needsNative, runNative } from './support.js';
+
+const { convertText, toUtm, toMgrs, fromMgrs } = kestrin;
+
+const corpus = process.env.KESTRIN_CORPUS;
+const skip = needsNative || (corpus === undefined && 'KESTRIN_CORPUS names no corpus (.ci/wasm makes it)');
+
+// The first line where two outputs differ, for the failure message.
+function firstDifference(input, a, b) {
+    const la = a.toString('latin1').split('\n');
+    const lb = Buffer.from(b).toString('latin1').split('\n');
+    const lines = input.toString('latin1').split('\n');
+    for (let i = 0; i < Math.max(la.length, lb.length); ++i) {
+        if (la[i] !== lb[i]) return `line ${i + 1}: input ${lines[i]}\n  native: ${la[i]}\n  wasm:   ${lb[i]}`;
+    }
+    return 'no line differs';
+}
+
+const lineTolerance = 1e-8;  // metres
+const allowedShare = 1e-4;
+
+// Whether a position's grid position lies within lineTolerance of a metre
+// line, where the last bit of the C library decides the MGRS cell.
+function onAMetreLine(latitude, longitude) {
+    const g = toUtm(latitude, longitude);
+    const off = (v) => Math.abs(v - Math.round(v));
+    return off(g.easting) <= lineTolerance || off(g.northing) <= lineTolerance;
+}
+
+// The lines where two outputs differ, each allowed only as said above;
+// `mgrsField`: the index of the MGRS text among the blank-separated fields.
+function onlyLineTies(t, input, native, wasm, mgrsField) {
+    const inputs = input.toString('latin1').split('\n');
+    const a = native.toString('latin1').split('\n');
+    const b = Buffer.from(wasm).toString('latin1').split('\n');
+    assert.equal(a.length, b.length, 'line counts');
+    let ties = 0;
+    for (let i = 0; i < a.length; ++i) {
+        if (a[i] === b[i]) continue;
+        const fa = a[i].split(' ');
+        const fb = b[i].split(' ');
+        const others = (f) => f.filter((_, k) => k !== mgrsField).join(' ');
+        const [lat, lon] = inputs[i].split(' ').map(Number);
+        assert.ok(
+            fa.length === fb.length && others(fa) === others(fb) && onAMetreLine(lat, lon),
+            `line ${i + 1}: input ${inputs[i]}\n  native: ${a[i]}\n  wasm:   ${b[i]}`,
+        );
+        ++ties;
+    }
+    t.diagnostic(`${ties} of ${a.length} lines differ, each in an MGRS text on a metre line`);
+    assert.ok(ties <= a.length * allowedShare, `${ties} lines differ`);
+}
+
+function sameRun(t, input, args, mgrsField = -1) {
+    const native = runNative(args, input);
+    const wasm = convertText(new Uint8Array(input.buffer, input.byteOffset, input.length), args);
+    if (mgrsField < 0) {
+        assert.ok(Buffer.from(wasm.output).equals(native.output), firstDifference(input, native.output, wasm.output));
+    } else {
+        onlyLineTies(t, input, native.output, wasm.output, mgrsField);
+    }
+    assert.equal(wasm.messages, native.messages);
+    assert.equal(wasm.status, native.status);
+    return native;
+}
+
+describe('the corpus, through the WebAssembly build and the native kestrin-conv', { skip }, () => {
+    const positions = skip ? Buffer.alloc(0) : readFileSync(corpus);
+    const lines = positions.toString('latin1').split('\n');
+    if (lines.at(-1) === '') lines.pop();
+
+    test('positions forward, every field (-a -k -c): the same bytes, metre-line ties aside', (t) => {
+        assert.ok(lines.length >= 200000, `${lines.length} positions`);
+        // latitude longitude zone easting northing MGRS k= distorsion= convergence=
+        sameRun(t, positions, ['-a', '-k', '-c'], 5);
+    });
+
+    test('positions to UTM (-u): the same bytes', (t) => {
+        sameRun(t, positions, ['-u']);
+    });
+
+    // The references the native program writes for the corpus, read back.
+    const utm = skip ? Buffer.alloc(0) : runNative(['-u'], positions).output;
+    const mgrs = skip ? Buffer.alloc(0) : runNative(['-m'], positions).output;
+
+    test('references back, every field (-a -k -c): the same bytes', (t) => {
+        sameRun(t, Buffer.concat([utm, mgrs]), ['-a', '-k', '-c']);
+    });
+
+    test('toUtm, toMgrs and fromMgrs give kestrin-conv\'s fields', (t) => {
+        const lat = new Float64Array(lines.length);
+        const lon = new Float64Array(lines.length);
+        lines.forEach((line, i) => {
+            const [a, b] = line.split(' ');
+            lat[i] = Number(a);
+            lon[i] = Number(b);
+        });
+        const utmLines = utm.toString('latin1').split('\n');
+        const mgrsLines = mgrs.toString('latin1').split('\n');
+        const refs = toMgrs(lat, lon);
+        const grid = toUtm(lat, lon);
+        const wanted = [];
+        let ties = 0;
+        refs.forEach((ref, i) => {
+            if (mgrsLines[i].startsWith('ERREUR')) {
+                assert.equal(ref, '', lines[i]);
+                return;
+            }
+            if (ref !== mgrsLines[i]) {
+                assert.ok(onAMetreLine(lat[i], lon[i]), `${lines[i]}: ${ref}, kestrin-conv ${mgrsLines[i]}`);
+                ++ties;
+            }
+            wanted.push(i);
+            // "32T 0334201 5077665": the grid position to the metre.
+            const [zoneBand, easting, northing] = utmLines[i].split(' ');
+            assert.equal(`${grid.zone[i]}${grid.band[i]}`.padStart(3, '0'), zoneBand.padStart(3, '0'), lines[i]);
+            assert.ok(Math.abs(grid.easting[i] - Number(easting)) <= 0.5 + 1e-6, `easting of ${lines[i]}`);
+            assert.ok(Math.abs(grid.northing[i] - Number(northing)) <= 0.5 + 1e-6, `northing of ${lines[i]}`);
+        });
+        assert.ok(wanted.length > lines.length * 0.99);
+        t.diagnostic(`toMgrs: ${ties} references on a metre line differ from kestrin-conv's`);
+        assert.ok(ties <= lines.length * allowedShare);
+        // The centres of the 1 m cells, as kestrin-conv -g writes them (1e-9 degree).
+        const some = wanted.filter((_, k) => k % 7 === 0).map((i) => refs[i]);
+        const native = runNative(['-g'], `${some.join('\n')}\n`).output.toString('latin1').split('\n');
+        const back = fromMgrs(some);
+        some.forEach((ref, k) => {
+            const [nlat, nlon] = native[k].split(' ').map(Number);
+            assert.ok(Math.abs(back.latitude[k] - nlat) <= 5e-10 + 1e-12, `latitude of ${ref}`);
+            assert.ok(Math.abs(back.longitude[k] - nlon) <= 5e-10 + 1e-12, `longitude of ${ref}`);
+        });
+    });
+});

@@ -1,0 +1,39 @@
+// What the package's tests share: the staged package, the native
+// kestrin-conv as the oracle for kestrin-conv's bytes, and the committed
+// GeographicLib fixtures.
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+export const root = fileURLToPath(new URL('../..', import.meta.url));
+
+/** The package as built (cmake --workflow --preset wasm), or KESTRIN_PACKAGE. */
+export const packageDir = process.env.KESTRIN_PACKAGE ?? join(root, 'build/wasm/js/npm');
+export const kestrin = await import(pathToFileURL(join(packageDir, 'index.js')).href);
+
+/** The native kestrin-conv: KESTRIN_CONV (which must then exist), or the release build's. */
+export const nativeConv = process.env.KESTRIN_CONV ?? join(root, 'build/release/kestrin-conv');
+if (process.env.KESTRIN_CONV !== undefined && !existsSync(nativeConv)) throw new Error(`no ${nativeConv}`);
+/** A test's `skip` option: the reason when the native program is absent. */
+export const needsNative = existsSync(nativeConv) ? false : `no native kestrin-conv at ${nativeConv}`;
+
+/** The native kestrin-conv on `input` (bytes or a string) with `args`. */
+export function runNative(args, input) {
+    const r = spawnSync(nativeConv, args, { input, maxBuffer: 1 << 30 });
+    if (r.error) throw r.error;
+    return { output: r.stdout, messages: r.stderr.toString('latin1'), status: r.status };
+}
+
+/** The native kestrin-conv on a file: its standard output. */
+export function runNativeFile(args, path) {
+    return execFileSync(nativeConv, [...args, path], { maxBuffer: 1 << 30, stdio: ['ignore', 'pipe', 'ignore'] });
+}
+
+/** The rows of a committed fixture (tests/data), comments left out, fields split on tabs. */
+export function fixture(name) {
+    return readFileSync(join(root, 'tests/data', name), 'utf8')
+        .split('\n')
+        .filter((line) => line !== '' && !line.startsWith('#'))
+        .map((line) => line.split('\t'));
+}

@@ -1,0 +1,57 @@
+// The page's view of the WebAssembly core (the npm package's API): a line
+// read as kestrin-conv reads it, a line and a whole file through
+// kestrin-conv, the dialogue's table. The page and the conversion worker
+// share these functions; the worker is built from their source text.
+'use strict';
+
+/// The page's few calls, over the package's API `api`.
+function kestrinAdapter(api) {
+  // What the dialogue prints when the distortion has no 32-bit value.
+  const noDistortion = -2147483648;
+  const errorMark = 'ERREUR : ';
+
+  return {
+    /// The position a line stands for: { latitude, longitude } or { error }.
+    parse(line) {
+      const point = api.parse(line);
+      if (point.reason || Number.isNaN(point.latitude)) return { error: point.reason || 'aucune position sur la ligne' };
+      return { latitude: point.latitude, longitude: point.longitude };
+    },
+
+    /// kestrin-conv's output line for one input line: { text } or { error }
+    /// (its French reason).
+    convertLine(line, args) {
+      const text = api.convertText(`${line}\n`, args).output.replace(/\r?\n$/, '');
+      return text.startsWith(errorMark) ? { error: text.slice(errorMark.length) } : { text };
+    },
+
+    /// The dialogue's table of a position: { utm: [4 texts], mgrs: [4
+    /// texts], distortion } from km to m, or { message } where the dialogue
+    /// stops or has no table.
+    dialogueTable(latitude, longitude) {
+      const table = api.dialogue(latitude, longitude);
+      if (table.error) {
+        if (latitude > 84) return { message: ' Trop au Nord ' };
+        if (latitude < -80) return { message: ' Trop au Sud ' };
+        return { message: ` ${api.errorReason(table.error)}` };
+      }
+      const t = table.texts;
+      return {
+        utm: [t.utmKm, t.utmHm, t.utmDam, t.utmM],
+        mgrs: [t.mgrsKm, t.mgrsHm, t.mgrsDam, t.mgrsM],
+        distortion: table.distortion === noDistortion ? '************' : String(table.distortion),
+      };
+    },
+
+    /// kestrin-conv on a file's bytes: { output (bytes), messages, status };
+    /// onProgress(bytesRead, totalBytes) as it reads.
+    convertFile(bytes, args, onProgress) {
+      return api.convertText(bytes, args, { onProgress });
+    },
+  };
+}
+
+/// The core, ready. kestrinModule (kestrin.js) loads the WebAssembly.
+function kestrinLoad() {
+  return Promise.resolve(kestrinModule()).then(kestrinAdapter);
+}

@@ -1,0 +1,252 @@
+// The page in headless Chromium, opened from disk: a position typed gives
+// the dialogue's table and kestrin-conv's references, a reference typed
+// gives kestrin-conv's position, the keyboard reaches everything, nothing
+// leaves the machine, the page is small and quick; screenshots at phone and
+// desktop widths.
+import assert from 'node:assert/strict';
+import { createReadStream } from 'node:fs';
+import { createServer } from 'node:http';
+import { availableParallelism, loadavg } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { convLine, dialogueTable, launch, openPage, outDir, pageDir, pageFiles, pageUrl } from './support.mjs';
+
+let session;
+let page;
+
+before(async () => {
+  session = await launch();
+  page = await openPage(session.context);
+});
+
+after(async () => {
+  await session?.browser.close();
+});
+
+async function typePosition(text) {
+  await page.fill('#position', '');
+  await page.locator('#position').pressSequentially(text);
+}
+
+async function shownTable() {
+  return page.evaluate(() => ({
+    message: document.getElementById('dialogue-message').hidden ? '' : document.getElementById('dialogue-message').textContent,
+    utm: [...document.querySelectorAll('#dialogue-table td[data-utm]')].map((cell) => cell.textContent.trimEnd()),
+    mgrs: [...document.querySelectorAll('#dialogue-table td[data-mgrs]')].map((cell) => cell.textContent.trimEnd()),
+    distortion: document.getElementById('distortion').textContent,
+    zoneBand: document.getElementById('zone-band').textContent,
+    utmRef: document.getElementById('utm').textContent,
+    mgrsRef: document.getElementById('mgrs').textContent,
+    error: document.getElementById('position-error').hidden ? '' : document.getElementById('position-error').textContent,
+    sketch: document.getElementById('sketch-caption').textContent,
+  }));
+}
+
+// Each position as typed, and as the dialogue reads it (decimal degrees,
+// the decimal point): the same doubles.
+const positions = [
+  // The README's session.
+  { typed: '45 7', dialogue: ['45', '7'] },
+  // Decimal comma, read as kestrin-conv reads it (45,8326 is not 45 here).
+  { typed: '45,8326 6,8652', dialogue: ['45.8326', '6.8652'] },
+  { typed: '45,8326;6,8652', dialogue: ['45.8326', '6.8652'] },
+  // Degrees, minutes, seconds with hemisphere letters, in the other order.
+  { typed: '7°15\'E 45°30\'N', dialogue: ['45.5', '7.25'] },
+  { typed: '45d30m0s 7:15:00', dialogue: ['45.5', '7.25'] },
+  // South and west: the dialogue's asterisks where it has no northing,
+  // kestrin-conv's false northing.
+  { typed: '33.9249 S, 18.4241 E', dialogue: ['-33.9249', '18.4241'] },
+  { typed: '-12.5 -77.25', dialogue: ['-12.5', '-77.25'] },
+  // Norway: the standard zone is 32V, the dialogue's 31V.
+  { typed: '60 4', dialogue: ['60', '4'] },
+  // A negative zero is south: the false northing.
+  { typed: '-0 7', dialogue: ['-0', '7'] },
+];
+
+test('a position typed shows the dialogue\'s table and kestrin-conv\'s references for it', async () => {
+  for (const { typed, dialogue } of positions) {
+    await typePosition(typed);
+    const shown = await shownTable();
+    const expected = dialogueTable(...dialogue);
+    assert.equal(shown.error, '', typed);
+    assert.equal(shown.message, '', typed);
+    assert.deepEqual(shown.utm, expected.utm, typed);
+    assert.deepEqual(shown.mgrs, expected.mgrs, typed);
+    assert.equal(shown.distortion, expected.distortion, typed);
+    assert.equal(shown.zoneBand, expected.utm[3].split(' ')[0], typed);
+    assert.equal(`${shown.utmRef} ${shown.mgrsRef}`, convLine(typed), typed);
+    assert.match(shown.sketch, new RegExp(`carré de 100 km ${shown.mgrsRef.replace(/^\d*[A-Z]([A-Z]{2}).*$/, '$1')}`), typed);
+  }
+});
+
+test('on the caps the dialogue stops as kestrin does, and the references are UPS', async () => {
+  for (const [typed, latitude, longitude] of [['85 10', '85', '10'], ['-85 10', '-85', '10']]) {
+    await typePosition(typed);
+    const shown = await shownTable();
+    const expected = dialogueTable(latitude, longitude);
+    assert.ok(expected.message, 'kestrin stops');
+    assert.ok(shown.message.includes(expected.message), `${shown.message} has ${expected.message}`);
+    assert.equal(`${shown.utmRef} ${shown.mgrsRef}`, convLine(typed));
+    assert.match(shown.sketch, /calotte/);
+  }
+});
+
+test('a line that is no position shows kestrin-conv\'s reason', async () => {
+  for (const typed of ['45', '45,5,7', '95 7', 'N45 7']) {
+    await typePosition(typed);
+    const shown = await shownTable();
+    const written = convLine(typed);
+    assert.match(written, /^ERREUR : /);
+    assert.equal(shown.error, written.slice('ERREUR : '.length), typed);
+    assert.equal(await page.getAttribute('#position', 'aria-invalid'), 'true');
+    assert.ok(await page.locator('#position-result').isHidden());
+  }
+});
+
+test('a reference typed gives kestrin-conv\'s position, in degrees and in DMS', async () => {
+  const references = ['32TLR3420077664', '32T LR 342 776', '32tlr34207766', '32T 0334201 5077665',
+    '34 sud 261882 6243182', 'Z 2096454 1452981', 'BAT9645447018', '32TLR'];
+  for (const reference of references) {
+    await page.fill('#reference', reference);
+    assert.equal(await page.textContent('#decimal'), convLine(reference), reference);
+    assert.equal(await page.textContent('#dms'), convLine(reference, ['-d']), reference);
+    assert.ok(await page.locator('#reference-error').isHidden(), reference);
+  }
+  for (const reference of ['YAA', '33S 500000 1200000', '32TLR123']) {
+    await page.fill('#reference', reference);
+    const written = convLine(reference);
+    assert.match(written, /^ERREUR : /, reference);
+    assert.equal(await page.textContent('#reference-error'), written.slice('ERREUR : '.length), reference);
+    assert.ok(await page.locator('#reference-result').isHidden(), reference);
+  }
+  await page.fill('#reference', '45 7');
+  assert.match(await page.textContent('#reference-error'), /position/);
+});
+
+test('the keyboard alone reaches every field and button, and a copy button copies', async () => {
+  await page.reload();
+  await page.waitForSelector('body[data-ready]', { state: 'attached' });
+  const reached = [];
+  for (let i = 0; i < 14; i += 1) {
+    await page.keyboard.press('Tab');
+    reached.push(await page.evaluate(() => document.activeElement.id || document.activeElement.dataset.copy ||
+      document.activeElement.getAttribute('name') || document.activeElement.tagName));
+  }
+  for (const id of ['position', 'utm', 'mgrs', 'reference', 'decimal', 'dms', 'file', 'form', 'scale']) {
+    assert.ok(reached.includes(id), `Tab reaches ${id}: ${reached.join(' ')}`);
+  }
+  await page.focus('button[data-copy="mgrs"]');
+  await page.keyboard.press('Enter');
+  const status = page.locator('#position-result').locator('..').locator('.copy-status');
+  await status.filter({ hasText: 'Copié' }).waitFor();
+  assert.equal(await status.textContent(), `Copié : ${await page.textContent('#mgrs')}`);
+  // Every field has a label a screen reader says.
+  for (const id of ['position', 'reference', 'file']) {
+    assert.ok(await page.locator(`label[for="${id}"]`).count(), `a label for ${id}`);
+  }
+});
+
+test('the page is French', async () => {
+  assert.equal(await page.getAttribute('html', 'lang'), 'fr');
+  const text = await page.textContent('body');
+  for (const english of [/\bChoose\b/, /\bNo file\b/, /\bCopy\b/, /\bDownload\b/]) assert.doesNotMatch(text, english);
+});
+
+test('opened from disk, the page loads at most 300 KB, all of it its own', async () => {
+  const fresh = await session.context.newPage();
+  const loaded = [];
+  fresh.on('request', (request) => loaded.push(request.url()));
+  await fresh.goto(pageUrl);
+  await fresh.waitForSelector('body[data-ready]', { state: 'attached' });
+  const files = new Map(pageFiles().map((file) => [file.name, file.bytes]));
+  const ownUrl = pageUrl.replace(/index\.html$/, '');
+  let bytes = 0;
+  for (const url of loaded.filter((u) => !u.startsWith('blob:') && !u.startsWith('data:'))) {
+    assert.ok(url.startsWith(ownUrl), `${url} is the page's own`);
+    const name = url.slice(ownUrl.length);
+    assert.ok(files.has(name), `${name} is in the page's folder`);
+    bytes += files.get(name);
+  }
+  const total = [...files.values()].reduce((a, b) => a + b, 0);
+  assert.equal(bytes, total, 'the page loads every file of its folder');
+  process.stdout.write(`# the page loads ${bytes} bytes: ${[...files].map(([n, b]) => `${n} ${b}`).join(', ')}\n`);
+  assert.ok(bytes <= 300 * 1000, `${bytes} bytes`);
+  await fresh.close();
+});
+
+test('the first result shows within 200 ms of opening the page (median of 5 loads, each in a new tab)', async (t) => {
+  // The first result: the moment the references and the table are written,
+  // from the start of the navigation (performance.now() in the page). In a
+  // context of its own: the request guard's routing would add its round
+  // trips to every file.
+  const context = await session.browser.newContext();
+  const times = [];
+  for (let i = 0; i < 5; i += 1) {
+    const fresh = await context.newPage();
+    await fresh.goto(pageUrl);
+    await fresh.waitForSelector('body[data-ready]', { state: 'attached' });
+    assert.ok(await fresh.textContent('#mgrs'));
+    times.push(Number(await fresh.getAttribute('body', 'data-ready')));
+    await fresh.close();
+  }
+  await context.close();
+  times.sort((a, b) => a - b);
+  const load = loadavg()[0];
+  const measured = `first result at ${times.map((ms) => ms.toFixed(0)).join(', ')} ms (load average ${load.toFixed(1)})`;
+  process.stdout.write(`# ${measured}\n`);
+  // A machine more than half busy measures its queue, not the page: a slow
+  // time there is told, not judged.
+  if (times[2] > 200 && load > availableParallelism() / 2) {
+    t.skip(`the machine is busy: ${measured}`);
+    return;
+  }
+  assert.ok(times[2] <= 200, measured);
+});
+
+test('from a static server on localhost the page works the same', async () => {
+  const server = createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname.slice(1)) || 'index.html';
+    if (name.includes('/') || name.startsWith('.')) {
+      response.writeHead(404).end();
+      return;
+    }
+    const type = { html: 'text/html', css: 'text/css', js: 'text/javascript' }[name.split('.').pop()] ?? 'application/octet-stream';
+    response.writeHead(200, { 'content-type': `${type}; charset=utf-8` });
+    createReadStream(join(pageDir, name)).on('error', () => response.end()).pipe(response);
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  try {
+    const served = await openPage(session.context, undefined, `http://127.0.0.1:${server.address().port}/`);
+    await served.fill('#position', '45 7');
+    assert.equal(`${await served.textContent('#utm')} ${await served.textContent('#mgrs')}`, convLine('45 7'));
+    await served.close();
+  } finally {
+    server.close();
+  }
+});
+
+test('screenshots at phone and desktop widths; the page fits a phone\'s width', async () => {
+  for (const [name, viewport] of [['phone', { width: 375, height: 812 }], ['desktop', { width: 1280, height: 900 }]]) {
+    const shot = await openPage(session.context, viewport);
+    await shot.fill('#position', '45,8326 6,8652');
+    const width = await shot.evaluate(() => document.documentElement.scrollWidth);
+    assert.ok(width <= viewport.width, `${name}: ${width} px wide`);
+    await shot.screenshot({ path: join(outDir, `page-${name}.png`), fullPage: true });
+    await shot.close();
+  }
+  // The README's picture (docs/web-page.png is a copy): the position's part
+  // of the page, at a tablet's width.
+  const readme = await openPage(session.context, { width: 600, height: 900 });
+  await readme.fill('#position', '45,8326 6,8652');
+  await readme.locator('#position').blur();
+  await readme.locator('section').first().screenshot({ path: join(outDir, 'page-readme.png') });
+  await readme.close();
+});
+
+test('no request left the machine, and no script failed', async () => {
+  assert.deepEqual(session.outside, []);
+  assert.deepEqual(session.errors, []);
+  // The guard itself: a request off the machine is seen and aborted.
+  await page.evaluate(() => fetch('https://example.org/kestrin').catch(() => {}));
+  assert.deepEqual(session.outside, ['https://example.org/kestrin']);
+});

@@ -1,0 +1,98 @@
+// What the page's browser tests share: where the assembled page and the
+// native programs are, Debian's Chromium under playwright-core with every
+// request off the machine aborted and recorded, and the native programs
+// run on a pipe as the oracle.
+//
+// Settings (environment): KESTRIN_WEB_PAGE, the assembled page folder
+// (build/wasm/web); KESTRIN_NATIVE, the folder of the native kestrin and
+// kestrin-conv (build/release); KESTRIN_CHROMIUM, the browser (else
+// `chromium` on the PATH). Output goes to build/web-test/.
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, readdirSync, statSync } from 'node:fs';
+import { delimiter, dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const pageDir = resolve(process.env.KESTRIN_WEB_PAGE ?? join(root, 'build/wasm/web'));
+export const nativeDir = resolve(process.env.KESTRIN_NATIVE ?? join(root, 'build/release'));
+export const outDir = join(root, 'build/web-test');
+export const pageUrl = pathToFileURL(join(pageDir, 'index.html')).href;
+mkdirSync(outDir, { recursive: true });
+
+for (const needed of [join(pageDir, 'index.html'), join(pageDir, 'kestrin.js'), join(nativeDir, 'kestrin'),
+  join(nativeDir, 'kestrin-conv')]) {
+  if (!existsSync(needed)) throw new Error(`${needed} is missing: build the wasm preset's page and the release programs`);
+}
+
+function findChromium() {
+  if (process.env.KESTRIN_CHROMIUM) return process.env.KESTRIN_CHROMIUM;
+  for (const folder of (process.env.PATH ?? '').split(delimiter)) {
+    const candidate = join(folder, 'chromium');
+    if (folder && existsSync(candidate) && statSync(candidate).isFile()) return candidate;
+  }
+  throw new Error('no chromium on the PATH (apt-get install chromium), nor KESTRIN_CHROMIUM');
+}
+
+/// The browser, and the requests that tried to leave the machine: every
+/// URL that is not file:, blob:, data: or on localhost is aborted and kept.
+export async function launch() {
+  const browser = await chromium.launch({ executablePath: findChromium() });
+  const context = await browser.newContext({ locale: 'fr-FR', acceptDownloads: true });
+  const outside = [];
+  await context.route('**/*', (route) => {
+    const url = new URL(route.request().url());
+    const local = ['file:', 'blob:', 'data:'].includes(url.protocol) ||
+      ['localhost', '127.0.0.1', '[::1]'].includes(url.hostname);
+    if (local) return route.continue();
+    outside.push(url.href);
+    return route.abort();
+  });
+  const errors = [];
+  context.on('weberror', (error) => errors.push(String(error.error())));
+  return { browser, context, outside, errors };
+}
+
+/// A page of `context` opened on the assembled page, the core ready.
+export async function openPage(context, viewport = { width: 1280, height: 900 }, url = pageUrl) {
+  const page = await context.newPage();
+  await page.setViewportSize(viewport);
+  await page.goto(url);
+  await page.waitForSelector('body[data-ready]', { state: 'attached' });
+  return page;
+}
+
+/// A native program run on standard input `input` (bytes or text).
+export function run(program, args, input) {
+  const result = spawnSync(join(nativeDir, program), args, { input, maxBuffer: 1 << 30 });
+  if (result.error) throw result.error;
+  return { stdout: result.stdout, stderr: result.stderr.toString('latin1'), status: result.status };
+}
+
+/// The dialogue's table for a position typed as decimal texts: the eight
+/// texts from km to m, and the distortion, as `kestrin` prints them; or
+/// its message on standard error when it stops instead.
+export function dialogueTable(latitude, longitude) {
+  const { stdout, stderr } = run('kestrin', [], `${latitude}\n${longitude}\n`);
+  const lines = stdout.toString('latin1').split('\r\n');
+  const rows = lines.filter((line) => /^ +(kilo-|hecto-|deca-|)metrique +: {3}/.test(line));
+  const distortion = lines.find((line) => line.startsWith('  distorsion lineaire (en mm par km) :'));
+  if (rows.length !== 4 || !distortion) return { message: stderr.replace(/\r\n$/, '') };
+  // Each row: its label to column 21, the UTM text, blanks, the MGRS text
+  // from column 46 (the dialogue's own layout).
+  return {
+    utm: rows.map((row) => row.slice(21, 46).trimEnd()),
+    mgrs: rows.map((row) => row.slice(46).trimEnd()),
+    distortion: distortion.split(':')[1].trim(),
+  };
+}
+
+/// kestrin-conv's output for one line.
+export function convLine(line, args = []) {
+  return run('kestrin-conv', args, `${line}\n`).stdout.toString('utf8').replace(/\n$/, '');
+}
+
+/// Every file of the assembled page and its size in bytes.
+export function pageFiles() {
+  return readdirSync(pageDir).map((name) => ({ name, bytes: statSync(join(pageDir, name)).size }));
+}
