@@ -48,4 +48,6 @@ setup(
     ext_modules=[Extension("kestrin._kestrin", sources=[])],
     cmdclass={"build_ext": CMakeBuild},
     zip_safe=False,
+    # Its metadata in the build tree, not beside the sources.
+    options={"egg_info": {"egg_base": os.path.relpath(BUILD, ROOT)}},
 )

@@ -128,16 +128,28 @@ def _shaped(array: np.ndarray, shape, scalar: bool):
     return array.item() if scalar else array
 
 
-def _raise_first(codes: np.ndarray, shape, scalar: bool, reverse: bool, zones=None) -> None:
+_NOT_FINITE = _kestrin.errors["not_finite"]
+_LATITUDE = _kestrin.errors["latitude"]
+_LONGITUDE = _kestrin.errors["longitude"]
+
+
+def _raise_first(codes: np.ndarray, shape, scalar: bool, conversion: int, ups=False, lat=None) -> None:
+    """Raises ValueError for the first point in error, if any: its French
+    reason. `ups`: whether the points are on a cap's grid (a bool, or an
+    array by point); `lat`: the latitudes, for a value that is not finite
+    (the latitude's fault or the longitude's, as kestrin-conv reads it)."""
     bad = np.flatnonzero(codes)
     if bad.size == 0:
         return
     i = int(bad[0])
-    ups = zones is not None and int(zones[i]) == 0
-    why = _kestrin.reason(int(codes[i]), reverse, ups)
+    code = int(codes[i])
+    if code == _NOT_FINITE and lat is not None:
+        code = _LATITUDE if not np.isfinite(lat[i]) else _LONGITUDE
+    on_cap = bool(ups[i]) if isinstance(ups, np.ndarray) else bool(ups)
+    why = _kestrin.reason(code, conversion, on_cap)
     if scalar:
         raise ValueError(why)
-    where = np.unravel_index(i, shape) if len(shape) > 1 else i
+    where = tuple(int(k) for k in np.unravel_index(i, shape)) if len(shape) > 1 else i
     raise ValueError(f"{why} (point {where}; {bad.size} in error)")
 
 
@@ -153,9 +165,10 @@ def to_utm(lat, lon, zone=None, *, errors: str = "nan", threads: int = 1) -> UTM
     """
     _check_errors(errors)
     (la, lo), shape, scalar = _flat(lat, lon)
-    z, hemisphere, band, easting, northing, codes = _kestrin.to_utm(la, lo, _zone(zone), _threads(threads))
+    choice = _zone(zone)
+    z, hemisphere, band, easting, northing, codes = _kestrin.to_utm(la, lo, choice, _threads(threads))
     if errors == "raise":
-        _raise_first(codes, shape, scalar, reverse=False)
+        _raise_first(codes, shape, scalar, _kestrin.conversion_to_grid, ups=choice == 0, lat=la)
     valid = codes == 0
     return UTM(*(_shaped(a, shape, scalar) for a in (z, hemisphere, band, easting, northing, valid)))
 
@@ -221,14 +234,14 @@ def from_utm(zone, hemisphere, easting, northing, band=None, *, errors: str = "n
         np.asarray(easting, dtype=np.float64), np.asarray(northing, dtype=np.float64), dtype=None)
     lat, lon, codes = _kestrin.from_utm(z, h, b, e, n, _threads(threads))
     if errors == "raise":
-        _raise_first(codes, shape, scalar, reverse=True, zones=z)
+        _raise_first(codes, shape, scalar, _kestrin.conversion_from_grid, ups=z == 0)
     valid = codes == 0
     return LatLon(*(_shaped(a, shape, scalar) for a in (lat, lon, valid)))
 
 
-def _with_mask(values, codes, shape, scalar, errors, reverse):
+def _with_mask(values, codes, shape, scalar, errors, conversion, ups, lat):
     if errors == "raise":
-        _raise_first(codes, shape, scalar, reverse)
+        _raise_first(codes, shape, scalar, conversion, ups=ups, lat=lat)
     result = _shaped(values, shape, scalar)
     if errors == "mask":
         return result, _shaped(codes == 0, shape, scalar)
@@ -247,8 +260,9 @@ def to_mgrs(lat, lon, precision: int = 5, *, zone=None, errors: str = "nan", thr
     if isinstance(precision, (bool, np.bool_)) or int(precision) != precision or not 0 <= precision <= MAX_PRECISION:
         raise ValueError(f"precision must be 0..{MAX_PRECISION}, not {precision!r}")
     (la, lo), shape, scalar = _flat(lat, lon)
-    texts, codes = _kestrin.to_mgrs(la, lo, int(precision), _zone(zone), _threads(threads))
-    return _with_mask(texts, codes, shape, scalar, errors, reverse=False)
+    choice = _zone(zone)
+    texts, codes = _kestrin.to_mgrs(la, lo, int(precision), choice, _threads(threads))
+    return _with_mask(texts, codes, shape, scalar, errors, _kestrin.conversion_to_mgrs, choice == 0, la)
 
 
 def _references(refs):
@@ -270,7 +284,7 @@ def from_mgrs(refs, centre: bool = True, *, errors: str = "nan", threads: int = 
     flat = np.ascontiguousarray(r).reshape(-1)
     lat, lon, codes = _kestrin.from_mgrs(flat, bool(centre), _threads(threads))
     if errors == "raise":
-        _raise_first(codes, shape, scalar, reverse=True)
+        _raise_first(codes, shape, scalar, _kestrin.conversion_from_mgrs)
     valid = codes == 0
     return LatLon(*(_shaped(a, shape, scalar) for a in (lat, lon, valid)))
 
@@ -278,8 +292,9 @@ def from_mgrs(refs, centre: bool = True, *, errors: str = "nan", threads: int = 
 def _distortion(lat, lon, zone, errors, threads, which):
     _check_errors(errors)
     (la, lo), shape, scalar = _flat(lat, lon)
-    columns = _kestrin.distortion(la, lo, _zone(zone), _threads(threads))
-    return _with_mask(columns[which], columns[3], shape, scalar, errors, reverse=False)
+    choice = _zone(zone)
+    columns = _kestrin.distortion(la, lo, choice, _threads(threads))
+    return _with_mask(columns[which], columns[3], shape, scalar, errors, _kestrin.conversion_to_grid, choice == 0, la)
 
 
 def scale_factor(lat, lon, zone=None, *, errors: str = "nan", threads: int = 1):

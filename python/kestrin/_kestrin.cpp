@@ -304,9 +304,10 @@ py::tuple parse(const py::sequence& lines) {
     return py::make_tuple(latitudes, longitudes, failures);
 }
 
-std::string reason_of(int code, bool reverse, bool ups) {
-    if (code < 0 || code > std::numeric_limits<std::uint8_t>::max()) throw py::value_error("no such error code");
-    return std::string(reason(static_cast<kestrin::Error>(code), reverse ? Direction::reverse : Direction::forward, ups));
+std::string reason_of(int code, int conversion, bool ups) {
+    if (code < 0 || code > std::numeric_limits<std::uint8_t>::max() || conversion < 0 || conversion > 3)
+        throw py::value_error("no such error code or conversion");
+    return std::string(reason(static_cast<kestrin::Error>(code), static_cast<Conversion>(conversion), ups));
 }
 
 std::string name_of(int code) {
@@ -326,12 +327,23 @@ PYBIND11_MODULE(_kestrin, m) {
     m.def("to_mgrs", &to_mgrs, py::arg("latitude"), py::arg("longitude"), py::arg("precision"), py::arg("zone"),
           py::arg("threads"));
     m.def("from_mgrs", &from_mgrs, py::arg("references"), py::arg("centre"), py::arg("threads"));
-    m.def("distortion", &distortion, py::arg("latitude"), py::arg("longitude"), py::arg("zone"),
-          py::arg("threads"));
+    m.def("distortion", &distortion, py::arg("latitude"), py::arg("longitude"), py::arg("zone"), py::arg("threads"));
     m.def("parse", &parse, py::arg("lines"));
-    m.def("reason", &reason_of, py::arg("code"), py::arg("reverse"), py::arg("ups"));
+    m.def("reason", &reason_of, py::arg("code"), py::arg("conversion"), py::arg("ups"));
     m.def("error_name", &name_of, py::arg("code"));
     m.attr("zone_standard") = kestrin::zone_standard;
     m.attr("zone_ups") = kestrin::zone_ups;
     m.attr("max_precision") = kestrin::mgrs_max_precision;
+    // The codes the error arrays hold, by name, and the conversions reason() knows.
+    py::dict codes;
+    for (int code = 0; code <= std::numeric_limits<std::uint8_t>::max(); ++code) {
+        const std::string_view name = kestrin::error_name(static_cast<kestrin::Error>(code));
+        if (name == "unknown") break;
+        codes[py::str(name.data(), name.size())] = code;
+    }
+    m.attr("errors") = codes;
+    m.attr("conversion_to_grid") = static_cast<int>(Conversion::to_grid);
+    m.attr("conversion_to_mgrs") = static_cast<int>(Conversion::to_mgrs);
+    m.attr("conversion_from_grid") = static_cast<int>(Conversion::from_grid);
+    m.attr("conversion_from_mgrs") = static_cast<int>(Conversion::from_mgrs);
 }

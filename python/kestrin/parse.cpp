@@ -24,8 +24,8 @@ constexpr std::string_view disagree = "les references de la ligne ne designent p
 
 ParsedLine failed(std::string_view why) { return {nan, nan, why}; }
 
-ParsedLine failed(kestrin::Error error, Direction direction, bool ups) {
-    return failed(reason(error, direction, ups));
+ParsedLine failed(kestrin::Error error, Conversion conversion, bool ups) {
+    return failed(reason(error, conversion, ups));
 }
 
 // The reader's MGRS reference in the library's type: the same fields.
@@ -59,9 +59,8 @@ bool agrees_with_utm(double latitude, double longitude, const conv::UtmReference
     if (!project_into(latitude, longitude, u.zone, u.north, easting, northing)) return false;
     if (!(std::fabs(easting - u.easting) <= agreement)) return false;
     // A southern 0 is the equator, as the dialogue writes it.
-    const double written = !u.north && u.zone != kestrin::zone_ups && u.northing == 0.0
-                               ? kestrin::utm_south_false_northing
-                               : u.northing;
+    const double written =
+        !u.north && u.zone != kestrin::zone_ups && u.northing == 0.0 ? kestrin::utm_south_false_northing : u.northing;
     return std::isnan(u.northing) || std::fabs(northing - written) <= agreement;
 }
 
@@ -92,9 +91,9 @@ ParsedLine parse_line(std::string_view line, conv::ReadContext& context) {
     case conv::RefKind::position: {
         double latitude = r.position.latitude;
         double longitude = r.position.longitude;
-        if (!(std::fabs(latitude) <= 90.0)) return failed(kestrin::Error::latitude, Direction::forward, false);
+        if (!(std::fabs(latitude) <= 90.0)) return failed(kestrin::Error::latitude, Conversion::to_grid, false);
         if (!(longitude >= -540.0 && longitude < 540.0))
-            return failed(kestrin::Error::longitude, Direction::forward, false);
+            return failed(kestrin::Error::longitude, Conversion::to_grid, false);
         // Into [-180, 180), exactly: a difference of two doubles within a
         // factor of two of each other.
         if (longitude >= 180.0) longitude -= 360.0;
@@ -106,7 +105,7 @@ ParsedLine parse_line(std::string_view line, conv::ReadContext& context) {
         if (std::isnan(r.utm.northing)) return failed(stars);
         kestrin::Geographic g{};
         const kestrin::Error e = kestrin::utmups_reverse(api_grid(r.utm), g);
-        if (e != kestrin::Error::none) return failed(e, Direction::reverse, r.utm.zone == kestrin::zone_ups);
+        if (e != kestrin::Error::none) return failed(e, Conversion::from_grid, r.utm.zone == kestrin::zone_ups);
         out = {g.position.latitude, g.position.longitude, {}};
         break;
     }
@@ -114,7 +113,7 @@ ParsedLine parse_line(std::string_view line, conv::ReadContext& context) {
         const kestrin::Mgrs m = api_mgrs(r.mgrs);
         kestrin::LatLon p{};
         const kestrin::Error e = kestrin::mgrs_reverse(m, kestrin::CellPoint::centre, p);
-        if (e != kestrin::Error::none) return failed(e, Direction::reverse, m.zone == kestrin::zone_ups);
+        if (e != kestrin::Error::none) return failed(e, Conversion::from_mgrs, m.zone == kestrin::zone_ups);
         out = {p.latitude, p.longitude, {}};
         break;
     }

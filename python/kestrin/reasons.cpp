@@ -1,16 +1,19 @@
 #include "reasons.hpp"
 
+#include "conv/reasons.hpp"
+
 namespace kestrin_python {
 
 using kestrin::Error;
 
-std::string_view reason(Error error, Direction direction, bool ups) {
-    const bool reverse = direction == Direction::reverse;
+namespace {
+
+// kestrin-conv's words for a position, a forced zone and a UTM or UPS
+// reference (those of MGRS are its own conv::mgrs_reason).
+std::string_view grid_reason(Error error, bool reverse, bool ups) {
     switch (error) {
     case Error::none:
         return "";
-    case Error::not_finite:
-        return "pas de valeur calculable";
     case Error::latitude:
         return "latitude hors de -90 a 90 degres";
     case Error::longitude:
@@ -38,20 +41,35 @@ std::string_view reason(Error error, Direction direction, bool ups) {
         return "le point est hors de la calotte polaire (84 degres Nord, 80 degres Sud)";
     case Error::precision:
         return "precision MGRS hors de 0 a 5";
-    case Error::mgrs_syntax:
-        return "reference MGRS illisible";
-    case Error::mgrs_band:
-        return "lettre de bande inconnue";
-    case Error::mgrs_column:
-        return "lettre de colonne hors de la zone";
-    case Error::mgrs_row:
-        return "lettre de ligne inconnue";
-    case Error::mgrs_square:
-        return "carre de 100 km inexistant dans la bande";
-    case Error::mgrs_digits:
-        return "chiffres hors du carre";
-    case Error::mgrs_range:
-        return "position hors de la grille MGRS";
+    default:
+        return "pas de valeur calculable";
+    }
+}
+
+}  // namespace
+
+std::string_view reason(Error error, Conversion conversion, bool ups) {
+    switch (conversion) {
+    case Conversion::to_grid:
+        return grid_reason(error, false, ups);
+    case Conversion::from_grid:
+        return grid_reason(error, true, ups);
+    case Conversion::to_mgrs:
+        switch (error) {
+        case Error::latitude:
+        case Error::longitude:
+        case Error::forced_zone_on_cap:
+        case Error::far_from_meridian:
+            return grid_reason(error, false, ups);
+        case Error::easting:
+        case Error::northing:
+            // Beyond the 100 km squares of the grid, not a UTM text's fault.
+            return conv::mgrs_reason(Error::mgrs_range);
+        default:
+            return conv::mgrs_reason(error);
+        }
+    case Conversion::from_mgrs:
+        return conv::mgrs_reason(error);
     }
     return "erreur inconnue";
 }

@@ -67,6 +67,7 @@ def read_table(path: pathlib.Path) -> list[list[str]]:
 # doubles (halves up on the magnitude, no sign for a value that rounds to 0).
 
 def _half_up(value: np.ndarray) -> np.ndarray:
+    value = np.where(np.isfinite(value), value, 0.0)  # rows in error: their text is replaced
     whole = np.trunc(value)
     return whole.astype(np.uint64) + (value - whole >= 0.5)
 

@@ -4,7 +4,11 @@ Mercator and UPS, GeoConvert's conversions."""
 
 from __future__ import annotations
 
+import functools
+import math
+
 import numpy as np
+import pyproj
 import pytest
 
 import kestrin
@@ -67,17 +71,45 @@ def merge(zones, parts):
     return out
 
 
+def projects_there(row) -> bool:
+    """Whether the row's position is its grid point, by PROJ (pyproj), an
+    oracle of its own: the fixture also holds grid points with a latitude
+    that only names their band, and points in a zone or hemisphere forced
+    where the module forces none (-0 is southern here, band M at
+    10000000 m, as kestrin-conv writes it; northern in GeographicLib)."""
+    latitude, longitude, zone = float(row[0]), float(row[1]), int(row[2])
+    if not math.isfinite(latitude) or (zone != 0 and not -80 <= latitude < 84):
+        return False
+    if (row[3] == "N") != (math.copysign(1.0, latitude) > 0):
+        return False
+    epsg = (32661 if row[3] == "N" else 32761) if zone == 0 else (32600 if row[3] == "N" else 32700) + zone
+    x, y = _transformer(epsg).transform(latitude, longitude)
+    return abs(x - float(row[4])) < 1e-3 and abs(y - float(row[5])) < 1e-3
+
+
+def off_the_lines(row) -> bool:
+    """Whether the row's grid point lies more than a micrometre from every
+    cell line (whole metres): nearer, the position's projection (within 0.1
+    micrometre of it) may fall in the cell on either side."""
+    return all(abs(v - round(v)) > 1e-6 for v in (float(row[4]), float(row[5])))
+
+
+@functools.lru_cache(maxsize=None)
+def _transformer(epsg: int):
+    return pyproj.Transformer.from_crs(4326, epsg)
+
+
 def test_mgrs_forward_at_every_precision(data_dir):
     # Each row in the zone the fixture gives (forced where it is not the
     # standard one: on both sides of zone and band lines).
-    # Its rows of UTM forced onto the caps or into the other hemisphere
-    # (GeographicLib takes them) are beyond the module's domain.
-    def taken(row):
-        latitude = float(row[0])
-        return latitude == latitude and (row[2] == "0" or (-80 <= latitude < 84 and (row[3] == "N") == (latitude >= 0)))
-
-    rows = [row for row in read_table(data_dir / "mgrs_forward.tsv") if taken(row)]
-    assert len(rows) > 1300
+    rows = [row for row in read_table(data_dir / "mgrs_forward.tsv") if projects_there(row)]
+    assert len(rows) > 1100
+    lat, lon, zone = columns(rows, 0, 1, 2)
+    r = in_zones(zone, kestrin.to_utm, lat, lon)
+    assert r.valid.all()
+    np.testing.assert_array_equal(r.zone, zone.astype(np.int32))
+    rows = [row for row in rows if off_the_lines(row)]
+    assert len(rows) > 500
     lat, lon, zone, easting, northing = columns(rows, 0, 1, 2, 4, 5)
     r = in_zones(zone, kestrin.to_utm, lat, lon)
     assert r.valid.all()
@@ -89,7 +121,7 @@ def test_mgrs_forward_at_every_precision(data_dir):
     for precision in range(6):
         expected = np.array([row[6 + precision] for row in rows])
         refs = in_zones(zone, lambda a, b, zone: kestrin.to_mgrs(a, b, precision, zone=zone), lat, lon)
-        np.testing.assert_array_equal(refs, expected)
+        np.testing.assert_array_equal(np.where(refs == "", "error", refs), expected)
 
 
 def test_mgrs_reverse_centres_corners_and_errors(data_dir):
