@@ -182,23 +182,27 @@ py::tuple to_mgrs(const Doubles& latitude, const Doubles& longitude, int precisi
 constexpr char foreign = '\x7f';
 
 // Copies text `index` of a numpy string array (UCS-4 when `wide`, bytes
-// otherwise; `width` characters each, NUL-padded) into a row of `stride`
-// bytes, NUL-terminated.
-void narrow(const char* data, bool wide, std::size_t width, std::size_t index, char* row) {
-    std::size_t length = 0;
-    if (wide) {
-        const auto* text = reinterpret_cast<const std::uint32_t*>(data) + index * width;
-        for (std::size_t k = 0; k < width; ++k)
-            if (text[k] != 0) length = k + 1;
-        for (std::size_t k = 0; k < length; ++k)
-            row[k] = text[k] == 0 || text[k] > 0x7e ? foreign : static_cast<char>(text[k]);
-    } else {
-        const char* text = data + index * width;
-        for (std::size_t k = 0; k < width; ++k)
-            if (text[k] != 0) length = k + 1;
-        for (std::size_t k = 0; k < length; ++k) row[k] = text[k] == 0 ? foreign : text[k];
+// otherwise; `width` characters each, NUL-padded) into a row of `width` + 1
+// bytes, NUL-terminated: the characters in one straight (vectorised) loop,
+// then the padding found from the end, then a NUL left before it marked.
+template <class Char>
+void narrow(const Char* text, std::size_t width, char* row) {
+    for (std::size_t k = 0; k < width; ++k) {
+        const auto c = static_cast<std::uint32_t>(text[k]);
+        row[k] = c > 0x7e ? foreign : static_cast<char>(c);
     }
+    std::size_t length = width;
+    while (length > 0 && row[length - 1] == '\0') --length;
     row[length] = '\0';
+    for (std::size_t k = 0; k < length; ++k) row[k] = row[k] == '\0' ? foreign : row[k];
+}
+
+void narrow(const char* data, bool wide, std::size_t width, std::size_t index, char* row) {
+    if (wide) {
+        narrow(reinterpret_cast<const std::uint32_t*>(data) + index * width, width, row);
+    } else {
+        narrow(reinterpret_cast<const unsigned char*>(data) + index * width, width, row);
+    }
 }
 
 py::tuple from_mgrs(const py::array& refs, bool centre, int threads) {
