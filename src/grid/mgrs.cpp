@@ -2,9 +2,9 @@
 // letters, the cells and the text. Pure and allocation-free.
 #include "kestrin/mgrs.hpp"
 
-#include "grid/int_field.hpp"
 #include "grid/utm_zone.hpp"
 #include "grid/utmups.hpp"
+#include "kestrin/digits.hpp"
 
 #include <array>
 #include <cmath>
@@ -49,7 +49,7 @@ constexpr int ups_south_end = 32;
 
 // ---- the letters --------------------------------------------------------
 
-constexpr std::string_view utm_bands = "CDEFGHJKLMNPQRSTUVWX";
+constexpr std::string_view utm_bands = grid::utm_band_letters;
 constexpr int equator_band = 10;  // N; the bands below it are southern
 /// Column letters in three sets of eight, repeating every three zones.
 constexpr std::array<std::string_view, 3> utm_columns = {"ABCDEFGH", "JKLMNPQR", "STUVWXYZ"};
@@ -176,19 +176,6 @@ int row_in_band(int band, int column, int periodic) {
     return band_holds(band, column, row) ? row : none;
 }
 
-/// The band index 0..19 that standard MGRS gives a latitude: its whole
-/// degree, 8 degrees a band from 80S, everything south of that C and
-/// everything from 80N X.
-int band_of_latitude(double latitude) {
-    if (latitude < -80.0) return 0;
-    if (latitude >= 80.0) return 19;
-    // The whole degree first: adding 80 to the latitude could round it up
-    // to the next degree.
-    int whole = static_cast<int>(latitude);
-    if (whole > latitude) --whole;
-    return (whole + 80) / 8;
-}
-
 // ---- forward ------------------------------------------------------------
 
 /// Where a coordinate falls in a range [first, end) of 100 km squares,
@@ -277,7 +264,7 @@ Error forward_utm(const GridPoint& point, double latitude, int precision, Mgrs& 
     const Cut y = cut(northing, end, on_end);
 
     const int band = std::fabs(latitude) < equator_tolerance ? (north ? equator_band : equator_band - 1)
-                                                             : band_of_latitude(latitude);
+                                                             : grid::band_index(latitude);
     const int column = static_cast<int>(x.square) - utm_first_column;
     const int signed_row = static_cast<int>(y.square) - (north ? 0 : utm_south_false_northing_rows);
     if (!band_holds(band, column, signed_row)) return Error::band;
@@ -335,18 +322,9 @@ Error check_letters(const Mgrs& ref) {
 }
 
 /// Writes `value` (0 .. 10^digits - 1) in `digits` digits, leading zeros
-/// included, two at a time from the right.
+/// included.
 char* put_number(char* out, std::int64_t value, int digits) {
-    auto left = static_cast<std::uint64_t>(value);
-    char* at = out + digits;
-    for (int i = digits; i >= 2; i -= 2) {
-        at -= 2;
-        const std::size_t pair = 2 * static_cast<std::size_t>(left % 100);
-        at[0] = grid::field_detail::digit_pairs[pair];
-        at[1] = grid::field_detail::digit_pairs[pair + 1];
-        left /= 100;
-    }
-    if (at != out) *out = static_cast<char>('0' + left);
+    kestrin::write_digits(out + digits, static_cast<std::uint64_t>(value), digits);
     return out + digits;
 }
 

@@ -34,8 +34,8 @@ constexpr double latitude_margin = 0.01;
 // its rounding to the metre.
 constexpr double ups_band_margin = 1.0;
 
-constexpr std::string_view utm_band_letters = "CDEFGHJKLMNPQRSTUVWX";
-constexpr double band_height = 8.0;
+using grid::band_height;
+using grid::utm_band_letters;
 
 bool on_a_cap(double latitude) { return latitude >= utm_north_limit || latitude < utm_south_limit; }
 
@@ -56,7 +56,7 @@ char band_of(double latitude) { return latitude == 0.0 && !northern(latitude) ? 
 Error project_utm(double latitude, double longitude, int zone, Projected& out, Extras extras) {
     const double offset = wrap(longitude - central_meridian(zone));
     if (!(std::fabs(offset) <= max_forced_offset)) return Error::far_from_meridian;
-    const projection::TmPoint tm = projection::tm_forward(offset, latitude, extras);
+    const projection::TmPoint tm = projection::tm_forward(latitude, offset, extras);
     const bool north = northern(latitude);
     out.point = GridPoint{zone, north, band_of(latitude), tm.x + utm_false_easting,
                           north ? tm.y : tm.y + utm_south_false_northing};
@@ -90,9 +90,8 @@ bool band_range(char band, double& south, double& north) {
 
 Error reverse_utm(const GridPoint& point, Geographic& out, Extras extras) {
     if (point.zone < utm_zone_first || point.zone > utm_zone_last) return Error::zone;
-    if (!(point.easting > 0.0 && point.easting < utm_easting_end)) return Error::easting;
-    // A southern 0: the equator, as a grid without false northing writes it.
-    const double northing = !point.north && point.northing == 0.0 ? utm_south_false_northing : point.northing;
+    if (!(point.easting >= 0.0 && point.easting <= utm_easting_end)) return Error::easting;
+    const double northing = written_northing(point.north, point.northing);
     if (point.north ? !(northing >= 0.0 && northing <= north_northing_high)
                     : !(northing >= south_northing_low && northing <= utm_south_false_northing)) {
         return Error::northing;
