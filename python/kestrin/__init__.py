@@ -128,25 +128,19 @@ def _shaped(array: np.ndarray, shape, scalar: bool):
     return array.item() if scalar else array
 
 
-_NOT_FINITE = _kestrin.errors["not_finite"]
-_LATITUDE = _kestrin.errors["latitude"]
-_LONGITUDE = _kestrin.errors["longitude"]
-
-
-def _raise_first(codes: np.ndarray, shape, scalar: bool, conversion: int, ups=False, lat=None) -> None:
-    """Raises ValueError for the first point in error, if any: its French
-    reason. `ups`: whether the points are on a cap's grid (a bool, or an
-    array by point); `lat`: the latitudes, for a value that is not finite
-    (the latitude's fault or the longitude's, as kestrin-conv reads it)."""
+def _raise_first(codes: np.ndarray, shape, scalar: bool, conversion: int, **point) -> None:
+    """Raises ValueError for the first point in error, if any, with its
+    French reason; `point` holds the arrays that say what was converted
+    (latitude, longitude; zone, north, band, easting, northing)."""
     bad = np.flatnonzero(codes)
     if bad.size == 0:
         return
     i = int(bad[0])
-    code = int(codes[i])
-    if code == _NOT_FINITE and lat is not None:
-        code = _LATITUDE if not np.isfinite(lat[i]) else _LONGITUDE
-    on_cap = bool(ups[i]) if isinstance(ups, np.ndarray) else bool(ups)
-    why = _kestrin.reason(code, conversion, on_cap)
+    values = {name: (a[i] if isinstance(a, np.ndarray) and a.ndim else a) for name, a in point.items()}
+    values = {name: (v.item() if isinstance(v, np.generic) else v) for name, v in values.items()}
+    if isinstance(values.get("band"), int):
+        values["band"] = chr(values["band"]) if values["band"] else ""
+    why = _kestrin.reason(int(codes[i]), conversion, **values)
     if scalar:
         raise ValueError(why)
     where = tuple(int(k) for k in np.unravel_index(i, shape)) if len(shape) > 1 else i
@@ -168,7 +162,7 @@ def to_utm(lat, lon, zone=None, *, errors: str = "nan", threads: int = 1) -> UTM
     choice = _zone(zone)
     z, hemisphere, band, easting, northing, codes = _kestrin.to_utm(la, lo, choice, _threads(threads))
     if errors == "raise":
-        _raise_first(codes, shape, scalar, _kestrin.conversion_to_grid, ups=choice == 0, lat=la)
+        _raise_first(codes, shape, scalar, _kestrin.conversion_to_grid, latitude=la, longitude=lo)
     valid = codes == 0
     return UTM(*(_shaped(a, shape, scalar) for a in (z, hemisphere, band, easting, northing, valid)))
 
@@ -234,14 +228,15 @@ def from_utm(zone, hemisphere, easting, northing, band=None, *, errors: str = "n
         np.asarray(easting, dtype=np.float64), np.asarray(northing, dtype=np.float64), dtype=None)
     lat, lon, codes = _kestrin.from_utm(z, h, b, e, n, _threads(threads))
     if errors == "raise":
-        _raise_first(codes, shape, scalar, _kestrin.conversion_from_grid, ups=z == 0)
+        _raise_first(codes, shape, scalar, _kestrin.conversion_from_grid, zone=z, north=h.astype(bool), band=b,
+                     easting=e, northing=n)
     valid = codes == 0
     return LatLon(*(_shaped(a, shape, scalar) for a in (lat, lon, valid)))
 
 
-def _with_mask(values, codes, shape, scalar, errors, conversion, ups, lat):
+def _with_mask(values, codes, shape, scalar, errors, conversion, lat, lon):
     if errors == "raise":
-        _raise_first(codes, shape, scalar, conversion, ups=ups, lat=lat)
+        _raise_first(codes, shape, scalar, conversion, latitude=lat, longitude=lon)
     result = _shaped(values, shape, scalar)
     if errors == "mask":
         return result, _shaped(codes == 0, shape, scalar)
@@ -262,7 +257,7 @@ def to_mgrs(lat, lon, precision: int = 5, *, zone=None, errors: str = "nan", thr
     (la, lo), shape, scalar = _flat(lat, lon)
     choice = _zone(zone)
     texts, codes = _kestrin.to_mgrs(la, lo, int(precision), choice, _threads(threads))
-    return _with_mask(texts, codes, shape, scalar, errors, _kestrin.conversion_to_mgrs, choice == 0, la)
+    return _with_mask(texts, codes, shape, scalar, errors, _kestrin.conversion_to_mgrs, la, lo)
 
 
 def _references(refs):
@@ -294,7 +289,7 @@ def _distortion(lat, lon, zone, errors, threads, which):
     (la, lo), shape, scalar = _flat(lat, lon)
     choice = _zone(zone)
     columns = _kestrin.distortion(la, lo, choice, _threads(threads))
-    return _with_mask(columns[which], columns[3], shape, scalar, errors, _kestrin.conversion_to_grid, choice == 0, la)
+    return _with_mask(columns[which], columns[3], shape, scalar, errors, _kestrin.conversion_to_grid, la, lo)
 
 
 def scale_factor(lat, lon, zone=None, *, errors: str = "nan", threads: int = 1):

@@ -3,7 +3,6 @@
 // arguments and raises), calls the library's bulk functions over slices of
 // them with the GIL released, and returns new arrays. Error codes come back
 // as uint8 arrays of kestrin::Error values.
-#include "conv/read_line.hpp"
 #include "kestrin/kestrin.hpp"
 #include "parallel.hpp"
 #include "parse.hpp"
@@ -287,16 +286,16 @@ py::tuple parse(const py::sequence& lines) {
     double* lat = latitudes.mutable_data();
     double* lon = longitudes.mutable_data();
     {
-        // One context for the whole sequence: a CSV header line speaks for
+        // One parser for the whole sequence: a CSV header line speaks for
         // the rows after it, as in a file.
         py::gil_scoped_release unlocked;
-        conv::ReadContext context;
+        LineParser parser;
         for (std::size_t i = 0; i < n; ++i) {
             std::string_view line = texts[i];
             // A line end is not part of the line (a CR before it neither).
             if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            const ParsedLine p = parse_line(line, context);
+            const ParsedLine p = parser.parse(line);
             lat[i] = p.latitude;
             lon[i] = p.longitude;
             reasons[i] = p.reason;
@@ -308,10 +307,13 @@ py::tuple parse(const py::sequence& lines) {
     return py::make_tuple(latitudes, longitudes, failures);
 }
 
-std::string reason_of(int code, int conversion, bool ups) {
+std::string reason_of(int code, int conversion, double latitude, double longitude, int zone, bool north,
+                      const std::string& band, double easting, double northing) {
     if (code < 0 || code > std::numeric_limits<std::uint8_t>::max() || conversion < 0 || conversion > 3)
         throw py::value_error("no such error code or conversion");
-    return std::string(reason(static_cast<kestrin::Error>(code), static_cast<Conversion>(conversion), ups));
+    const kestrin::GridPoint point{zone, north, band.size() == 1 ? band[0] : '\0', easting, northing};
+    return std::string(reason(static_cast<kestrin::Error>(code), static_cast<Conversion>(conversion),
+                              kestrin::LatLon{latitude, longitude}, point));
 }
 
 std::string name_of(int code) {
@@ -333,7 +335,9 @@ PYBIND11_MODULE(_kestrin, m) {
     m.def("from_mgrs", &from_mgrs, py::arg("references"), py::arg("centre"), py::arg("threads"));
     m.def("distortion", &distortion, py::arg("latitude"), py::arg("longitude"), py::arg("zone"), py::arg("threads"));
     m.def("parse", &parse, py::arg("lines"));
-    m.def("reason", &reason_of, py::arg("code"), py::arg("conversion"), py::arg("ups"));
+    m.def("reason", &reason_of, py::arg("code"), py::arg("conversion"), py::arg("latitude") = 0.0,
+          py::arg("longitude") = 0.0, py::arg("zone") = 0, py::arg("north") = true, py::arg("band") = "",
+          py::arg("easting") = 0.0, py::arg("northing") = 0.0);
     m.def("error_name", &name_of, py::arg("code"));
     m.attr("zone_standard") = kestrin::zone_standard;
     m.attr("zone_ups") = kestrin::zone_ups;

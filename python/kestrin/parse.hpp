@@ -1,16 +1,13 @@
-// Text lines to positions, as kestrin-conv reads them: its own reader
-// (conv::read_line) gives what a line holds, the library turns a UTM, UPS
-// or MGRS reference into its position (the centre of an MGRS cell), and a
-// line with several references must have them agree.
+// Text lines to positions, as kestrin-conv reads them: its own line
+// conversion (conv::Converter over conv::read_line and the library) asked
+// for the position alone, so that a line means here what it means there
+// (the forms, the centre of an MGRS cell, references that must agree, the
+// French reasons).
 #pragma once
 
-#include "kestrin/error.hpp"
+#include "conv/convert.hpp"
 
 #include <string_view>
-
-namespace conv {
-struct ReadContext;
-}
 
 namespace kestrin_python {
 
@@ -21,8 +18,17 @@ struct ParsedLine {
     std::string_view reason;  ///< French, plain ASCII; empty for a point
 };
 
-/// Reads one line (no line end). `context` carries what CSV header lines
-/// said to the lines after them, as in kestrin-conv.
-ParsedLine parse_line(std::string_view line, conv::ReadContext& context);
+/// Reads lines one after the other: a CSV header line speaks for the rows
+/// after it, as in a file.
+class LineParser {
+public:
+    LineParser();
+
+    /// Reads one line (no line end).
+    ParsedLine parse(std::string_view line);
+
+private:
+    conv::Converter converter_;
+};
 
 }  // namespace kestrin_python

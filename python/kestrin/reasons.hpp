@@ -1,11 +1,10 @@
 // Why a point gave no result, in French, as kestrin-conv says it after
-// "ERREUR : " (plain ASCII, the same texts). One kestrin::Error reads
-// differently by what was converted (a negative easting is an easting's
-// fault in a UTM reference and beyond the grid in an MGRS one) and where
-// (UTM or a polar cap).
+// "ERREUR : ": its own texts (conv/reasons.hpp), chosen as kestrin-conv
+// chooses them for each kind of conversion.
 #pragma once
 
 #include "kestrin/error.hpp"
+#include "kestrin/utmups.hpp"
 
 #include <string_view>
 
@@ -18,11 +17,11 @@ enum class Conversion {
     from_mgrs,  ///< an MGRS reference to a position
 };
 
-/// The French reason of `error` ("" for Error::none); `ups` for a point on
-/// a polar cap's grid (zone 0). Error::not_finite is the latitude's or the
-/// longitude's fault, as kestrin-conv reads a position: the caller says
-/// which by passing Error::latitude or Error::longitude instead.
-std::string_view reason(kestrin::Error error, Conversion conversion, bool ups);
+/// The French reason of `error` ("" for Error::none). `position` is the
+/// position converted (to_grid, to_mgrs); `point` the reference
+/// (from_grid).
+std::string_view reason(kestrin::Error error, Conversion conversion, const kestrin::LatLon& position,
+                        const kestrin::GridPoint& point);
 
 /// A line holding no point: a blank line, a comment or a CSV header, which
 /// kestrin-conv copies as they are.
