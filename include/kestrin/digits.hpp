@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace kestrin {
 
@@ -31,19 +32,22 @@ constexpr int digit_count(std::uint64_t value) {
     return count;
 }
 
-/// Writes the last `count` digits of `value` (0 <= count <= 20), leading
-/// zeros included, into the `count` bytes that end just before `end`, and
-/// returns where they begin. With count >= digit_count(value) that is the
-/// whole value, zero-padded.
-constexpr char* write_digits(char* end, std::uint64_t value, int count) {
+/// Writes `value` (below 10^count, count 0..20) in exactly `count` digits,
+/// leading zeros included, into the `count` bytes that end just before
+/// `end`, and returns where they begin. A 32-bit value is written with
+/// 32-bit arithmetic, the cheaper.
+template <typename Unsigned>
+constexpr char* write_digits(char* end, Unsigned value, int count) {
+    static_assert(std::is_unsigned_v<Unsigned>);
     char* at = end;
     for (; count >= 2; count -= 2) {
-        const std::size_t pair = 2 * static_cast<std::size_t>(value % 100);
-        *--at = digits_detail::pairs[pair + 1];
-        *--at = digits_detail::pairs[pair];
+        const char* pair = digits_detail::pairs.data() + 2 * static_cast<std::size_t>(value % 100);
+        at -= 2;
+        at[0] = pair[0];
+        at[1] = pair[1];
         value /= 100;
     }
-    if (count == 1) *--at = static_cast<char>('0' + value % 10);
+    if (count == 1) *--at = static_cast<char>('0' + value);
     return at;
 }
 

@@ -45,12 +45,14 @@ struct Resolved {
 };
 
 /// The point on the grid, as the chosen convention places it.
+// Left uninitialised: each line writes what it reads, and clearing the
+// dialogue's texts for every line would cost.
 struct Placed {
-    kestrin::Projected projected{};  // the standard conventions
-    kestrin::Mgrs mgrs{};
-    kestrin::DialogueTexts texts{};  // the dialogue's
-    double scale = 0.0;
-    double convergence = 0.0;
+    kestrin::Projected projected;  // the standard conventions
+    kestrin::Mgrs mgrs;
+    kestrin::DialogueTexts texts;  // the dialogue's
+    double scale;
+    double convergence;
 };
 
 /// What a line prints.

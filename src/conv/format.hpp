@@ -39,13 +39,17 @@ public:
     void put_unsigned(std::uint64_t value, int min_digits = 1) {
         const int count = std::max(kestrin::digit_count(value), min_digits);
         at_ += count;
-        kestrin::write_digits(at_, value, count);
+        if (value <= UINT32_MAX) {
+            kestrin::write_digits(at_, static_cast<std::uint32_t>(value), count);
+        } else {
+            kestrin::write_digits(at_, value, count);
+        }
     }
 
     /// Metres rounded to the nearest (halves up), in 7 digits or 8: the
     /// easting and northing of a UTM reference. Requires 0 <= metres < 99999999.5.
     void put_metres(double metres) {
-        const std::uint64_t value = round_half_up(metres);
+        const auto value = static_cast<std::uint32_t>(round_half_up(metres));
         const int count = value >= 10000000 ? 8 : 7;
         at_ += count;
         kestrin::write_digits(at_, value, count);
@@ -81,8 +85,9 @@ public:
     /// counting them first.
     template <int N>
     void put_digits(std::uint64_t value) {
+        static_assert(N >= 0 && N <= 9);  // below 10^9: 32 bits
         at_ += N;
-        kestrin::write_digits(at_, value, N);
+        kestrin::write_digits(at_, static_cast<std::uint32_t>(value), N);
     }
 
 private:

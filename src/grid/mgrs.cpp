@@ -157,6 +157,7 @@ constexpr std::array<BandRows, 20> band_rows = {{
 
 /// Whether the square of signed row `row` and column index 0..7 lies in
 /// band 0..19.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): band, column, row, as the table reads
 bool band_holds(int band, int column, int row) {
     const BandRows& rows = band_rows[static_cast<std::size_t>(band)];
     const int distance = column < 4 ? 3 - column : column - 4;
@@ -170,6 +171,7 @@ bool band_holds(int band, int column, int row) {
 /// column 0..7, or `none` when the band has no such square. A band spans
 /// fewer than 20 rows, so at most one row of the cycle falls in it.
 constexpr int none = -1000;
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): band, column, row, as the table reads
 int row_in_band(int band, int column, int periodic) {
     const int first = band_rows[static_cast<std::size_t>(band)].first - 1;  // every column's run starts here or later
     int row = first + ((periodic - first) % row_cycle + row_cycle) % row_cycle;
@@ -321,10 +323,10 @@ Error check_letters(const Mgrs& ref) {
     return index_in(utm_row_index, ref.row) < 0 ? Error::mgrs_row : Error::none;
 }
 
-/// Writes `value` (0 .. 10^digits - 1) in `digits` digits, leading zeros
-/// included.
+/// Writes `value` (0 .. 10^digits - 1, digits at most 5) in `digits`
+/// digits, leading zeros included.
 char* put_number(char* out, std::int64_t value, int digits) {
-    kestrin::write_digits(out + digits, static_cast<std::uint64_t>(value), digits);
+    kestrin::write_digits(out + digits, static_cast<std::uint32_t>(value), digits);
     return out + digits;
 }
 

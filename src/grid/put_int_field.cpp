@@ -8,6 +8,7 @@ namespace grid {
 
 namespace field_detail {
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): PUT_INT_FIELD's own order
 void put_any_field(char* begin, int width, int min_digits, std::int32_t value) {
     char* const end = begin + width;
     const bool negative = value < 0;

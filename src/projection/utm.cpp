@@ -76,6 +76,7 @@ std::optional<std::int32_t> band_of(double latitude) {
     return *bands_north_of_0 + band_offset;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): latitude, then longitude
 Projected redfearn_forward(double latitude, double longitude, std::int32_t zone) {
     const double central_meridian =
         static_cast<double>(std::int64_t{zone} - zone_west_of_0) * zone_width - half_zone_width;
