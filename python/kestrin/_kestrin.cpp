@@ -76,7 +76,7 @@ py::tuple to_utm(const Doubles& latitude, const Doubles& longitude, int zone, in
     kestrin::Error* errors = as_errors(codes);
     {
         py::gil_scoped_release unlocked;
-        for_slices(n, threads, [&](std::size_t begin, std::size_t end) {
+        for_slices(n, threads, [&](std::size_t /*slice*/, std::size_t begin, std::size_t end) {
             std::array<std::uint8_t, block> north{};
             std::array<char, block> letter{};
             for (std::size_t at = begin; at < end; at += block) {
@@ -121,7 +121,7 @@ py::tuple from_utm(const Int32s& zone, const UInt8s& north, const UInt32s& band,
     kestrin::Error* errors = as_errors(codes);
     {
         py::gil_scoped_release unlocked;
-        for_slices(n, threads, [&](std::size_t begin, std::size_t end) {
+        for_slices(n, threads, [&](std::size_t /*slice*/, std::size_t begin, std::size_t end) {
             std::array<char, block> letter{};
             for (std::size_t at = begin; at < end; at += block) {
                 const std::size_t m = std::min(block, end - at);
@@ -160,8 +160,8 @@ py::tuple to_mgrs(const Doubles& latitude, const Doubles& longitude, int precisi
     kestrin::Error* errors = as_errors(codes);
     {
         py::gil_scoped_release unlocked;
-        for_slices(n, threads, [&](std::size_t begin, std::size_t end) {
-            std::vector<char> rows(block * text_stride);
+        for_slices(n, threads, [&](std::size_t /*slice*/, std::size_t begin, std::size_t end) {
+            std::array<char, block * text_stride> rows{};
             for (std::size_t at = begin; at < end; at += block) {
                 const std::size_t m = std::min(block, end - at);
                 kestrin::to_mgrs_n(m, lat + at, lon + at, precision, rows.data(), text_stride, errors + at, zone);
@@ -220,16 +220,20 @@ py::tuple from_mgrs(const py::array& refs, bool centre, int threads) {
     double* lon = longitudes.mutable_data();
     kestrin::Error* errors = as_errors(codes);
     const kestrin::CellPoint where = centre ? kestrin::CellPoint::centre : kestrin::CellPoint::corner;
+    // Each slice's rows allocated here, before the threads start (an
+    // allocation that fails on a worker thread could not be reported);
+    // long texts (they are errors) take fewer rows at a time.
+    const std::size_t rows_at_once = std::max<std::size_t>(1, std::min(block, (block * 32) / stride));
+    const std::size_t slices = thread_count(n, threads);
+    std::vector<char> buffers(slices * rows_at_once * stride);
     {
         py::gil_scoped_release unlocked;
-        for_slices(n, threads, [&](std::size_t begin, std::size_t end) {
-            // Long texts (they are errors) take fewer rows at a time.
-            const std::size_t rows_at_once = std::max<std::size_t>(1, std::min(block, (block * 32) / stride));
-            std::vector<char> rows(rows_at_once * stride);
+        for_slices(n, threads, [&](std::size_t slice, std::size_t begin, std::size_t end) {
+            char* rows = buffers.data() + slice * rows_at_once * stride;
             for (std::size_t at = begin; at < end; at += rows_at_once) {
                 const std::size_t m = std::min(rows_at_once, end - at);
-                for (std::size_t i = 0; i < m; ++i) narrow(data, wide, width, at + i, rows.data() + i * stride);
-                kestrin::mgrs_reverse_n(m, rows.data(), stride, where, lat + at, lon + at, errors + at);
+                for (std::size_t i = 0; i < m; ++i) narrow(data, wide, width, at + i, rows + i * stride);
+                kestrin::mgrs_reverse_n(m, rows, stride, where, lat + at, lon + at, errors + at);
             }
         });
     }
@@ -251,7 +255,7 @@ py::tuple distortion(const Doubles& latitude, const Doubles& longitude, int zone
     kestrin::Error* errors = as_errors(codes);
     {
         py::gil_scoped_release unlocked;
-        for_slices(n, threads, [&](std::size_t begin, std::size_t end) {
+        for_slices(n, threads, [&](std::size_t /*slice*/, std::size_t begin, std::size_t end) {
             kestrin::distortion_n(end - begin, lat + begin, lon + begin, zone, k + begin, d + begin, c + begin,
                                   errors + begin);
         });

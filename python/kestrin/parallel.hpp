@@ -22,14 +22,15 @@ inline std::size_t thread_count(std::size_t count, int threads) {
     return std::max<std::size_t>(1, std::min(asked, count / points_per_thread));
 }
 
-/// Calls `work(begin, end)` on contiguous slices covering [0, count), one
-/// slice a thread, the first on the calling thread; returns when all are
-/// done. `work` must not throw. A thread the system refuses is run here.
+/// Calls `work(slice, begin, end)` on thread_count(count, threads)
+/// contiguous slices covering [0, count), one slice a thread, slice 0 on
+/// the calling thread; returns when all are done. `work` must not throw.
+/// A slice whose thread the system refuses runs here.
 template <class Work>
 void for_slices(std::size_t count, int threads, const Work& work) {
     const std::size_t n = thread_count(count, threads);
     if (n == 1) {
-        work(std::size_t{0}, count);
+        work(std::size_t{0}, std::size_t{0}, count);
         return;
     }
     // Slice i is [start(i), start(i + 1)): sizes differ by one at most.
@@ -40,12 +41,12 @@ void for_slices(std::size_t count, int threads, const Work& work) {
     pool.reserve(n - 1);
     for (std::size_t i = 1; i < n; ++i) {
         try {
-            pool.emplace_back(work, start(i), start(i + 1));
+            pool.emplace_back(work, i, start(i), start(i + 1));
         } catch (const std::system_error&) {
-            work(start(i), start(i + 1));
+            work(i, start(i), start(i + 1));
         }
     }
-    work(std::size_t{0}, start(1));
+    work(std::size_t{0}, std::size_t{0}, start(1));
     for (std::thread& t : pool) t.join();
 }
 
