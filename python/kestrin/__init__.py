@@ -1,0 +1,338 @@
+"""Positions on WGS 84 to UTM, UPS and MGRS references and back, over numpy.
+
+Every function takes numpy arrays (or anything numpy.asarray takes, pandas
+columns included) and scalars; arrays broadcast against each other, and the
+results have their shape. Scalars in give scalars out (Python float, int,
+str, bool).
+
+Each point is converted on its own: in its standard zone (the Norway and
+Svalbard exceptions included, UPS on the caps north of 84N and south of
+80S) unless a zone is forced with ``zone=``. An array never takes the zone
+of its first point.
+
+Units: degrees (latitude, longitude, convergence), metres (easting,
+northing), millimetres per kilometre (distortion). Latitude always comes
+before longitude.
+
+Accuracy: the transverse Mercator by Krueger's series to the sixth order
+(Karney 2011), within 0.1 micrometre of the exact projection up to 40
+degrees from the central meridian; UPS within 0.01 micrometre; the
+convergence within 1e-11 degree and the scale within 1e-13. A reference
+names the cell that holds the point (truncated, never rounded), as DMA TM
+8358.1 has it.
+
+Errors: ``errors="nan"`` (the default) gives NaN, an empty string or zone -1
+for a point that has no result, and the named results carry ``valid``, a
+boolean array; ``errors="mask"`` returns ``(result, valid)`` from the
+functions that return a single array; ``errors="raise"`` raises ValueError
+with the reason in French (kestrin-conv's words) for the first bad point.
+
+Threads: the loops run in compiled code without the GIL. ``threads=N``
+spreads one call over N threads (0: one per core); the caller's own threads
+scale as well.
+"""
+
+from __future__ import annotations
+
+from typing import NamedTuple
+
+import numpy as np
+
+from . import _kestrin
+
+__all__ = [
+    "UTM",
+    "LatLon",
+    "to_utm",
+    "from_utm",
+    "to_mgrs",
+    "from_mgrs",
+    "scale_factor",
+    "distortion",
+    "convergence",
+    "parse",
+    "MAX_PRECISION",
+]
+
+#: The finest MGRS precision: 5 digits per coordinate, 1 m.
+MAX_PRECISION = _kestrin.max_precision
+
+_ERROR_MODES = ("nan", "mask", "raise")
+
+
+class UTM(NamedTuple):
+    """Grid positions, as to_utm gives them.
+
+    zone: 1..60 for UTM, 0 for UPS (the caps), -1 for a point in error.
+    hemisphere: "N" or "S" ("" in error); the northing's false origin.
+    band: the MGRS band letter, C..X in UTM, A, B, Y, Z in UPS ("" in error).
+    easting, northing: metres, false origins included (500000 m east and
+    10000000 m north in the UTM south; 2000000 m both ways in UPS).
+    valid: True where the point has a result.
+    """
+
+    zone: np.ndarray
+    hemisphere: np.ndarray
+    band: np.ndarray
+    easting: np.ndarray
+    northing: np.ndarray
+    valid: np.ndarray
+
+
+class LatLon(NamedTuple):
+    """Geographic positions on WGS 84: degrees, north and east positive,
+    longitude in [-180, 180); NaN where ``valid`` is False."""
+
+    latitude: np.ndarray
+    longitude: np.ndarray
+    valid: np.ndarray
+
+
+def _check_errors(errors: str) -> None:
+    if errors not in _ERROR_MODES:
+        raise ValueError(f"errors must be one of {', '.join(map(repr, _ERROR_MODES))}, not {errors!r}")
+
+
+def _threads(threads: int) -> int:
+    threads = int(threads)
+    if threads < 0:
+        raise ValueError("threads must be 0 (one per core) or more")
+    return threads
+
+
+def _zone(zone) -> int:
+    """The zone choice of the library: -1 standard, 0 UPS, 1..60 forced."""
+    if zone is None:
+        return _kestrin.zone_standard
+    if isinstance(zone, str):
+        if zone.strip().lower() == "ups":
+            return _kestrin.zone_ups
+        raise ValueError(f"zone must be None, 'ups', 0 or 1..60, not {zone!r}")
+    if isinstance(zone, (bool, np.bool_)) or int(zone) != zone or not 0 <= int(zone) <= 60:
+        raise ValueError(f"zone must be None, 'ups', 0 or 1..60, not {zone!r}")
+    return int(zone)
+
+
+def _flat(*values, dtype=np.float64):
+    """The arguments as flat contiguous arrays of one broadcast shape, that
+    shape, and whether all were scalars."""
+    arrays = [np.asarray(v, dtype=dtype) for v in values]
+    scalar = all(a.ndim == 0 for a in arrays)
+    broadcast = np.broadcast_arrays(*arrays)
+    shape = broadcast[0].shape
+    return [np.ascontiguousarray(a).reshape(-1) for a in broadcast], shape, scalar
+
+
+def _shaped(array: np.ndarray, shape, scalar: bool):
+    array = array.reshape(shape)
+    return array.item() if scalar else array
+
+
+def _raise_first(codes: np.ndarray, shape, scalar: bool, conversion: int, **point) -> None:
+    """Raises ValueError for the first point in error, if any, with its
+    French reason; `point` holds the arrays that say what was converted
+    (latitude, longitude; zone, north, band, easting, northing)."""
+    bad = np.flatnonzero(codes)
+    if bad.size == 0:
+        return
+    i = int(bad[0])
+    values = {name: (a[i] if isinstance(a, np.ndarray) and a.ndim else a) for name, a in point.items()}
+    values = {name: (v.item() if isinstance(v, np.generic) else v) for name, v in values.items()}
+    if isinstance(values.get("band"), int):
+        values["band"] = chr(values["band"]) if values["band"] else ""
+    why = _kestrin.reason(int(codes[i]), conversion, **values)
+    if scalar:
+        raise ValueError(why)
+    where = tuple(int(k) for k in np.unravel_index(i, shape)) if len(shape) > 1 else i
+    raise ValueError(f"{why} (point {where}; {bad.size} in error)")
+
+
+def to_utm(lat, lon, zone=None, *, errors: str = "nan", threads: int = 1) -> UTM:
+    """UTM or UPS grid positions of (lat, lon), degrees.
+
+    zone: None for each point's standard zone (UTM with the Norway and
+    Svalbard exceptions from 80S, included, to 84N, excluded; UPS on the
+    caps); 1..60 to force a UTM zone (within 40 degrees of its central
+    meridian, not on a cap); 0 or "ups" to force UPS (the point's own cap).
+    lat in [-90, 90], lon in [-540, 540). Returns a UTM named tuple; easting
+    and northing within 0.1 micrometre of the exact projection.
+    """
+    _check_errors(errors)
+    (la, lo), shape, scalar = _flat(lat, lon)
+    choice = _zone(zone)
+    z, hemisphere, band, easting, northing, codes = _kestrin.to_utm(la, lo, choice, _threads(threads))
+    if errors == "raise":
+        _raise_first(codes, shape, scalar, _kestrin.conversion_to_grid, latitude=la, longitude=lo)
+    valid = codes == 0
+    return UTM(*(_shaped(a, shape, scalar) for a in (z, hemisphere, band, easting, northing, valid)))
+
+
+_NORTH = {"N": 1, "NORTH": 1, "NORD": 1, "S": 0, "SOUTH": 0, "SUD": 0}
+_NORTHERN_BANDS = frozenset("NPQRSTUVWXYZ")
+_BANDS = frozenset("CDEFGHJKLMNPQRSTUVWXABYZ")
+
+
+def _hemispheres(hemisphere, band):
+    """Hemispheres as 0/1: from bools, from "N"/"S" (north, south, nord,
+    sud, any case), or from the band letters when hemisphere is None."""
+    if hemisphere is None:
+        if band is None:
+            raise ValueError("from_utm needs a hemisphere or a band")
+        letters = np.char.upper(np.asarray(band, dtype=str))
+        return np.isin(letters, list(_NORTHERN_BANDS)).astype(np.uint8)
+    h = np.asarray(hemisphere)
+    if h.dtype.kind == "b":
+        return h.astype(np.uint8)
+    if h.dtype.kind in "US" or h.dtype == object:
+        words = np.char.upper(np.char.strip(h.astype(str)))
+        unknown = ~np.isin(words, list(_NORTH))
+        if unknown.any():
+            raise ValueError(f"hemisphere must be N or S, not {words[unknown].flat[0]!r}")
+        return np.isin(words, ["N", "NORTH", "NORD"]).astype(np.uint8)
+    raise TypeError("hemisphere: bool (True for north) or 'N'/'S'")
+
+
+def _zones(zone):
+    """Zones as int32, an impossible one (-2) for anything not 0..60."""
+    z = np.asarray(zone, dtype=np.float64)
+    good = (z == np.floor(z)) & (z >= 0) & (z <= 60)
+    return np.where(good, z, -2).astype(np.int32)
+
+
+def _band_codes(band):
+    """Band letters as code points, 0 for none; a text of more than one
+    letter stands as "?", which no band is."""
+    if band is None:
+        return np.uint32(0)
+    b = np.char.upper(np.asarray(band, dtype=str))
+    b = np.asarray(np.where(np.char.str_len(b) > 1, "?", b), dtype="U1")
+    return np.ascontiguousarray(b).view(np.uint32).reshape(b.shape)
+
+
+def from_utm(zone, hemisphere, easting, northing, band=None, *, errors: str = "nan", threads: int = 1) -> LatLon:
+    """Geographic positions of UTM or UPS grid positions.
+
+    zone: 1..60 for UTM, 0 for UPS. hemisphere: True or "N" for the north,
+    False or "S" for the south (the northing's false origin), or None to take
+    it from band. easting, northing: metres, false origins included; UTM
+    easting in (0, 6000000), northing [0, 9600000] north and [800000,
+    10000000] south (a southern 0 is the equator); UPS within the cap's MGRS
+    range. band: an optional band letter (either case) that must hold the
+    point (within 0.01 degree). The position within 0.1 micrometre on the
+    ground.
+    """
+    _check_errors(errors)
+    north = _hemispheres(hemisphere, band)
+    (z, h, b, e, n), shape, scalar = _flat(
+        _zones(zone), north, _band_codes(band),
+        np.asarray(easting, dtype=np.float64), np.asarray(northing, dtype=np.float64), dtype=None)
+    lat, lon, codes = _kestrin.from_utm(z, h, b, e, n, _threads(threads))
+    if errors == "raise":
+        _raise_first(codes, shape, scalar, _kestrin.conversion_from_grid, zone=z, north=h.astype(bool), band=b,
+                     easting=e, northing=n)
+    valid = codes == 0
+    return LatLon(*(_shaped(a, shape, scalar) for a in (lat, lon, valid)))
+
+
+def _with_mask(values, codes, shape, scalar, errors, conversion, lat, lon):
+    if errors == "raise":
+        _raise_first(codes, shape, scalar, conversion, latitude=lat, longitude=lon)
+    result = _shaped(values, shape, scalar)
+    if errors == "mask":
+        return result, _shaped(codes == 0, shape, scalar)
+    return result
+
+
+def to_mgrs(lat, lon, precision: int = 5, *, zone=None, errors: str = "nan", threads: int = 1):
+    """MGRS references of (lat, lon), degrees, unspaced ("32TLR3420077664"),
+    as a numpy str_ array ("" for a point in error).
+
+    precision: digits per coordinate, 0 (the 100 km square) to 5 (1 m). The
+    reference names the cell that holds the point, truncated. zone: as for
+    to_utm. errors="mask" returns (references, valid).
+    """
+    _check_errors(errors)
+    if isinstance(precision, (bool, np.bool_)) or int(precision) != precision or not 0 <= precision <= MAX_PRECISION:
+        raise ValueError(f"precision must be 0..{MAX_PRECISION}, not {precision!r}")
+    (la, lo), shape, scalar = _flat(lat, lon)
+    choice = _zone(zone)
+    texts, codes = _kestrin.to_mgrs(la, lo, int(precision), choice, _threads(threads))
+    return _with_mask(texts, codes, shape, scalar, errors, _kestrin.conversion_to_mgrs, la, lo)
+
+
+def _references(refs):
+    r = np.asarray(refs)
+    if r.dtype.kind not in "US":
+        r = r.astype(str)
+    return r
+
+
+def from_mgrs(refs, centre: bool = True, *, errors: str = "nan", threads: int = 1) -> LatLon:
+    """Geographic positions of MGRS references ("32TLR3420077664",
+    "32T LR 34200 77664", "ZAH0000000000"; letters in either case), at the
+    centre of each cell, or at its south-west corner with centre=False.
+    """
+    _check_errors(errors)
+    r = _references(refs)
+    scalar = r.ndim == 0
+    shape = r.shape
+    flat = np.ascontiguousarray(r).reshape(-1)
+    lat, lon, codes = _kestrin.from_mgrs(flat, bool(centre), _threads(threads))
+    if errors == "raise":
+        _raise_first(codes, shape, scalar, _kestrin.conversion_from_mgrs)
+    valid = codes == 0
+    return LatLon(*(_shaped(a, shape, scalar) for a in (lat, lon, valid)))
+
+
+def _distortion(lat, lon, zone, errors, threads, which):
+    _check_errors(errors)
+    (la, lo), shape, scalar = _flat(lat, lon)
+    choice = _zone(zone)
+    columns = _kestrin.distortion(la, lo, choice, _threads(threads))
+    return _with_mask(columns[which], columns[3], shape, scalar, errors, _kestrin.conversion_to_grid, la, lo)
+
+
+def scale_factor(lat, lon, zone=None, *, errors: str = "nan", threads: int = 1):
+    """The point scale factor k of the projection at (lat, lon), in the zone
+    chosen as for to_utm: 0.9996 on a UTM central meridian, 0.994 at a pole.
+    Within 1e-13 of the exact projection."""
+    return _distortion(lat, lon, zone, errors, threads, 0)
+
+
+def distortion(lat, lon, zone=None, *, errors: str = "nan", threads: int = 1):
+    """The distortion (k - 1) * 1e6, millimetres per kilometre, at (lat,
+    lon): -400 on a UTM central meridian, about +1000 at 3.3 degrees from it
+    on the equator."""
+    return _distortion(lat, lon, zone, errors, threads, 1)
+
+
+def convergence(lat, lon, zone=None, *, errors: str = "nan", threads: int = 1):
+    """The meridian convergence at (lat, lon), degrees: the bearing of grid
+    north clockwise from true north. Within 1e-11 degree."""
+    return _distortion(lat, lon, zone, errors, threads, 2)
+
+
+def parse(lines, *, errors: str = "nan") -> LatLon:
+    """Positions from text lines, read as kestrin-conv reads them.
+
+    A line holds a position (decimal degrees with a point or a decimal
+    comma, degrees-minutes-seconds 45d49m57.4s or 45:49:57.4, hemisphere
+    letters N S E W O before or after the values) or a UTM, UPS or MGRS
+    reference (32T 0334200 5077665, Z 2000000 2000000, 32TLR3420077664,
+    whose cell's centre is taken). A str is one line (scalar out); a list of
+    str or bytes gives arrays. A line end at the end is dropped. Blank lines,
+    comments (#) and CSV headers give no point. A CSV header line sets what
+    the rows after it hold, as in a file.
+    """
+    _check_errors(errors)
+    scalar = isinstance(lines, (str, bytes))
+    sequence = [lines] if scalar else list(lines)
+    lat, lon, failures = _kestrin.parse(sequence)
+    if errors == "raise" and failures:
+        i = min(failures)
+        raise ValueError(failures[i] if scalar else f"{failures[i]} (line {i}; {len(failures)} in error)")
+    valid = np.ones(len(sequence), dtype=bool)
+    if failures:
+        valid[list(failures)] = False
+    shape = (len(sequence),)
+    return LatLon(*(_shaped(a, () if scalar else shape, scalar) for a in (lat, lon, valid)))

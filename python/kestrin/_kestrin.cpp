@@ -1,0 +1,361 @@
+// The compiled half of the Python module: each function takes flat,
+// contiguous numpy arrays (the Python half broadcasts, reshapes, checks the
+// arguments and raises), calls the library's bulk functions over slices of
+// them with the GIL released, and returns new arrays. Error codes come back
+// as uint8 arrays of kestrin::Error values.
+#include "kestrin/kestrin.hpp"
+#include "parallel.hpp"
+#include "parse.hpp"
+#include "reasons.hpp"
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace kestrin_python {
+namespace {
+
+using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
+using Int32s = py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>;
+using UInt8s = py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>;
+using UInt32s = py::array_t<std::uint32_t, py::array::c_style | py::array::forcecast>;
+
+// The points a slice converts at a time into its own small buffers (the
+// texts and letters the library writes as bytes), so that no buffer grows
+// with the array.
+constexpr std::size_t block = 1024;
+
+// MGRS rows as the bulk functions write them: the longest text and its NUL.
+constexpr std::size_t text_stride = kestrin::mgrs_max_length + 2;
+
+std::size_t size_of(const py::array& a) { return static_cast<std::size_t>(a.size()); }
+
+void check_same_size(std::initializer_list<std::size_t> sizes) {
+    if (std::adjacent_find(sizes.begin(), sizes.end(), std::not_equal_to<>()) != sizes.end())
+        throw py::value_error("arrays of different lengths");
+}
+
+// A numpy array of `count` Unicode strings of `width` characters (UCS-4).
+py::array unicode_array(std::size_t count, std::size_t width) {
+    return py::array(py::dtype("U" + std::to_string(width)), std::vector<py::ssize_t>{static_cast<py::ssize_t>(count)});
+}
+
+kestrin::Error* as_errors(py::array_t<std::uint8_t>& codes) {
+    static_assert(sizeof(kestrin::Error) == sizeof(std::uint8_t));
+    return reinterpret_cast<kestrin::Error*>(codes.mutable_data());
+}
+
+py::tuple to_utm(const Doubles& latitude, const Doubles& longitude, int zone, int threads) {
+    const std::size_t n = size_of(latitude);
+    check_same_size({n, size_of(longitude)});
+    Int32s zones(static_cast<py::ssize_t>(n));
+    py::array hemispheres = unicode_array(n, 1);
+    py::array bands = unicode_array(n, 1);
+    Doubles eastings(static_cast<py::ssize_t>(n));
+    Doubles northings(static_cast<py::ssize_t>(n));
+    py::array_t<std::uint8_t> codes(static_cast<py::ssize_t>(n));
+
+    const double* lat = latitude.data();
+    const double* lon = longitude.data();
+    std::int32_t* z = zones.mutable_data();
+    auto* hemisphere = static_cast<std::uint32_t*>(hemispheres.mutable_data());
+    auto* band = static_cast<std::uint32_t*>(bands.mutable_data());
+    double* e = eastings.mutable_data();
+    double* nn = northings.mutable_data();
+    kestrin::Error* errors = as_errors(codes);
+    {
+        py::gil_scoped_release unlocked;
+        for_slices(n, threads, [&](std::size_t /*slice*/, std::size_t begin, std::size_t end) {
+            std::array<std::uint8_t, block> north{};
+            std::array<char, block> letter{};
+            for (std::size_t at = begin; at < end; at += block) {
+                const std::size_t m = std::min(block, end - at);
+                kestrin::GridColumns out;
+                out.zone = z + at;
+                out.north = north.data();
+                out.band = letter.data();
+                out.easting = e + at;
+                out.northing = nn + at;
+                kestrin::utmups_forward_n(m, lat + at, lon + at, zone, out, errors + at);
+                for (std::size_t i = 0; i < m; ++i) {
+                    const bool ok = errors[at + i] == kestrin::Error::none;
+                    hemisphere[at + i] = ok ? (north[i] != 0 ? U'N' : U'S') : 0;
+                    band[at + i] = ok ? static_cast<unsigned char>(letter[i]) : 0;
+                }
+            }
+        });
+    }
+    return py::make_tuple(zones, hemispheres, bands, eastings, northings, codes);
+}
+
+// Band letters as code points, 0 for none: anything but an upper-case
+// ASCII letter is a band no zone has.
+constexpr char unknown_band = '?';
+
+py::tuple from_utm(const Int32s& zone, const UInt8s& north, const UInt32s& band, const Doubles& easting,
+                   const Doubles& northing, int threads) {
+    const std::size_t n = size_of(zone);
+    check_same_size({n, size_of(north), size_of(band), size_of(easting), size_of(northing)});
+    Doubles latitudes(static_cast<py::ssize_t>(n));
+    Doubles longitudes(static_cast<py::ssize_t>(n));
+    py::array_t<std::uint8_t> codes(static_cast<py::ssize_t>(n));
+
+    const std::int32_t* z = zone.data();
+    const std::uint8_t* hemisphere = north.data();
+    const std::uint32_t* letters = band.data();
+    const double* e = easting.data();
+    const double* nn = northing.data();
+    double* lat = latitudes.mutable_data();
+    double* lon = longitudes.mutable_data();
+    kestrin::Error* errors = as_errors(codes);
+    {
+        py::gil_scoped_release unlocked;
+        for_slices(n, threads, [&](std::size_t /*slice*/, std::size_t begin, std::size_t end) {
+            std::array<char, block> letter{};
+            for (std::size_t at = begin; at < end; at += block) {
+                const std::size_t m = std::min(block, end - at);
+                for (std::size_t i = 0; i < m; ++i) {
+                    const std::uint32_t c = letters[at + i];
+                    letter[i] = c == 0 ? '\0' : c >= 'A' && c <= 'Z' ? static_cast<char>(c) : unknown_band;
+                }
+                kestrin::utmups_reverse_n(m, z + at, hemisphere + at, letter.data(), e + at, nn + at, lat + at,
+                                          lon + at, errors + at);
+                for (std::size_t i = 0; i < m; ++i) {
+                    if (letter[i] == unknown_band && errors[at + i] == kestrin::Error::none) {
+                        errors[at + i] = kestrin::Error::band;
+                        lat[at + i] = lon[at + i] = std::numeric_limits<double>::quiet_NaN();
+                    }
+                }
+            }
+        });
+    }
+    return py::make_tuple(latitudes, longitudes, codes);
+}
+
+// The width of an unspaced reference: the zone's two digits (UTM), the
+// band, the square's two letters and the digits.
+std::size_t mgrs_width(int precision) { return 5 + 2 * static_cast<std::size_t>(precision); }
+
+py::tuple to_mgrs(const Doubles& latitude, const Doubles& longitude, int precision, int zone, int threads) {
+    const std::size_t n = size_of(latitude);
+    check_same_size({n, size_of(longitude)});
+    if (precision < 0 || precision > kestrin::mgrs_max_precision) throw py::value_error("precision out of range");
+    const std::size_t width = mgrs_width(precision);
+    py::array texts = unicode_array(n, width);
+    py::array_t<std::uint8_t> codes(static_cast<py::ssize_t>(n));
+    const double* lat = latitude.data();
+    const double* lon = longitude.data();
+    auto* out = static_cast<std::uint32_t*>(texts.mutable_data());
+    kestrin::Error* errors = as_errors(codes);
+    {
+        py::gil_scoped_release unlocked;
+        for_slices(n, threads, [&](std::size_t /*slice*/, std::size_t begin, std::size_t end) {
+            std::array<char, block * text_stride> rows{};
+            for (std::size_t at = begin; at < end; at += block) {
+                const std::size_t m = std::min(block, end - at);
+                kestrin::to_mgrs_n(m, lat + at, lon + at, precision, rows.data(), text_stride, errors + at, zone);
+                for (std::size_t i = 0; i < m; ++i) {
+                    const char* row = rows.data() + i * text_stride;
+                    std::uint32_t* text = out + (at + i) * width;
+                    for (std::size_t k = 0; k < width; ++k) text[k] = static_cast<unsigned char>(row[k]);
+                }
+            }
+        });
+    }
+    return py::make_tuple(texts, codes);
+}
+
+// A code point that no reference holds, standing for a character that does
+// not fit in a byte or a NUL inside the text (which would end it early).
+constexpr char foreign = '\x7f';
+
+// Copies text `index` of a numpy string array (UCS-4 when `wide`, bytes
+// otherwise; `width` characters each, NUL-padded) into a row of `width` + 1
+// bytes, NUL-terminated: the characters in one straight (vectorised) loop,
+// then the padding found from the end, then a NUL left before it marked.
+template <class Char>
+void narrow(const Char* text, std::size_t width, char* row) {
+    for (std::size_t k = 0; k < width; ++k) {
+        const auto c = static_cast<std::uint32_t>(text[k]);
+        row[k] = c > 0x7e ? foreign : static_cast<char>(c);
+    }
+    std::size_t length = width;
+    while (length > 0 && row[length - 1] == '\0') --length;
+    row[length] = '\0';
+    for (std::size_t k = 0; k < length; ++k) row[k] = row[k] == '\0' ? foreign : row[k];
+}
+
+void narrow(const char* data, bool wide, std::size_t width, std::size_t index, char* row) {
+    if (wide) {
+        narrow(reinterpret_cast<const std::uint32_t*>(data) + index * width, width, row);
+    } else {
+        narrow(reinterpret_cast<const unsigned char*>(data) + index * width, width, row);
+    }
+}
+
+py::tuple from_mgrs(const py::array& refs, bool centre, int threads) {
+    const char kind = refs.dtype().kind();
+    if ((kind != 'U' && kind != 'S') || !(refs.flags() & py::array::c_style))
+        throw py::type_error("references: a contiguous numpy array of str or bytes");
+    const std::size_t n = size_of(refs);
+    const bool wide = kind == 'U';
+    const std::size_t width = static_cast<std::size_t>(refs.itemsize()) / (wide ? 4 : 1);
+    const std::size_t stride = width + 1;
+    Doubles latitudes(static_cast<py::ssize_t>(n));
+    Doubles longitudes(static_cast<py::ssize_t>(n));
+    py::array_t<std::uint8_t> codes(static_cast<py::ssize_t>(n));
+    const auto* data = static_cast<const char*>(refs.data());
+    double* lat = latitudes.mutable_data();
+    double* lon = longitudes.mutable_data();
+    kestrin::Error* errors = as_errors(codes);
+    const kestrin::CellPoint where = centre ? kestrin::CellPoint::centre : kestrin::CellPoint::corner;
+    // Each slice's rows allocated here, before the threads start (an
+    // allocation that fails on a worker thread could not be reported);
+    // long texts (they are errors) take fewer rows at a time.
+    const std::size_t rows_at_once = std::max<std::size_t>(1, std::min(block, (block * 32) / stride));
+    const std::size_t slices = thread_count(n, threads);
+    std::vector<char> buffers(slices * rows_at_once * stride);
+    {
+        py::gil_scoped_release unlocked;
+        for_slices(n, threads, [&](std::size_t slice, std::size_t begin, std::size_t end) {
+            char* rows = buffers.data() + slice * rows_at_once * stride;
+            for (std::size_t at = begin; at < end; at += rows_at_once) {
+                const std::size_t m = std::min(rows_at_once, end - at);
+                for (std::size_t i = 0; i < m; ++i) narrow(data, wide, width, at + i, rows + i * stride);
+                kestrin::mgrs_reverse_n(m, rows, stride, where, lat + at, lon + at, errors + at);
+            }
+        });
+    }
+    return py::make_tuple(latitudes, longitudes, codes);
+}
+
+py::tuple distortion(const Doubles& latitude, const Doubles& longitude, int zone, int threads) {
+    const std::size_t n = size_of(latitude);
+    check_same_size({n, size_of(longitude)});
+    Doubles scales(static_cast<py::ssize_t>(n));
+    Doubles mm_per_km(static_cast<py::ssize_t>(n));
+    Doubles convergences(static_cast<py::ssize_t>(n));
+    py::array_t<std::uint8_t> codes(static_cast<py::ssize_t>(n));
+    const double* lat = latitude.data();
+    const double* lon = longitude.data();
+    double* k = scales.mutable_data();
+    double* d = mm_per_km.mutable_data();
+    double* c = convergences.mutable_data();
+    kestrin::Error* errors = as_errors(codes);
+    {
+        py::gil_scoped_release unlocked;
+        for_slices(n, threads, [&](std::size_t /*slice*/, std::size_t begin, std::size_t end) {
+            kestrin::distortion_n(end - begin, lat + begin, lon + begin, zone, k + begin, d + begin, c + begin,
+                                  errors + begin);
+        });
+    }
+    return py::make_tuple(scales, mm_per_km, convergences, codes);
+}
+
+// Lines are str (read as UTF-8) or bytes (as they are), as a file's lines
+// reach kestrin-conv. Returns latitudes, longitudes and {index: reason}
+// for the lines without a point.
+py::tuple parse(const py::sequence& lines) {
+    const std::size_t n = py::len(lines);
+    std::vector<std::string_view> texts(n);
+    std::vector<py::object> kept(n);  // keeps each text's buffer alive without the GIL
+    for (std::size_t i = 0; i < n; ++i) {
+        kept[i] = lines[i];
+        PyObject* o = kept[i].ptr();
+        if (PyUnicode_Check(o)) {
+            Py_ssize_t size = 0;
+            const char* utf8 = PyUnicode_AsUTF8AndSize(o, &size);
+            if (utf8 == nullptr) throw py::error_already_set();
+            texts[i] = {utf8, static_cast<std::size_t>(size)};
+        } else if (PyBytes_Check(o)) {
+            texts[i] = {PyBytes_AS_STRING(o), static_cast<std::size_t>(PyBytes_GET_SIZE(o))};
+        } else {
+            throw py::type_error("lines: str or bytes");
+        }
+    }
+    Doubles latitudes(static_cast<py::ssize_t>(n));
+    Doubles longitudes(static_cast<py::ssize_t>(n));
+    std::vector<std::string_view> reasons(n);
+    double* lat = latitudes.mutable_data();
+    double* lon = longitudes.mutable_data();
+    {
+        // One parser for the whole sequence: a CSV header line speaks for
+        // the rows after it, as in a file.
+        py::gil_scoped_release unlocked;
+        LineParser parser;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string_view line = texts[i];
+            // A line end is not part of the line (a CR before it neither).
+            if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            const ParsedLine p = parser.parse(line);
+            lat[i] = p.latitude;
+            lon[i] = p.longitude;
+            reasons[i] = p.reason;
+        }
+    }
+    py::dict failures;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!reasons[i].empty()) failures[py::int_(i)] = py::str(reasons[i].data(), reasons[i].size());
+    return py::make_tuple(latitudes, longitudes, failures);
+}
+
+std::string reason_of(int code, int conversion, double latitude, double longitude, int zone, bool north,
+                      const std::string& band, double easting, double northing) {
+    if (code < 0 || code > std::numeric_limits<std::uint8_t>::max() || conversion < 0 || conversion > 3)
+        throw py::value_error("no such error code or conversion");
+    const kestrin::GridPoint point{zone, north, band.size() == 1 ? band[0] : '\0', easting, northing};
+    return std::string(reason(static_cast<kestrin::Error>(code), static_cast<Conversion>(conversion),
+                              kestrin::LatLon{latitude, longitude}, point));
+}
+
+std::string name_of(int code) {
+    if (code < 0 || code > std::numeric_limits<std::uint8_t>::max()) throw py::value_error("no such error code");
+    return std::string(kestrin::error_name(static_cast<kestrin::Error>(code)));
+}
+
+}  // namespace
+}  // namespace kestrin_python
+
+PYBIND11_MODULE(_kestrin, m) {
+    using namespace kestrin_python;
+    m.doc() = "The compiled part of kestrin: flat arrays in, flat arrays and error codes out.";
+    m.def("to_utm", &to_utm, py::arg("latitude"), py::arg("longitude"), py::arg("zone"), py::arg("threads"));
+    m.def("from_utm", &from_utm, py::arg("zone"), py::arg("north"), py::arg("band"), py::arg("easting"),
+          py::arg("northing"), py::arg("threads"));
+    m.def("to_mgrs", &to_mgrs, py::arg("latitude"), py::arg("longitude"), py::arg("precision"), py::arg("zone"),
+          py::arg("threads"));
+    m.def("from_mgrs", &from_mgrs, py::arg("references"), py::arg("centre"), py::arg("threads"));
+    m.def("distortion", &distortion, py::arg("latitude"), py::arg("longitude"), py::arg("zone"), py::arg("threads"));
+    m.def("parse", &parse, py::arg("lines"));
+    m.def("reason", &reason_of, py::arg("code"), py::arg("conversion"), py::arg("latitude") = 0.0,
+          py::arg("longitude") = 0.0, py::arg("zone") = 0, py::arg("north") = true, py::arg("band") = "",
+          py::arg("easting") = 0.0, py::arg("northing") = 0.0);
+    m.def("error_name", &name_of, py::arg("code"));
+    m.attr("zone_standard") = kestrin::zone_standard;
+    m.attr("zone_ups") = kestrin::zone_ups;
+    m.attr("max_precision") = kestrin::mgrs_max_precision;
+    // The codes the error arrays hold, by name, and the conversions reason() knows.
+    py::dict codes;
+    for (int code = 0; code <= std::numeric_limits<std::uint8_t>::max(); ++code) {
+        const std::string_view name = kestrin::error_name(static_cast<kestrin::Error>(code));
+        if (name == "unknown") break;
+        codes[py::str(name.data(), name.size())] = code;
+    }
+    m.attr("errors") = codes;
+    m.attr("conversion_to_grid") = static_cast<int>(Conversion::to_grid);
+    m.attr("conversion_to_mgrs") = static_cast<int>(Conversion::to_mgrs);
+    m.attr("conversion_from_grid") = static_cast<int>(Conversion::from_grid);
+    m.attr("conversion_from_mgrs") = static_cast<int>(Conversion::from_mgrs);
+}

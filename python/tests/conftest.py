@@ -1,0 +1,83 @@
+"""What the tests share: kestrin-conv, the corpus it is compared on, the
+committed fixtures, and kestrin-conv's own formatting of numbers.
+
+The build passes KESTRIN_CONV (the program), KESTRIN_MAKE_CORPUS (the
+corpus generator) and KESTRIN_DATA (tests/data); run by hand:
+
+    PYTHONPATH=build/python/python KESTRIN_CONV=build/python/kestrin-conv \
+    KESTRIN_MAKE_CORPUS=build/python/python/kestrin_python_corpus \
+    /usr/bin/python3 -m pytest python/tests
+"""
+
+from __future__ import annotations
+
+import os
+import pathlib
+import subprocess
+
+import numpy as np
+import pytest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+
+
+def _program(variable: str) -> pathlib.Path:
+    path = os.environ.get(variable)
+    if not path:
+        pytest.skip(f"{variable} is not set (the build's test sets it)")
+    return pathlib.Path(path)
+
+
+@pytest.fixture(scope="session")
+def data_dir() -> pathlib.Path:
+    return pathlib.Path(os.environ.get("KESTRIN_DATA", ROOT / "tests" / "data"))
+
+
+@pytest.fixture(scope="session")
+def conv():
+    """Runs kestrin-conv with `args` on `lines`; returns its output lines."""
+    program = _program("KESTRIN_CONV")
+
+    def run(args: list[str], lines: list[str]) -> list[str]:
+        done = subprocess.run([str(program), *args], input="".join(line + "\n" for line in lines).encode(),
+                              capture_output=True, check=False)
+        assert done.returncode in (0, 1), done.stderr.decode(errors="replace")
+        return done.stdout.decode().splitlines()
+
+    return run
+
+
+@pytest.fixture(scope="session")
+def corpus_positions() -> list[str]:
+    """The cross-platform corpus, one "latitude longitude" line a position."""
+    program = _program("KESTRIN_MAKE_CORPUS")
+    text = subprocess.run([str(program)], capture_output=True, check=True).stdout.decode()
+    values = text.split("\n")[:-1]
+    assert len(values) % 2 == 0 and len(values) >= 400000
+    return [f"{a} {b}" for a, b in zip(values[0::2], values[1::2])]
+
+
+def read_table(path: pathlib.Path) -> list[list[str]]:
+    """A fixture's rows: tab-separated fields, comments dropped."""
+    with open(path, encoding="utf-8") as f:
+        return [line.rstrip("\n").split("\t") for line in f if line.strip() and not line.startswith("#")]
+
+
+# kestrin-conv's number formats, vectorised: the same roundings on the same
+# doubles (halves up on the magnitude, no sign for a value that rounds to 0).
+
+def _half_up(value: np.ndarray) -> np.ndarray:
+    value = np.where(np.isfinite(value), value, 0.0)  # rows in error: their text is replaced
+    whole = np.trunc(value)
+    return whole.astype(np.uint64) + (value - whole >= 0.5)
+
+
+def fixed(values: np.ndarray, decimals: int) -> list[str]:
+    units = _half_up(np.abs(values) * float(10**decimals))
+    unit = 10**decimals
+    negative = (values < 0) & (units != 0)
+    return [f"{'-' if n else ''}{u // unit}.{u % unit:0{decimals}d}" for u, n in zip(units.tolist(), negative.tolist())]
+
+
+def metres(values: np.ndarray) -> list[str]:
+    return [f"{m:07d}" for m in _half_up(values).tolist()]

@@ -1,0 +1,100 @@
+"""The module's shape as a Python user meets it: scalars and arrays,
+broadcasting, the named results, threads and the GIL."""
+
+from __future__ import annotations
+
+import threading
+
+import numpy as np
+import pytest
+
+import kestrin
+
+
+@pytest.fixture(scope="module")
+def points():
+    rng = np.random.default_rng(16)
+    n = 200_000
+    return rng.uniform(-90, 90, n), rng.uniform(-180, 180, n)
+
+
+def test_scalars_in_scalars_out():
+    r = kestrin.to_utm(45.8326, 6.8652)
+    assert (r.zone, r.hemisphere, r.band, r.valid) == (32, "N", "T", True)
+    # GeoConvert -u -p 3: 32n 334200.770 5077664.590
+    assert isinstance(r.easting, float) and abs(r.easting - 334200.770) < 0.0005
+    assert abs(r.northing - 5077664.590) < 0.0005
+    assert kestrin.to_mgrs(45.8326, 6.8652) == "32TLR3420077664"
+    assert kestrin.to_mgrs(90, 0) == "ZAH0000000000"
+    p = kestrin.from_mgrs("32TLR3420077664")
+    assert isinstance(p.latitude, float) and p.valid is True
+    q = kestrin.from_utm(32, "N", r.easting, r.northing)
+    assert abs(q.latitude - 45.8326) < 1e-12 and abs(q.longitude - 6.8652) < 1e-12
+    assert isinstance(kestrin.distortion(45.8326, 6.8652), float)
+
+
+def test_shapes_broadcast_and_come_back():
+    lat = np.array([[45.0], [-45.0]])
+    lon = np.array([0.0, 6.0, 12.0])
+    r = kestrin.to_utm(lat, lon)
+    assert r.zone.shape == (2, 3)
+    np.testing.assert_array_equal(r.zone, [[31, 32, 33], [31, 32, 33]])
+    np.testing.assert_array_equal(r.hemisphere, [["N"] * 3, ["S"] * 3])
+    assert kestrin.to_mgrs(lat, lon, 0).shape == (2, 3)
+    back = kestrin.from_utm(r.zone, r.hemisphere, r.easting, r.northing, band=r.band)
+    np.testing.assert_allclose(back.latitude, np.broadcast_to(lat, (2, 3)), atol=1e-12)
+    assert kestrin.to_utm([], []).zone.shape == (0,)
+    # Lists, pandas-style float32 columns and ints are taken too.
+    assert kestrin.to_mgrs([45], np.float32([7]), 1).tolist() == ["32TLQ48"]  # GeoConvert -m -p -4
+
+
+def test_each_point_in_its_own_zone():
+    # The Norway and Svalbard exceptions, the caps, and zones either side
+    # of a line: never the first point's zone for all.
+    lat = [60.0, 60.0, 78.0, 78.0, 85.0, -85.0, 0.0, 0.0]
+    lon = [2.0, 5.0, 8.0, 10.0, 0.0, 0.0, 5.999999, 6.0]
+    np.testing.assert_array_equal(kestrin.to_utm(lat, lon).zone, [31, 32, 31, 33, 0, 0, 31, 32])
+    # Unless it is asked for.
+    np.testing.assert_array_equal(kestrin.to_utm(lat[:4], lon[:4], zone=32).zone, [32] * 4)
+
+
+def test_round_trips(points):
+    lat, lon = points
+    r = kestrin.to_utm(lat, lon)
+    assert r.valid.all()
+    p = kestrin.from_utm(r.zone, r.hemisphere, r.easting, r.northing, band=r.band)
+    assert p.valid.all()
+    assert np.abs(p.latitude - lat).max() < 1e-11
+    assert np.abs(((p.longitude - lon) + 180) % 360 - 180)[np.abs(lat) < 89.9].max() < 1e-10
+    # A cell's centre lies half a metre from its lines: it comes back to
+    # the same reference.
+    refs = kestrin.to_mgrs(lat, lon, 5)
+    q = kestrin.from_mgrs(refs)
+    np.testing.assert_array_equal(kestrin.to_mgrs(q.latitude, q.longitude, 5), refs)
+
+
+@pytest.mark.parametrize("threads", [2, 8, 0])
+def test_threads_give_the_same_bits(points, threads):
+    lat, lon = points
+    one = kestrin.to_utm(lat, lon, threads=1)
+    many = kestrin.to_utm(lat, lon, threads=threads)
+    for a, b in zip(one, many):
+        np.testing.assert_array_equal(a, b)
+    refs = kestrin.to_mgrs(lat, lon, threads=1)
+    np.testing.assert_array_equal(refs, kestrin.to_mgrs(lat, lon, threads=threads))
+    np.testing.assert_array_equal(kestrin.from_mgrs(refs, threads=1).latitude,
+                                  kestrin.from_mgrs(refs, threads=threads).latitude)
+    np.testing.assert_array_equal(kestrin.distortion(lat, lon), kestrin.distortion(lat, lon, threads=threads))
+
+
+def test_the_gil_is_released_during_a_conversion():
+    lat = np.full(4_000_000, 45.8326)
+    lon = np.full(4_000_000, 6.8652)
+    worker = threading.Thread(target=kestrin.to_mgrs, args=(lat, lon))
+    turns = 0
+    worker.start()
+    while worker.is_alive():
+        turns += 1
+    worker.join()
+    # With the GIL held for the whole call this thread would hardly run.
+    assert turns > 10_000

@@ -1,0 +1,133 @@
+"""Points without a result: NaN, "" and zone -1 with a mask by default,
+(values, valid) with errors="mask", ValueError with kestrin-conv's French
+reason with errors="raise". Never a value for a bad point."""
+
+from __future__ import annotations
+
+import math
+
+import numpy as np
+import pytest
+
+import kestrin
+
+ERROR = "ERREUR : "
+
+# Positions kestrin-conv refuses, with its options: (line, arguments).
+BAD_POSITIONS = [
+    ("91 0", []),
+    ("-90.5 10", []),
+    ("0 540", []),
+    ("0 -541", []),
+    ("85 10", ["-z", "32"]),  # a forced UTM zone on a cap
+    ("-81 10", ["-z", "32"]),
+    ("0 60", ["-z", "32"]),  # more than 40 degrees from the meridian
+    ("0 -33", ["-z", "32"]),  # the easting below 0
+]
+
+
+@pytest.mark.parametrize("line, args", BAD_POSITIONS)
+def test_bad_positions_say_what_kestrin_conv_says(conv, line, args):
+    lat, lon = (float(v) for v in line.split())
+    zone = int(args[1]) if args else None
+    [theirs] = conv(["-u", *args], [line])
+    assert theirs.startswith(ERROR)
+    for call in (lambda **kw: kestrin.to_utm(lat, lon, zone, **kw),
+                 lambda **kw: kestrin.to_mgrs(lat, lon, 5, zone=zone, **kw),
+                 lambda **kw: kestrin.distortion(lat, lon, zone, **kw)):
+        with pytest.raises(ValueError) as e:
+            call(errors="raise")
+        assert ERROR + str(e.value) == theirs
+    r = kestrin.to_utm(lat, lon, zone)
+    assert (r.zone, r.hemisphere, r.band, r.valid) == (-1, "", "", False)
+    assert math.isnan(r.easting) and math.isnan(r.northing)
+    assert kestrin.to_mgrs(lat, lon, zone=zone) == ""
+    assert math.isnan(kestrin.scale_factor(lat, lon, zone))
+
+
+# References kestrin-conv refuses: (the line, how the module is called).
+BAD_REFERENCES = [
+    ("61T 0334201 5077665", lambda: kestrin.from_utm(61, "N", 334201, 5077665, errors="raise")),
+    ("32T 6000000 5077665", lambda: kestrin.from_utm(32, "N", 6000000, 5077665, errors="raise")),
+    ("32T 0334201 9999999", lambda: kestrin.from_utm(32, "N", 334201, 9999999, errors="raise")),
+    ("32 s 0334201 0500000", lambda: kestrin.from_utm(32, "S", 334201, 500000, errors="raise")),
+    ("32C 0334201 5077665", lambda: kestrin.from_utm(32, "N", 334201, 5077665, band="C", errors="raise")),
+    ("Z 3500000 2000000", lambda: kestrin.from_utm(0, "N", 3500000, 2000000, errors="raise")),
+    ("Y 2100000 2000000", lambda: kestrin.from_utm(0, "N", 2100000, 2000000, band="Y", errors="raise")),
+    ("n 2000000 1300000", lambda: kestrin.from_utm(0, "N", 2000000, 1300000, errors="raise")),
+    ("32TLR342007766", lambda: kestrin.from_mgrs("32TLR342007766", errors="raise")),
+    ("32ILR3420077664", lambda: kestrin.from_mgrs("32ILR3420077664", errors="raise")),
+    ("32TIR3420077664", lambda: kestrin.from_mgrs("32TIR3420077664", errors="raise")),
+    ("32TLI3420077664", lambda: kestrin.from_mgrs("32TLI3420077664", errors="raise")),
+    ("31NZA", lambda: kestrin.from_mgrs("31NZA", errors="raise")),
+]
+
+
+@pytest.mark.parametrize("line, call", BAD_REFERENCES, ids=[line for line, _ in BAD_REFERENCES])
+def test_bad_references_say_what_kestrin_conv_says(conv, line, call):
+    [theirs] = conv(["-g"], [line])
+    assert theirs.startswith(ERROR)
+    with pytest.raises(ValueError) as e:
+        call()
+    assert ERROR + str(e.value) == theirs
+
+
+def test_arrays_mark_each_bad_point_and_keep_the_others():
+    lat = np.array([45.8326, 91.0, np.nan, -85.0, 45.8326])
+    lon = np.array([6.8652, 0.0, 0.0, 10.0, np.inf])
+    r = kestrin.to_utm(lat, lon)
+    np.testing.assert_array_equal(r.valid, [True, False, False, True, False])
+    np.testing.assert_array_equal(r.zone, [32, -1, -1, 0, -1])
+    np.testing.assert_array_equal(r.band, ["T", "", "", "B", ""])
+    np.testing.assert_array_equal(np.isnan(r.easting), ~r.valid)
+    refs, valid = kestrin.to_mgrs(lat, lon, 3, errors="mask")
+    np.testing.assert_array_equal(valid, r.valid)
+    np.testing.assert_array_equal(refs == "", ~r.valid)
+    assert refs[0] == "32TLR342776"
+    k, valid = kestrin.scale_factor(lat, lon, errors="mask")
+    np.testing.assert_array_equal(np.isnan(k), ~r.valid)
+    with pytest.raises(ValueError, match=r"latitude hors de -90 a 90 degres \(point 1; 3 in error\)"):
+        kestrin.to_utm(lat, lon, errors="raise")
+
+
+def test_bad_texts_never_read_as_something_else():
+    refs = np.array(["32TLR3420077664", "32TLR34200\x0077664", "32TLR３４２００77664", "", "32TLR3420077664 x",
+                     "32T LR 34200 77664"])
+    p = kestrin.from_mgrs(refs)
+    np.testing.assert_array_equal(p.valid, [True, False, False, False, False, True])
+    assert np.isnan(p.latitude[~p.valid]).all()
+    assert p.latitude[0] == p.latitude[5]
+    # bytes read alike, and objects (a pandas column) are made str.
+    ascii_refs = refs[[0, 1, 3, 4, 5]]
+    np.testing.assert_array_equal(kestrin.from_mgrs(ascii_refs.astype("S")).valid, p.valid[[0, 1, 3, 4, 5]])
+    assert not kestrin.from_mgrs(np.array([None, 12], dtype=object)).valid.any()
+
+
+def test_bad_bands_and_zones_in_from_utm():
+    p = kestrin.from_utm([32, 32, 32, 61, -1, 32.5], "N", 334201, 5077665, band=["T", "t", "TT", "T", "T", "T"])
+    np.testing.assert_array_equal(p.valid, [True, True, False, False, False, False])
+
+
+@pytest.mark.parametrize("call", [
+    lambda: kestrin.to_utm(0, 0, zone=61),
+    lambda: kestrin.to_utm(0, 0, zone="utm"),
+    lambda: kestrin.to_utm(0, 0, zone=True),
+    lambda: kestrin.to_mgrs(0, 0, precision=6),
+    lambda: kestrin.to_mgrs(0, 0, precision=2.5),
+    lambda: kestrin.to_utm(0, 0, errors="ignore"),
+    lambda: kestrin.to_utm(0, 0, threads=-1),
+    lambda: kestrin.to_utm([0, 1], [0, 1, 2]),
+    lambda: kestrin.from_utm(32, "E", 334201, 5077665),
+    lambda: kestrin.from_utm(32, None, 334201, 5077665),
+])
+def test_bad_arguments_raise(call):
+    with pytest.raises(ValueError):
+        call()
+
+
+def test_parse_marks_lines_without_a_point():
+    p = kestrin.parse(["45.8326 6.8652", "nonsense", "# comment", "", "91 0"])
+    np.testing.assert_array_equal(p.valid, [True, False, False, False, False])
+    assert np.isnan(p.latitude[1:]).all()
+    with pytest.raises(ValueError, match="ni position, ni reference UTM ou MGRS"):
+        kestrin.parse("nonsense", errors="raise")
