@@ -21,6 +21,7 @@
 // Units: degrees and metres. Latitude before longitude everywhere.
 #pragma once
 
+#include "kestrin/constants.hpp"
 #include "kestrin/error.hpp"
 #include "kestrin/export.hpp"
 
@@ -56,13 +57,6 @@ inline constexpr double utm_north_limit = 84.0;
 /// zone, degrees of longitude: the accuracy above holds up to there.
 inline constexpr double max_forced_offset = 40.0;
 
-/// False origins, metres, and the scales on the central meridian and at the pole.
-inline constexpr double utm_false_easting = 500000.0;
-inline constexpr double utm_south_false_northing = 10000000.0;
-inline constexpr double ups_false_origin = 2000000.0;
-inline constexpr double utm_central_scale = 0.9996;
-inline constexpr double ups_central_scale = 0.994;
-
 /// A position on the grid of one zone.
 struct GridPoint {
     int zone;         ///< 1..60 for UTM, zone_ups (0) for UPS
@@ -72,10 +66,6 @@ struct GridPoint {
     double easting;   ///< metres, false easting included (500000 m UTM, 2000000 m UPS)
     double northing;  ///< metres, false northing included (10000000 m in the UTM south, 2000000 m UPS)
 };
-
-/// Whether a call computes the convergence and the scale (about a quarter
-/// of its time); without them they are NaN.
-enum class Extras : bool { none, convergence_and_scale };
 
 /// A grid position with the convergence and the scale at the point.
 struct Projected {

@@ -29,7 +29,7 @@
 // exactly, whatever its multiple of 360).
 #pragma once
 
-#include "kestrin/utmups.hpp"
+#include "kestrin/constants.hpp"
 
 namespace projection {
 

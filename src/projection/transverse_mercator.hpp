@@ -37,7 +37,7 @@
 // reverse), the latitude's only those of y and the convergence.
 #pragma once
 
-#include "kestrin/utmups.hpp"
+#include "kestrin/constants.hpp"
 
 namespace projection {
 

@@ -4,7 +4,7 @@
 // that changes the last bits and, through rounding, printed digits.
 #include "projection/utm.hpp"
 
-#include "kestrin/utmups.hpp"
+#include "kestrin/constants.hpp"
 #include "projection/wgs84.hpp"
 
 #include <cmath>

@@ -2,10 +2,12 @@
 // the eccentricities the projections take, and the degree.
 #pragma once
 
+#include "kestrin/constants.hpp"
+
 namespace projection::ellipsoid {
 
-inline constexpr double semi_major_axis = 6378137.0;  // a, metres
-inline constexpr double flattening = 1.0 / 298.257223563;
+inline constexpr double semi_major_axis = kestrin::wgs84_semi_major_axis;  // a, metres
+inline constexpr double flattening = kestrin::wgs84_flattening;
 inline constexpr double third_flattening = flattening / (2.0 - flattening);  // n
 /// e^2 = f (2 - f), computed in double from f: Krueger's transverse
 /// Mercator and the polar stereographic take it (their series are in n).
