@@ -2,7 +2,7 @@
 // of eastings and northings, both ways between a geographic position and a
 // grid position, with the meridian convergence and the point scale.
 //
-//   45.8326, 6.8652   ->  32T 334200.2 5077665.1   (zone 32, band T, north)
+//   45.8326, 6.8652   ->  32T 334200.8 5077664.6   (zone 32, band T, north)
 //   90, 0             ->  Z 2000000 2000000        (the north pole, UPS)
 //
 // Sources: NGA.SIG.0012 (UTM and UPS, the zones, bands and the Norway and
