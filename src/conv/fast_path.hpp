@@ -10,9 +10,9 @@
 #include "conv/chars.hpp"
 #include "conv/read_line.hpp"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace conv {
@@ -84,8 +84,13 @@ inline bool read_fast(std::string_view line, Reading& reading) {
 /// Whether two Readings are the same to the bit (a NaN northing equals
 /// itself, -0 is not 0): what the fast path promises of every line it takes.
 inline bool identical(const Reading& a, const Reading& b) {
+    // memcpy, not std::bit_cast: the WebAssembly toolchain's library has none.
     const auto same = [](double x, double y) {
-        return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+        std::uint64_t bx = 0;
+        std::uint64_t by = 0;
+        std::memcpy(&bx, &x, sizeof bx);
+        std::memcpy(&by, &y, sizeof by);
+        return bx == by;
     };
     return a.kind == b.kind && a.reason == b.reason && a.first == b.first && a.has_position == b.has_position &&
            a.has_utm == b.has_utm && a.has_mgrs == b.has_mgrs && same(a.position.latitude, b.position.latitude) &&
