@@ -116,6 +116,9 @@ set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the kestrin developers")
 set(CPACK_PACKAGE_CONTACT "kestrin developers <dev@kestrin.invalid>")
+# Each package's description below starts with its own summary line: none
+# is put before it.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 set(CPACK_RESOURCE_FILE_LICENSE ${kestrin_license_file})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -163,8 +166,6 @@ set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "WGS 84 to UTM, UPS and MGRS conversion lib
 ${kestrin_library_description}
 
 This package holds the shared library.")
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "WGS 84 to UTM, UPS and MGRS conversion library (development files)
 ${kestrin_library_description}
@@ -173,8 +174,6 @@ This package holds the headers, the static library, the CMake package
 (find_package(kestrin)) and the pkg-config file.")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${kestrin_runtime_package} (= ${PROJECT_VERSION})")
 
-if(CMAKE_CROSSCOMPILING)
-  include(cmake/PackagingCross.cmake)
-endif()
+include(cmake/PackagingDepends.cmake)
 
 include(CPack)
