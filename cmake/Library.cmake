@@ -78,3 +78,16 @@ string(REGEX REPLACE "/$" "" kestrin_pc_prefix "\${pcfiledir}/${kestrin_pc_prefi
 configure_file(${PROJECT_SOURCE_DIR}/cmake/kestrin.pc.in ${PROJECT_BINARY_DIR}/kestrin.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kestrin.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+
+# The API documentation (target docs, not part of ALL): Doxygen on the
+# headers, any warning an error.
+find_program(KESTRIN_DOXYGEN doxygen)
+if(KESTRIN_DOXYGEN)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/Doxyfile.in ${PROJECT_BINARY_DIR}/Doxyfile @ONLY)
+  add_custom_target(docs
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/docs
+    COMMAND ${KESTRIN_DOXYGEN} ${PROJECT_BINARY_DIR}/Doxyfile
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+    COMMENT "The API documentation: ${PROJECT_BINARY_DIR}/docs/html/index.html"
+    VERBATIM)
+endif()

@@ -1,5 +1,6 @@
 # The installed library as another program sees it (CTest runs this with
 # cmake -P; see tests/CMakeLists.txt):
+#   - README.md shows main.cpp and its output as they are;
 #   - the shared library's SONAME is libkestrin.so.<major>, and it exports
 #     every KESTRIN_API function of the headers and nothing outside
 #     namespace kestrin;
@@ -20,6 +21,16 @@ function(run)
   endif()
   set(out "${out}" PARENT_SCOPE)
 endfunction()
+
+# --- The README shows this very program and its output.
+file(READ ${SOURCE}/README.md readme)
+foreach(shown main.cpp expected.txt)
+  file(READ ${SOURCE}/tests/consumer/${shown} text)
+  string(FIND "${readme}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "README.md does not show tests/consumer/${shown} as it is")
+  endif()
+endforeach()
 
 # --- The shared library's face.
 run(${READELF} -d ${LIBRARY})
