@@ -6,13 +6,13 @@
 // MGRS::Forward runs on the same positions in the same binary, so that the
 // two can be set side by side.
 #include "console/console.hpp"
-#include "console/memory_platform.hpp"
 #include "dialogue/calc_kestrin.hpp"
 #include "dialogue/driver.hpp"
 #include "dialogue/report.hpp"
 #include "grid/references.hpp"
 #include "positions.hpp"
 #include "projection/utm.hpp"
+#include "support/memory_platform.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -60,7 +60,7 @@ const std::vector<Position>& positions() {
 
 const std::vector<projection::UtmResult>& utm_results() {
     static const std::vector<projection::UtmResult> all = [] {
-        console::MemoryPlatform platform("", {.keep_output = false});
+        testing_support::MemoryPlatform platform("", {.keep_output = false});
         console::Console con(platform);
         std::vector<projection::UtmResult> results;
         for (const Position& p : positions()) results.push_back(dialogue::CALC_KESTRIN(con, p.longitude, p.latitude));
@@ -73,7 +73,7 @@ const std::vector<projection::UtmResult>& utm_results() {
 void per_item(benchmark::State& state) { state.SetItemsProcessed(state.iterations()); }
 
 void calc_kestrin(benchmark::State& state) {
-    console::MemoryPlatform platform("", {.keep_output = false});
+    testing_support::MemoryPlatform platform("", {.keep_output = false});
     console::Console con(platform);
     const auto& all = positions();
     std::size_t i = 0;
@@ -104,7 +104,7 @@ BENCHMARK(build_references)->Name("BUILD_REFERENCES");
 // the conversion, the distortion, the eight texts and the eleven records,
 // each record formatted and handed to the platform, which only counts it.
 void position_work(benchmark::State& state) {
-    console::MemoryPlatform platform("", {.keep_output = false});
+    testing_support::MemoryPlatform platform("", {.keep_output = false});
     console::Console con(platform);
     grid::References texts{};
     const auto& all = positions();
@@ -129,11 +129,11 @@ BENCHMARK(position_work)->Name("position (conversion, texts, 11 records)");
 void whole_cycle(benchmark::State& state) {
     const std::string input = bench::position_text(position_count);
     for (auto _ : state) {
-        console::MemoryPlatform platform(input, {.keep_output = false});
+        testing_support::MemoryPlatform platform(input, {.keep_output = false});
         console::Console con(platform);
         try {
             dialogue::KESTRIN(con);
-        } catch (const console::RunEnded&) {
+        } catch (const testing_support::RunEnded&) {
         }
         benchmark::DoNotOptimize(platform.output_writes());
     }
@@ -154,7 +154,7 @@ template <typename MakeLine>
 void read_values(benchmark::State& state, MakeLine make_line) {
     std::string input;
     for (const Position& p : positions()) input += make_line(p);
-    console::MemoryPlatform platform(input, {.keep_output = false});
+    testing_support::MemoryPlatform platform(input, {.keep_output = false});
     console::Console con(platform);
     double value = 0.0;
     std::size_t i = 0;

@@ -4,24 +4,28 @@
 // The first byte chooses the options (layout, what is printed, degrees,
 // minutes and seconds, the dialogue's conventions, the cell corner), the
 // second the MGRS precision, a forced zone and the most bytes one read
-// delivers. The other bytes are standard input. The promises:
+// delivers (1 to 48, or all at once). The other bytes are standard input.
+// The promises:
 //   - the run ends with status 0 or 1, and writes exactly one line for every
 //     input line (and the CSV header first), and one message on standard
 //     error for every error line;
+//   - a line longer than max_line_length (a CR before its LF left out) is
+//     the overlong line's error line, whatever cut the reads made;
 //   - every output line is the conversion of its input line alone, within
 //     max_output_line bytes, with no line end inside;
 //   - every converted line, read back by the program, gives the same point
 //     within what was printed.
 
-#include "console/memory_platform.hpp"
 #include "conv/convert.hpp"
 #include "conv/run.hpp"
+#include "support/memory_platform.hpp"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,10 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         o.mgrs_precision = (more >> 2) % 6;
         if ((more & 0x80) != 0) o.forced_zone = 1 + (more >> 2) % 60;
     }
-    const std::size_t chunk = 1 + (more >> 1) % 64;
+    // Most reads of a pipe or a terminal are short; a regular file comes
+    // whole, as far as the read buffer goes: a quarter of the runs read
+    // their input at once.
+    const std::size_t pick = (more >> 1) % 64;
+    const std::size_t chunk = pick < 48 ? 1 + pick : std::numeric_limits<std::size_t>::max();
 
     // The whole run.
-    console::MemoryPlatform platform(input, {.chunk = chunk});
+    testing_support::MemoryPlatform platform(input, {.chunk = chunk});
     const int status = conv::run(o, {}, platform);
     CHECK(status == conv::exit_status::all_converted || status == conv::exit_status::some_failed);
     const std::vector<std::string_view> in = lines_of(input);
@@ -133,11 +141,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < in.size(); ++i) {
         std::string_view line = in[i];
         const std::string_view printed = out[i + (header ? 1 : 0)];
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.size() > conv::max_line_length) {
-            CHECK(printed.starts_with("ERREUR"));
+            CHECK(printed == "ERREUR : ligne trop longue (plus de 65536 octets)");
             continue;
         }
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const conv::LineResult r = writer.convert(line, text);
         CHECK(r.length <= conv::max_output_line);
         if (r.kind == conv::LineResult::Kind::passthrough) {

@@ -14,8 +14,8 @@
 // ends, and the exit status goes with it.
 
 #include "console/console.hpp"
-#include "console/memory_platform.hpp"
 #include "dialogue/driver.hpp"
+#include "support/memory_platform.hpp"
 
 #include <array>
 #include <cstddef>
@@ -129,12 +129,12 @@ struct Outcome {
     int status;
 };
 
-Outcome run(std::string_view input, console::MemoryPlatform::Options options) {
-    console::MemoryPlatform platform(input, options);
+Outcome run(std::string_view input, const testing_support::MemoryPlatform::Options& options) {
+    testing_support::MemoryPlatform platform(input, options);
     console::Console con(platform);
     try {
         dialogue::KESTRIN(con);
-    } catch (const console::RunEnded& ended) {
+    } catch (const testing_support::RunEnded& ended) {
         return {platform.output(), platform.error(), ended.status};
     }
     std::abort();  // the dialogue returned, which it never may
@@ -171,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t settings = data[0];
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
     const bool device = (settings & 1) != 0;
-    const console::MemoryPlatform::Options options{
+    const testing_support::MemoryPlatform::Options options{
         .character_device = device,
         .chunk = std::size_t{1} + ((settings >> 2) & 63),
         .fail_reads = (settings & 2) != 0,

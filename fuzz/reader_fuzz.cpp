@@ -17,8 +17,8 @@
 //   - every call that does not end the input takes at least one byte, so a
 //     run ends.
 
-#include "console/memory_platform.hpp"
 #include "console/reader.hpp"
+#include "support/memory_platform.hpp"
 
 #include <bit>
 #include <cerrno>
@@ -54,7 +54,7 @@ void require(bool ok) {
 }
 
 std::vector<Call> read_all(std::string_view input, Settings settings) {
-    console::MemoryPlatform platform(
+    testing_support::MemoryPlatform platform(
         input,
         {.character_device = settings.character_device, .chunk = settings.chunk, .fail_reads = settings.fail_reads});
     auto reader = std::make_unique<console::Reader>(platform);

@@ -3,10 +3,10 @@
 // tests/data/accuracy.tsv (tools/make_accuracy_data.sh makes it; the test
 // needs only the file).
 #include "console/console.hpp"
-#include "console/memory_platform.hpp"
 #include "dialogue/calc_kestrin.hpp"
 #include "grid/references.hpp"
 #include "projection/utm.hpp"
+#include "support/memory_platform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ TEST(Accuracy, MatchesTheExactTransverseMercator) {
     const std::vector<ExactPosition>& positions = exact_data();
     ASSERT_GE(positions.size(), 5000u) << "tests/data/accuracy.tsv missing or cut short";
 
-    console::MemoryPlatform platform("");
+    testing_support::MemoryPlatform platform("");
     console::Console console(platform);
     Worst easting;
     Worst northing;
@@ -117,7 +117,7 @@ std::int32_t metres_after(std::int32_t ours, std::int32_t theirs) {
 }
 
 TEST(Accuracy, NamesTheSameMgrsSquaresAsGeographicLib) {
-    console::MemoryPlatform platform("");
+    testing_support::MemoryPlatform platform("");
     console::Console console(platform);
     std::size_t compared = 0;
     for (const ExactPosition& p : exact_data()) {

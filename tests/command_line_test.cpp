@@ -3,10 +3,12 @@
 
 #include "dialogue/command_line.hpp"
 #include "kestrin/version.hpp"
+#include "support/memory_platform.hpp"
 #include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,46 +67,101 @@ const std::string refusal = line(
     "kestrin : kestrin ne prend aucun argument ; il lit ses positions sur l'entree standard "
     "(kestrin < positions.txt). Voir kestrin --help.");
 
-TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
-    const auto help = run_program(testing_support::kestrin_path(), {"--help"}, "45\n7\n");
-    ASSERT_TRUE(help.exited);
-    EXPECT_EQ(help.exit_status, 0);
-    EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind(line("Usage : kestrin [--help | --version]"), 0), 0U) << help.out;
-    EXPECT_NE(help.out.find(std::string(nl).append(line("    kestrin < positions.txt"))), std::string::npos);
-    // Every line of the system's own ending; and no dialogue at all, though
-    // input was waiting.
-    for (std::string_view rest = help.out; !rest.empty();) {
+// The help text: its first line, a line inside it, and every line of the
+// system's own ending.
+void expect_help(const std::string& out) {
+    EXPECT_EQ(out.rfind(line("Usage : kestrin [--help | --version]"), 0), 0U) << out;
+    EXPECT_NE(out.find(std::string(nl).append(line("    kestrin < positions.txt"))), std::string::npos);
+    for (std::string_view rest = out; !rest.empty();) {
         const std::size_t end = rest.find(nl);
         ASSERT_NE(end, std::string_view::npos) << "a line without its end";
         EXPECT_EQ(rest.substr(0, end).find_first_of("\r\n"), std::string_view::npos) << rest.substr(0, end);
         rest.remove_prefix(end + nl.size());
     }
-    EXPECT_EQ(help.out.find("Transformation des coordonnees"), std::string::npos);
-
-    const auto slash = run_program(testing_support::kestrin_path(), {"/?"}, "");
-    ASSERT_TRUE(slash.exited);
-    EXPECT_EQ(slash.out, slash_question_is_help ? help.out : "");
-    EXPECT_EQ(slash.exit_status, slash_question_is_help ? 0 : dialogue::usage_status);
-
-    const auto version = run_program(testing_support::kestrin_path(), {"--version"}, "");
-    ASSERT_TRUE(version.exited);
-    EXPECT_EQ(version.exit_status, 0);
-    EXPECT_EQ(version.out, line("kestrin " KESTRIN_VERSION));
-    EXPECT_EQ(version.err, "");
 }
 
-TEST(CommandLine, AnyOtherArgumentIsRefusedOnStandardError) {
-    std::vector<std::vector<std::string>> refused = {{"positions.txt"}, {"-"},           {"-h"}, {""},
-                                                     {"--help", "x"},   {"--", "--help"}};
-    if (!slash_question_is_help) refused.push_back({"/?"});
-    for (const auto& arguments : refused) {
-        const auto run = run_program(testing_support::kestrin_path(), arguments, "45\n7\n");
-        ASSERT_TRUE(run.exited) << arguments.front();
-        EXPECT_EQ(run.exit_status, dialogue::usage_status) << arguments.front();
-        EXPECT_EQ(run.out, "") << arguments.front();
-        EXPECT_EQ(run.err, refusal) << arguments.front();
+// The built program on each command line, input waiting on standard input:
+// an answer, and no dialogue at all.
+TEST(CommandLine, AnswersEachCommandLine) {
+    enum class Answer { help, version, refusal };
+    struct Case {
+        std::vector<std::string> arguments;
+        Answer answer;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, Answer::help},
+        {{"/?"}, slash_question_is_help ? Answer::help : Answer::refusal},
+        {{"--version"}, Answer::version},
+        {{"positions.txt"}, Answer::refusal},
+        {{"-"}, Answer::refusal},
+        {{"-h"}, Answer::refusal},
+        {{""}, Answer::refusal},
+        {{"--help", "x"}, Answer::refusal},
+        {{"--", "--help"}, Answer::refusal},
+    };
+    std::string help_text;
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.arguments) shown.append("[").append(a).append("]");
+        SCOPED_TRACE(shown);
+        const auto run = run_program(testing_support::kestrin_path(), c.arguments, "45\n7\n");
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.out.find("Transformation des coordonnees"), std::string::npos);
+        switch (c.answer) {
+        case Answer::help:
+            EXPECT_EQ(run.exit_status, 0);
+            EXPECT_EQ(run.err, "");
+            expect_help(run.out);
+            // Every way of asking gives the same text.
+            if (help_text.empty()) help_text = run.out;
+            EXPECT_EQ(run.out, help_text);
+            break;
+        case Answer::version:
+            EXPECT_EQ(run.exit_status, 0);
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.out, line("kestrin " KESTRIN_VERSION));
+            break;
+        case Answer::refusal:
+            EXPECT_EQ(run.exit_status, dialogue::usage_status);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, refusal);
+            break;
+        }
     }
+}
+
+// The answers end their lines in the platform's line end: CR LF on a
+// platform that says so, as on Windows, whatever this system's is.
+TEST(CommandLine, AnswersInThePlatformsLineEnd) {
+    struct Case {
+        Request request;
+        std::size_t output_room;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const std::size_t no_limit = testing_support::MemoryPlatform::Options{}.output_room;
+    const std::vector<Case> cases = {
+        {Request::version, no_limit, 0, "kestrin " KESTRIN_VERSION "\r\n", ""},
+        {Request::version, 0, 1, "", " Ecriture impossible sur la sortie standard \r\n"},
+        {Request::refused, no_limit, dialogue::usage_status, "",
+         "kestrin : kestrin ne prend aucun argument ; il lit ses positions sur l'entree standard "
+         "(kestrin < positions.txt). Voir kestrin --help.\r\n"},
+    };
+    for (const Case& c : cases) {
+        testing_support::MemoryPlatform platform("", {.output_room = c.output_room, .line_end = "\r\n"});
+        try {
+            dialogue::answer(platform, c.request);
+        } catch (const testing_support::RunEnded& ended) {
+            EXPECT_EQ(ended.status, c.status);
+        }
+        EXPECT_EQ(platform.output(), c.out);
+        EXPECT_EQ(platform.error(), c.err);
+    }
+    testing_support::MemoryPlatform platform("", {.line_end = "\r\n"});
+    EXPECT_THROW(dialogue::answer(platform, Request::help), testing_support::RunEnded);
+    EXPECT_EQ(platform.output().rfind("Usage : kestrin [--help | --version]\r\n\r\nkestrin convertit", 0), 0U);
+    EXPECT_EQ(platform.output().substr(platform.output().size() - 2), "\r\n");
 }
 
 TEST(CommandLine, HelpThatCannotBeWrittenFails) {

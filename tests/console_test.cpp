@@ -2,7 +2,7 @@
 // byte, on a console over memory.
 
 #include "console/console.hpp"
-#include "console/memory_platform.hpp"
+#include "support/memory_platform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 namespace {
 
 using console::Console;
-using console::MemoryPlatform;
-using console::RunEnded;
+using testing_support::MemoryPlatform;
+using testing_support::RunEnded;
 
 const std::string prompt = " Latitude  en d.dd (+ au Nord , - au Sud )       phi = ";
 const std::string second_prompt = " Longitude en d.dd (+ a l'Est,  - a l'Ouest ) lambda = ";

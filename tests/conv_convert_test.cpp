@@ -8,6 +8,7 @@
 // conventions equal to the dialogue's own numbers and texts.
 #include "conv/convert.hpp"
 
+#include "conv/reasons.hpp"
 #include "conv/ups.hpp"
 
 #include "grid/references.hpp"
@@ -500,6 +501,24 @@ TEST(ConvConvert, Refusals) {
     EXPECT_EQ(convert(converter, "45 7 32T 0342369 4984896 32TLQ4236984896").result.kind, LineResult::Kind::converted);
     EXPECT_EQ(convert(converter, "85 10 Z 2096454 1452981 ZAB9645452981").result.kind, LineResult::Kind::converted);
     EXPECT_EQ(convert(converter, "Y 2000000 2000000").result.kind, LineResult::Kind::converted);
+}
+
+}  // namespace
+
+namespace {
+
+// The library's MGRS errors, said in kestrin-conv's French.
+TEST(ConvReasons, EveryMgrsErrorHasAFrenchAsciiReason) {
+    using kestrin::Error;
+    EXPECT_EQ(conv::mgrs_reason(Error::none), "");
+    for (Error error :
+         {Error::mgrs_syntax, Error::precision, Error::zone, Error::mgrs_band, Error::mgrs_column, Error::mgrs_row,
+          Error::mgrs_square, Error::mgrs_digits, Error::mgrs_range, Error::not_finite, Error::band}) {
+        const std::string_view reason = conv::mgrs_reason(error);
+        EXPECT_FALSE(reason.empty());
+        EXPECT_NE(reason, "erreur inconnue") << kestrin::error_name(error);
+        for (char c : reason) EXPECT_TRUE(c >= ' ' && c <= '~') << reason;
+    }
 }
 
 }  // namespace

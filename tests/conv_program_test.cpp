@@ -99,22 +99,78 @@ TEST(ConvProgram, NamedFilesInOrderWithStandardInputAmongThem) {
     EXPECT_EQ(ok.exit_status, 0);
 }
 
+// A file is read in larger pieces than a pipe delivers: an overlong line
+// once converted from a file when it came whole in one read.
 TEST(ConvProgram, BytesThatMakeNoCharacterAndOverlongLines) {
     using namespace std::string_literals;
     const std::string long_line(200000, '7');
     const std::string input = "45 7\0\n"s + "45\xFF 7\n" + long_line + "\n" + "45.8326 6.8652\n" + long_line;
-    const ProgramRun run = conv({}, input);
-    EXPECT_EQ(run.out,
-              "ERREUR : caractere nul (octet 0)\n"
-              "ERREUR : caractere non reconnu\n"
-              "ERREUR : ligne trop longue (plus de 65536 octets)\n" +
-                  mont_blanc + "ERREUR : ligne trop longue (plus de 65536 octets)\n");
-    EXPECT_EQ(run.err,
-              "kestrin-conv: -:1: caractere nul (octet 0)\n"
-              "kestrin-conv: -:2: caractere non reconnu\n"
-              "kestrin-conv: -:3: ligne trop longue (plus de 65536 octets)\n"
-              "kestrin-conv: -:5: ligne trop longue (plus de 65536 octets)\n");
-    EXPECT_EQ(run.exit_status, 1);
+    for (const Input kind : {Input::pipe, Input::file}) {
+        SCOPED_TRACE(kind == Input::pipe ? "pipe" : "file");
+        RunOptions options;
+        options.input = kind;
+        const ProgramRun run = conv({}, input, options);
+        EXPECT_EQ(run.out,
+                  "ERREUR : caractere nul (octet 0)\n"
+                  "ERREUR : caractere non reconnu\n"
+                  "ERREUR : ligne trop longue (plus de 65536 octets)\n" +
+                      mont_blanc + "ERREUR : ligne trop longue (plus de 65536 octets)\n");
+        EXPECT_EQ(run.err,
+                  "kestrin-conv: -:1: caractere nul (octet 0)\n"
+                  "kestrin-conv: -:2: caractere non reconnu\n"
+                  "kestrin-conv: -:3: ligne trop longue (plus de 65536 octets)\n"
+                  "kestrin-conv: -:5: ligne trop longue (plus de 65536 octets)\n");
+        EXPECT_EQ(run.exit_status, 1);
+    }
+}
+
+// The limit is on the line's own bytes, its line end left out: a line of
+// 65,536 bytes converts, one byte more does not, from a named file (one
+// read holds them all) as from standard input.
+TEST(ConvProgram, OverlongLineFromAFile) {
+    const std::string longest = "45.8326 6.8652" + std::string(65536 - 14, ' ');
+    const std::string contents = longest + "\n" + longest + " \n" + longest + "\r\n" + std::string(70005, '7') + "\n";
+    const std::string out = mont_blanc + "ERREUR : ligne trop longue (plus de 65536 octets)\n" + mont_blanc +
+                            "ERREUR : ligne trop longue (plus de 65536 octets)\n";
+    const std::string name = temporary_file(contents);
+    const ProgramRun named = conv({name}, "");
+    EXPECT_EQ(named.out, out);
+    EXPECT_EQ(named.err, "kestrin-conv: " + name + ":2: ligne trop longue (plus de 65536 octets)\n" +
+                             "kestrin-conv: " + name + ":4: ligne trop longue (plus de 65536 octets)\n");
+    EXPECT_EQ(named.exit_status, 1);
+    unlink(name.c_str());
+    for (const Input kind : {Input::pipe, Input::file}) {
+        SCOPED_TRACE(kind == Input::pipe ? "pipe" : "file");
+        RunOptions options;
+        options.input = kind;
+        const ProgramRun run = conv({}, contents, options);
+        EXPECT_EQ(run.out, out);
+        EXPECT_EQ(run.exit_status, 1);
+    }
+}
+
+// A diagnostic that cannot be written stops nothing: with standard error
+// closed or full, a file that cannot be opened once ended the run there
+// (the files after it and standard input unread, status 2), and a line
+// that does not convert gave status 2 for 1.
+TEST(ConvProgram, UnwritableStandardErrorStopsNothing) {
+    const std::string first = temporary_file("pas une position\n45.8326 6.8652\n");
+    const std::string second = temporary_file("-33.9249 18.4241\n");
+    const std::string out =
+        "ERREUR : ni position, ni reference UTM ou MGRS\n" + mont_blanc + "45.832599122 6.865196556\n" + cape_town;
+    for (const Output error : {Output::full_device, Output::closed}) {
+        SCOPED_TRACE(error == Output::closed ? "closed" : "full");
+        RunOptions options;
+        options.error = error;
+        const ProgramRun run = conv({"/nonexistent/positions.txt", first, "-", second}, "32TLR3420077664\n", options);
+        EXPECT_EQ(run.out, out);
+        EXPECT_EQ(run.exit_status, 2);  // for the file that cannot be opened, as with a working standard error
+        const ProgramRun lines = conv({first}, "", options);
+        EXPECT_EQ(lines.out, "ERREUR : ni position, ni reference UTM ou MGRS\n" + mont_blanc);
+        EXPECT_EQ(lines.exit_status, 1);
+    }
+    unlink(first.c_str());
+    unlink(second.c_str());
 }
 
 TEST(ConvProgram, CsvAndSpreadsheetHeadersAndFields) {

@@ -1,9 +1,9 @@
 // The conversion on its worked values, its limits and the values that do
 // not exist. Accuracy against the exact projection is accuracy_test.cpp's.
 #include "console/console.hpp"
-#include "console/memory_platform.hpp"
 #include "dialogue/calc_kestrin.hpp"
 #include "projection/utm.hpp"
+#include "support/memory_platform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ constexpr double millimetre = 0.0005;  // half a unit of the third decimal
 constexpr double nine_decimals = 5e-10;
 
 UtmResult convert(double longitude, double latitude) {
-    console::MemoryPlatform platform("");
+    testing_support::MemoryPlatform platform("");
     console::Console console(platform);
     return CALC_KESTRIN(console, longitude, latitude);
 }
@@ -86,12 +86,12 @@ const std::vector<RefusedCase> refused_cases = {
 TEST(CalcKestrin, EndsTheRunBeyondTheLatitudeLimits) {
     for (const RefusedCase& c : refused_cases) {
         SCOPED_TRACE(testing::Message() << "latitude " << c.latitude << ", longitude " << c.longitude);
-        console::MemoryPlatform platform("");
+        testing_support::MemoryPlatform platform("");
         console::Console console(platform);
         try {
             CALC_KESTRIN(console, c.longitude, c.latitude);
             ADD_FAILURE() << "the run went on";
-        } catch (const console::RunEnded& end) {
+        } catch (const testing_support::RunEnded& end) {
             EXPECT_EQ(end.status, console::exit_status::done);
         }
         EXPECT_EQ(platform.error(), c.message + "\r\n");

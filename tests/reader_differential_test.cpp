@@ -5,8 +5,8 @@
 // (D and Q letters, a bare sign, a letter without digits), which strtod
 // reads once they are rewritten with an 'e'.
 
-#include "console/memory_platform.hpp"
 #include "console/reader.hpp"
+#include "support/memory_platform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +181,7 @@ struct Result {
 std::vector<Result> read_all(const std::vector<Sample>& samples) {
     std::string input;
     for (const Sample& s : samples) input.append(s.text).append("\n");
-    console::MemoryPlatform platform(input);
+    testing_support::MemoryPlatform platform(input);
     auto reader = std::make_unique<console::Reader>(platform);
     std::vector<Result> results;
     for (std::size_t i = 0; i < samples.size(); ++i) {

@@ -2,7 +2,7 @@
 // whole and read a byte at a time.
 
 #include "console/reader.hpp"
-#include "console/memory_platform.hpp"
+#include "support/memory_platform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 
 namespace {
 
-using console::MemoryPlatform;
 using console::Reader;
+using testing_support::MemoryPlatform;
 namespace status = console::status;
 
 constexpr double before = 123.25;  // the variable's value before each read

@@ -1,8 +1,8 @@
 #include "dialogue/report.hpp"
 
 #include "console/console.hpp"
-#include "console/memory_platform.hpp"
 #include "grid/references.hpp"
+#include "support/memory_platform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ std::vector<std::string> records(const std::string& output) {
 }
 
 TEST(Report, CentralMeridianOnTheEquatorAsExactBytes) {
-    console::MemoryPlatform p("");
+    testing_support::MemoryPlatform p("");
     console::Console c(p);
     grid::References texts;
     grid::BUILD_REFERENCES(texts, 31, 11, 500000.0, 0.0);
@@ -79,7 +79,7 @@ TEST(Report, DistortionRoundsTheScaledDifference) {
     };
     for (const DistortionCase& d : cases) {
         SCOPED_TRACE(d.name);
-        console::MemoryPlatform p("");
+        testing_support::MemoryPlatform p("");
         console::Console c(p);
         dialogue::WRITE_DISTORTION(c, d.scale_factor);
         std::string expected = empty_record;
@@ -98,7 +98,7 @@ TEST(Report, MgrsColumnStaysPutWhateverTheTextsHold) {
     texts.MGRS_HM.fill('M');
     texts.MGRS_DAM.fill('*');
     texts.MGRS_M.fill('m');
-    console::MemoryPlatform p("");
+    testing_support::MemoryPlatform p("");
     console::Console c(p);
     dialogue::WRITE_REFERENCE_TABLE(c, texts);
 

@@ -2,8 +2,8 @@
 // input, and the built program on slow input and on a reader of its output
 // that leaves in the middle of a run.
 
-#include "console/memory_platform.hpp"
 #include "console/reader.hpp"
+#include "support/memory_platform.hpp"
 #include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@
 
 namespace {
 
-using console::MemoryPlatform;
 using console::Reader;
+using testing_support::MemoryPlatform;
 namespace status = console::status;
 using namespace std::chrono_literals;
 using testing_support::run_kestrin;

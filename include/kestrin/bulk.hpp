@@ -41,8 +41,9 @@ KESTRIN_API void utmups_reverse_n(std::size_t count, const std::int32_t* zone, c
                                   double* longitude, Error* errors);
 
 /// to_mgrs on each point, written unspaced into `texts`: `count` rows of
-/// `stride` bytes (stride > mgrs_max_length), each text followed by NULs to
-/// the end of its row.
+/// `stride` bytes (stride > mgrs_max_length holds every text), each text
+/// followed by NULs to the end of its row; a row too short for its text
+/// and a NUL is all NULs, with Error::precision.
 KESTRIN_API void to_mgrs_n(std::size_t count, const double* latitude, const double* longitude, int precision,
                            char* texts, std::size_t stride, Error* errors, int zone = zone_standard);
 

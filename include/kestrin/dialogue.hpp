@@ -46,6 +46,13 @@ struct DialogueTexts {
     std::array<char, 18> mgrs_m;
 };
 
+/// The meridian convergence at (latitude, longitude) about the central
+/// meridian of the dialogue's zone (zone 61, at 180 degrees, has the
+/// meridian 183), degrees, from the transverse Mercator of utmups.hpp: the
+/// dialogue's series gives none. Same domain and errors as
+/// dialogue_forward.
+KESTRIN_API Error dialogue_convergence(double latitude, double longitude, double& convergence);
+
 /// The texts of a grid position as dialogue_forward gives it.
 KESTRIN_API DialogueTexts dialogue_texts(const DialogueGrid& grid);
 

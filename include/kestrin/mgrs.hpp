@@ -44,14 +44,26 @@ inline constexpr std::size_t mgrs_max_length = 18;
 
 /// Forward from a grid position: the cell of `precision` digits holding
 /// `point`, its coordinates kept exactly as they are (a reference given in
-/// the zone that is written keeps them). `latitude` (degrees) decides the
-/// UTM band, from its whole degree; within 2^-46 degree of the equator the
-/// hemisphere decides. UTM: easting [100 km, 900 km), northing [0, 9500 km)
-/// north and [1000 km, 10000 km] south; UPS: 2000 km -+ 700 km north,
-/// -+ 1200 km south. On an error `out` is unspecified.
+/// the zone that is written keeps them): truncated to the cell, so a
+/// coordinate on a cell line is in the cell north or east of it.
+/// - `latitude` (degrees) decides the UTM band, from its whole degree (84
+///   and above give X, below -80 C); within 2^-46 degree of the equator the
+///   hemisphere decides instead. `point.band` is not read. UPS uses the
+///   latitude only for its being a number.
+/// - Ranges: UTM easting [100 km, 900 km), northing [0, 9500 km) north and
+///   [1000 km, 10000 km] south (a northing in the other hemisphere's range
+///   is carried into it; the upper end of a range, and a southern 10000 km,
+///   belong to the cell below); UPS [2000 km -+ 700 km) north, -+ 1200 km
+///   south, easting and northing alike. Error::mgrs_range beyond.
+/// - Error::precision outside 0..mgrs_max_precision, Error::not_finite for
+///   a NaN or infinite coordinate or a NaN latitude, Error::zone outside
+///   0..60, Error::band for a latitude whose band has no 100 km square at
+///   that northing (the latitude is not the point's).
+/// On an error `out` is unspecified.
 KESTRIN_API Error mgrs_forward(const GridPoint& point, double latitude, int precision, Mgrs& out);
 
-/// Forward from a position, in the zone chosen by `zone` (utmups_forward's).
+/// Forward from a position, in the zone chosen by `zone` (utmups_forward's):
+/// mgrs_forward of its grid position, with its errors and utmups_forward's.
 KESTRIN_API Error to_mgrs(double latitude, double longitude, int precision, Mgrs& out, int zone = zone_standard);
 
 /// Writes `ref` into `out` (room for mgrs_max_length bytes, no NUL):
@@ -66,18 +78,28 @@ KESTRIN_API std::size_t write_mgrs(const Mgrs& ref, bool spaced, char* out);
 /// Blanks (space, tab) may stand before and after the whole, after the
 /// band, after the square letters and between the two runs of digits. The
 /// letters are checked against their sets; the square against the band by
-/// mgrs_cell.
+/// mgrs_cell. Errors: Error::mgrs_syntax for the form, Error::zone,
+/// mgrs_band, mgrs_column, mgrs_row for the letters and zone.
 KESTRIN_API Error parse_mgrs(std::string_view text, Mgrs& out);
 
 /// The cell of a reference on the grid: its south-west corner and its side
-/// in metres, 10^(5 - precision). UTM references come back in the
-/// hemisphere of their band, with its false northing.
+/// in metres, 10^(5 - precision), whole metres, exact; the centre is
+/// corner + size / 2, exact too. UTM references come back in the
+/// hemisphere of their band, with its false northing; the band is the
+/// reference's. As standard MGRS, a 100 km square of a band is accepted in
+/// every zone and column, the zones the Svalbard exception leaves out (32X,
+/// 34X, 36X) included. Errors: those of parse_mgrs for the letters,
+/// Error::precision, Error::mgrs_digits for digits outside
+/// 0 .. 10^precision - 1, Error::mgrs_square for a row the band cannot hold.
 KESTRIN_API Error mgrs_cell(const Mgrs& ref, GridPoint& south_west, double& size);
 
 /// Which point of a cell a reference stands for.
 enum class CellPoint : bool { corner, centre };
 
-/// Reverse: the position of the cell's south-west corner or centre.
+/// Reverse: the position of the cell's south-west corner or centre, by
+/// the projection of utmups.hpp (no domain checked beyond the cell's: a
+/// centre may lie a little outside its band); longitude in [-180, 180)
+/// (UPS [-180, 180]). mgrs_cell's errors.
 KESTRIN_API Error mgrs_reverse(const Mgrs& ref, CellPoint where, LatLon& out);
 
 }  // namespace kestrin

@@ -77,10 +77,16 @@ struct Projected {
 
 /// A geographic position with the convergence and the scale at the point.
 struct Geographic {
-    LatLon position;     ///< latitude in [-90, 90], longitude in [-180, 180)
+    LatLon position;     ///< latitude in [-90, 90], longitude in [-180, 180) (UPS: [-180, 180])
     double convergence;  ///< degrees, as in Projected; NaN without Extras
     double scale;        ///< point scale factor k; NaN without Extras
 };
+
+/// Checks a position and brings its longitude into [-180, 180), exactly:
+/// Error::not_finite for a NaN or infinite value, Error::latitude beyond
+/// [-90, 90], Error::longitude outside [-540, 540). Every forward function
+/// starts with this.
+KESTRIN_API Error normalize_position(LatLon& position);
 
 /// The standard zone of a position: zone_ups from 84N (included) and south
 /// of 80S (latitudes up to +-90); otherwise 1..60 from the longitude
@@ -100,29 +106,44 @@ constexpr double central_meridian(int zone) { return 6.0 * zone - 183.0; }
 /// Forward: the grid position of (latitude, longitude) in the zone chosen
 /// by `zone` (zone_standard, zone_ups, or 1..60).
 /// - latitude in [-90, 90], longitude in [-540, 540) (brought into [-180, 180)).
-/// - The hemisphere is that of the latitude, -0 and 0 north; the band that
-///   of the latitude (UTM, its whole degree decides) or of the easting's
-///   side of the pole (UPS: A, Y west of 2000000 m, B, Z from it on).
+/// - The hemisphere is that of the latitude's sign: 0 is north, -0 south
+///   (the equator at northing 10000000 m, band M), as GeographicLib's
+///   UTMUPS has it. The band is that of the latitude (UTM, its whole degree
+///   decides) or of the easting's side of the pole (UPS: A, Y west of
+///   2000000 m, B, Z from it on).
 /// - A forced UTM zone: within max_forced_offset of its meridian, and not
 ///   on a cap (Error::forced_zone_on_cap). Forced UPS: in the position's
 ///   hemisphere, anywhere but the opposite pole.
-/// - UTM eastings below 0 and northings below 0 (forced zones far out)
-///   give Error::easting and Error::northing.
-/// On an error `out` is unspecified.
+/// - UTM eastings below 0 (a forced zone far west of the point) give
+///   Error::easting, northings below 0 Error::northing; `out` is written
+///   all the same, for the scale and the convergence, which exist there.
+/// - Error::outside_cap for a forced UPS at the opposite pole.
+/// On any other error `out` is unspecified.
 KESTRIN_API Error utmups_forward(double latitude, double longitude, int zone, Projected& out,
                                  Extras extras = Extras::none);
 
+/// Forward in UTM zone 1..60 whatever the latitude, the caps included, as
+/// utmups_forward with that zone forced but without Error::forced_zone_on_cap:
+/// for holding a position against a UTM reference written beside it.
+/// The band is 0 beyond 80S..84N.
+KESTRIN_API Error utm_forward(double latitude, double longitude, int zone, Projected& out,
+                              Extras extras = Extras::none);
+
 /// Reverse: the geographic position of a grid position.
 /// - UTM (zone 1..60): easting in (0, 6000000) m; northing in [0, 9600000]
-///   north, [800000, 10000000] south (a southern 0 stands for the equator);
+///   north, [800000, 10000000] south (a southern 0 stands for the equator;
+///   a NaN northing is Error::northing);
 ///   the point within max_forced_offset of the meridian (plus 0.01 degree,
 ///   for a forced zone's edge rounded to the metre) and within 80S..84N
 ///   (plus 0.01 degree).
 /// - UPS (zone 0): easting and northing within the cap's MGRS range,
 ///   1300000..2700000 m north, 800000..3200000 m south; the point on its
 ///   cap (within 0.01 degree of 84N or 80S).
-/// - A band letter, when given, must hold the point within 0.01 degree of
-///   latitude (UTM), or name the easting's side of the pole within 1 m (UPS).
+/// - A band letter, when given, must be of the point's hemisphere and hold
+///   the point within 0.01 degree of latitude (UTM), or name the easting's
+///   side of the pole within 1 m (UPS); Error::band otherwise.
+/// - The longitude comes back in [-180, 180) in UTM, [-180, 180] in UPS (a
+///   point on the meridian 180 below the north pole keeps 180).
 /// On an error `out` is unspecified.
 KESTRIN_API Error utmups_reverse(const GridPoint& point, Geographic& out, Extras extras = Extras::none);
 
@@ -143,7 +164,8 @@ struct Distortion {
 };
 
 /// The distortion at (latitude, longitude) in the zone chosen by `zone`, as
-/// utmups_forward takes it, with the same errors.
+/// utmups_forward takes it, with the same errors (and, as there, `out`
+/// written on Error::easting and Error::northing).
 KESTRIN_API Error distortion(double latitude, double longitude, int zone, Distortion& out);
 
 }  // namespace kestrin

@@ -18,7 +18,7 @@ void Console::append_in_pieces(std::string_view bytes) {
     while (bytes.size() > line_.size() - line_length_) {
         const std::size_t n = line_.size() - line_length_;
         std::copy_n(bytes.data(), n, line_.data() + line_length_);
-        send(Stream::output, {line_.data(), line_.size()});
+        send(platform::Stream::output, {line_.data(), line_.size()});
         line_length_ = 0;
         bytes.remove_prefix(n);
     }
@@ -26,14 +26,14 @@ void Console::append_in_pieces(std::string_view bytes) {
     line_length_ += bytes.size();
 }
 
-void Console::send(Stream stream, std::string_view bytes) {
+void Console::send(platform::Stream stream, std::string_view bytes) {
     if (platform_.write_all(stream, bytes)) return;
-    if (stream == Stream::output) {
+    if (stream == platform::Stream::output) {
         // Nothing more can reach the user; say so where it still can.
         std::array<char, output_failed_message.size() + line_end.size()> message{};
         std::copy(output_failed_message.begin(), output_failed_message.end(), message.begin());
         std::copy(line_end.begin(), line_end.end(), message.begin() + output_failed_message.size());
-        platform_.write_all(Stream::error, {message.data(), message.size()});
+        platform_.write_all(platform::Stream::error, {message.data(), message.size()});
         platform_.end_run(exit_status::output_failed);
     }
     // A failing standard error has nowhere to be reported.
@@ -43,7 +43,7 @@ void Console::send_line() {
     std::string_view line{line_.data(), line_length_};
     line_length_ = 0;
     line_open_ = false;
-    send(Stream::output, line);
+    send(platform::Stream::output, line);
 }
 
 // The record field is the integer field of the reference texts with no
@@ -72,16 +72,16 @@ std::int32_t Console::READ_REAL(double& value) {
     return reader_.read_real(value, input_device_ == Device::character);
 }
 
-void Console::STOP_RUN(std::string_view message) { stop_run(message, exit_status::done); }
+void Console::STOP_RUN(std::string_view message) { end_run_with(message, exit_status::done); }
 
-void Console::stop_run(std::string_view message, int status) {
+void Console::end_run_with(std::string_view message, int status) {
     if (line_open_) send_line();
     // The message and its line end in one write; it is at most one short line.
     std::array<char, 254> text{};
     const std::size_t n = std::min(message.size(), text.size() - line_end.size());
     std::copy_n(message.data(), n, text.data());
     std::copy(line_end.begin(), line_end.end(), text.data() + n);
-    send(Stream::error, {text.data(), n + line_end.size()});
+    send(platform::Stream::error, {text.data(), n + line_end.size()});
     platform_.end_run(status);
 }
 

@@ -9,9 +9,9 @@
 // standard error and exit status `exit_status::output_failed`.
 #pragma once
 
-#include "console/platform.hpp"
 #include "console/reader.hpp"
 #include "grid/int_field.hpp"
+#include "platform/platform.hpp"
 
 #include <algorithm>
 #include <array>
@@ -58,7 +58,7 @@ private:
 
 class Console {
 public:
-    explicit Console(Platform& platform) : platform_(platform), reader_(platform) {}
+    explicit Console(platform::Platform& platform) : platform_(platform), reader_(platform) {}
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
@@ -84,16 +84,16 @@ public:
     [[noreturn]] void STOP_RUN(std::string_view message);
 
     /// STOP_RUN with another exit status, for a run that ends on a failure.
-    [[noreturn]] void stop_run(std::string_view message, int status);
+    [[noreturn]] void end_run_with(std::string_view message, int status);
 
 private:
     void append(std::string_view bytes);
     void append_integer(std::int32_t value);
     [[gnu::noinline]] void append_in_pieces(std::string_view bytes);
     void send_line();
-    void send(Stream stream, std::string_view bytes);
+    void send(platform::Stream stream, std::string_view bytes);
 
-    Platform& platform_;
+    platform::Platform& platform_;
     Reader reader_;
     // Two prompts and a record fit with room to spare; a longer line is
     // sent in pieces rather than cut.

@@ -98,11 +98,11 @@ bool Reader::refill(std::size_t count) {
             length_ -= position_;
             position_ = 0;
         }
-        const InputChunk chunk = platform_.read_input(std::span<char>(buffer_).subspan(length_));
-        if (chunk.kind == InputChunk::Kind::bytes) {
+        const platform::InputChunk chunk = platform_.read_input(std::span<char>(buffer_).subspan(length_));
+        if (chunk.kind == platform::InputChunk::Kind::bytes) {
             length_ += chunk.count;
         } else {
-            input_over_ = chunk.kind == InputChunk::Kind::end ? end_of_data : failure;
+            input_over_ = chunk.kind == platform::InputChunk::Kind::end ? end_of_data : failure;
         }
     }
     return true;

@@ -17,7 +17,7 @@
 // length of a line or of a quoted text.
 #pragma once
 
-#include "console/platform.hpp"
+#include "platform/platform.hpp"
 
 #include <array>
 #include <cstddef>
@@ -37,7 +37,7 @@ inline constexpr std::int32_t no_double = 64;     ///< well-formed text that giv
 
 class Reader {
 public:
-    explicit Reader(Platform& platform) : platform_(platform) {}
+    explicit Reader(platform::Platform& platform) : platform_(platform) {}
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
@@ -75,7 +75,7 @@ private:
     std::int32_t store(double& value, double read, bool in_pair);
     std::int32_t finish_pair();
 
-    Platform& platform_;
+    platform::Platform& platform_;
     std::array<char, 1 << 16> buffer_;
     std::size_t position_ = 0;
     std::size_t length_ = 0;

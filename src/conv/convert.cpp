@@ -1,11 +1,12 @@
 #include "conv/convert.hpp"
 
 #include "conv/format.hpp"
+#include "conv/reasons.hpp"
 #include "conv/ups.hpp"
-#include "grid/mgrs.hpp"
 #include "grid/references.hpp"
 #include "grid/rounding.hpp"
 #include "grid/utm_zone.hpp"
+#include "kestrin/mgrs.hpp"
 #include "projection/transverse_mercator.hpp"
 #include "projection/utm.hpp"
 
@@ -223,11 +224,11 @@ std::optional<Position> reverse_utm(const UtmReference& utm, std::string_view& e
     return p;
 }
 
-std::optional<Position> reverse_mgrs(const grid::Mgrs& mgrs, bool corner, std::string_view& error) {
-    grid::GridPoint sw{};
+std::optional<Position> reverse_mgrs(const kestrin::Mgrs& mgrs, bool corner, std::string_view& error) {
+    kestrin::GridPoint sw{};
     double size = 0.0;
-    if (const grid::MgrsError e = grid::mgrs_reverse(mgrs, sw, size); e != grid::MgrsError::none) {
-        error = grid::describe(e);
+    if (const kestrin::Error e = kestrin::mgrs_cell(mgrs, sw, size); e != kestrin::Error::none) {
+        error = mgrs_reason(e);
         return std::nullopt;
     }
     const double half = corner ? 0.0 : size / 2.0;
@@ -258,10 +259,10 @@ bool agrees_with_utm(const Position& p, const UtmReference& utm) {
 }
 
 // Whether the point lies in the MGRS cell, within two metre roundings.
-bool agrees_with_mgrs(const Position& p, const grid::Mgrs& mgrs) {
-    grid::GridPoint sw{};
+bool agrees_with_mgrs(const Position& p, const kestrin::Mgrs& mgrs) {
+    kestrin::GridPoint sw{};
     double size = 0.0;
-    if (grid::mgrs_reverse(mgrs, sw, size) != grid::MgrsError::none) return false;
+    if (kestrin::mgrs_cell(mgrs, sw, size) != kestrin::Error::none) return false;
     auto inside = [&](double easting, double northing) {
         return easting >= sw.easting - agreement && easting <= sw.easting + size + agreement &&
                northing >= sw.northing - agreement && northing <= sw.northing + size + agreement;
@@ -468,12 +469,12 @@ LineResult Converter::convert(std::string_view line, char* out) {
             // A polar cap: UPS, whose band letter stands for the zone.
             if (options_.forced_zone != 0) return fail(reason::forced_cap);
             const UpsPoint u = ups_forward(p);
-            grid::Mgrs ref{};
+            kestrin::Mgrs ref{};
             if (mgrs) {
-                const grid::GridPoint g{grid::ups_zone, u.north, u.easting, u.northing};
-                if (const grid::MgrsError e = grid::mgrs_forward(g, p.latitude, options_.mgrs_precision, ref);
-                    e != grid::MgrsError::none) {
-                    return fail(grid::describe(e));
+                const kestrin::GridPoint g{grid::ups_zone, u.north, u.band, u.easting, u.northing};
+                if (const kestrin::Error e = kestrin::mgrs_forward(g, p.latitude, options_.mgrs_precision, ref);
+                    e != kestrin::Error::none) {
+                    return fail(mgrs_reason(e));
                 }
             }
             if (utm) {
@@ -488,7 +489,7 @@ LineResult Converter::convert(std::string_view line, char* out) {
             }
             if (mgrs) {
                 fields.next();
-                w.advance(grid::write_mgrs(ref, false, w.tail()));
+                w.advance(kestrin::write_mgrs(ref, false, w.tail()));
             }
             scale = u.scale;
             convergence = u.convergence;
@@ -500,12 +501,12 @@ LineResult Converter::convert(std::string_view line, char* out) {
                                                                           : projection::Extras::none);
             if (!f) return fail(error);
             // The MGRS reference first: its band letter is the UTM one.
-            grid::Mgrs ref{};
+            kestrin::Mgrs ref{};
             if (mgrs) {
-                const grid::GridPoint g{zone, f->north, f->easting, f->northing};
-                if (const grid::MgrsError e = grid::mgrs_forward(g, p.latitude, options_.mgrs_precision, ref);
-                    e != grid::MgrsError::none) {
-                    return fail(grid::describe(e));
+                const kestrin::GridPoint g{zone, f->north, 0, f->easting, f->northing};
+                if (const kestrin::Error e = kestrin::mgrs_forward(g, p.latitude, options_.mgrs_precision, ref);
+                    e != kestrin::Error::none) {
+                    return fail(mgrs_reason(e));
                 }
             }
             if (utm) {
@@ -522,7 +523,7 @@ LineResult Converter::convert(std::string_view line, char* out) {
             }
             if (mgrs) {
                 fields.next();
-                w.advance(grid::write_mgrs(ref, false, w.tail()));
+                w.advance(kestrin::write_mgrs(ref, false, w.tail()));
             }
             scale = f->scale;
             convergence = f->convergence;

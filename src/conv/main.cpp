@@ -1,18 +1,18 @@
-#include "console/system_platform.hpp"
 #include "conv/options.hpp"
 #include "conv/run.hpp"
+#include "platform/system_platform.hpp"
 
 #include <string>
 #include <string_view>
 
 namespace {
 
-// A text of '\n'-ended lines with the system's line ends.
-std::string native_lines(std::string_view text) {
+// A text of '\n'-ended lines with the platform's line ends.
+std::string native_lines(std::string_view text, std::string_view line_end) {
     std::string out;
     for (const char c : text) {
         if (c == '\n') {
-            out += console::native_line_end();
+            out += line_end;
         } else {
             out += c;
         }
@@ -23,26 +23,27 @@ std::string native_lines(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    console::SystemPlatform platform;
+    platform::SystemPlatform platform;
     conv::CommandLine cl = conv::parse_command_line(argc - 1, argv + 1);
     // The system's own way of asking for help (/? on Windows) asks too.
     for (int i = 1; i < argc; ++i) {
-        if (console::is_native_help_switch(argv[i])) cl.action = conv::CommandLine::Action::help;
+        if (platform::is_native_help_switch(argv[i])) cl.action = conv::CommandLine::Action::help;
     }
     switch (cl.action) {
     case conv::CommandLine::Action::help:
-        platform.end_run(platform.write_all(console::Stream::output, native_lines(conv::help_text()))
-                             ? conv::exit_status::all_converted
-                             : conv::exit_status::trouble);
-    case conv::CommandLine::Action::version:
         platform.end_run(
-            platform.write_all(console::Stream::output, native_lines(std::string(conv::version_text()) + "\n"))
+            platform.write_all(platform::Stream::output, native_lines(conv::help_text(), platform.line_end()))
                 ? conv::exit_status::all_converted
                 : conv::exit_status::trouble);
+    case conv::CommandLine::Action::version:
+        platform.end_run(platform.write_all(platform::Stream::output,
+                                            native_lines(std::string(conv::version_text()) + "\n", platform.line_end()))
+                             ? conv::exit_status::all_converted
+                             : conv::exit_status::trouble);
     case conv::CommandLine::Action::usage_error: {
         const std::string message = "kestrin-conv: " + std::string(cl.error) + " : " + std::string(cl.culprit) +
                                     "\nEssayez kestrin-conv --help.\n";
-        static_cast<void>(platform.write_all(console::Stream::error, native_lines(message)));
+        static_cast<void>(platform.write_all(platform::Stream::error, native_lines(message, platform.line_end())));
         platform.end_run(conv::exit_status::trouble);
     }
     case conv::CommandLine::Action::convert:

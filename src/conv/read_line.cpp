@@ -4,6 +4,7 @@
 #include "conv/read_line.hpp"
 
 #include "conv/angle.hpp"
+#include "conv/reasons.hpp"
 #include "grid/utm_zone.hpp"
 
 #include <array>
@@ -659,8 +660,8 @@ bool digits_only(const Token& t) { return unsigned_integer(t) && t.parts == 1 &&
 
 // An MGRS reference at `i`: zone (none in UPS), band and square letters
 // (one word or two), then up to two runs of digits; its text goes to
-// grid::parse_mgrs.
-std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& tokens, std::size_t i, grid::Mgrs& mgrs,
+// kestrin::parse_mgrs.
+std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& tokens, std::size_t i, kestrin::Mgrs& mgrs,
                                       std::string_view& error) {
     const std::size_t n = tokens.count;
     if (i >= n) return std::nullopt;
@@ -688,9 +689,9 @@ std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& token
     for (char c : text) {
         if (c == ',' || c == ';') return std::nullopt;
     }
-    const grid::MgrsError e = grid::parse_mgrs(text, mgrs);
-    if (e != grid::MgrsError::none) {
-        error = grid::describe(e);
+    const kestrin::Error e = kestrin::parse_mgrs(text, mgrs);
+    if (e != kestrin::Error::none) {
+        error = mgrs_reason(e);
         return std::nullopt;
     }
     return j;
@@ -749,7 +750,7 @@ void match_line(std::string_view line, const Tokens& tokens, const ReadContext& 
         };
         auto after_utm = [&](Reading u, std::size_t at) {
             finish(u, at);
-            grid::Mgrs m{};
+            kestrin::Mgrs m{};
             std::string_view e;
             if (const auto next = match_mgrs(line, tokens, at, m, e)) {
                 u.has_mgrs = true;
@@ -907,7 +908,7 @@ Reading read_line(std::string_view line, ReadContext& context) {
     // A line that is one MGRS reference and nothing else, as the general
     // reader would find it.
     if (!line.empty() && (is_digit(line[0]) || is_blank(line[0]) || is_letter(line[0])) &&
-        grid::parse_mgrs(line, r.mgrs) == grid::MgrsError::none) {
+        kestrin::parse_mgrs(line, r.mgrs) == kestrin::Error::none) {
         r.kind = LineKind::references;
         r.has_mgrs = true;
         r.first = RefKind::mgrs;

@@ -37,7 +37,7 @@
 // in UTF-8 or Latin-1 and the UTF-8 primes aside), makes the line an error.
 #pragma once
 
-#include "grid/mgrs.hpp"
+#include "kestrin/mgrs.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -109,7 +109,7 @@ struct Reading {
     bool has_mgrs = false;
     Position position{};
     UtmReference utm{};
-    grid::Mgrs mgrs{};
+    kestrin::Mgrs mgrs{};
 };
 
 /// Reads one line (without its line end; a CR before it is the caller's to

@@ -1,17 +1,16 @@
 // Lines are cut out of a fixed read buffer; one that runs past the buffer
 // is moved to its front and completed, one longer than max_line_length is
-// skipped to its end and reported. Nothing grows with the input.
+// skipped to its end and reported, however the reads cut it. Nothing grows
+// with the input. Standard error is best effort: a message that cannot be
+// written is lost, and the run goes on as if it had been.
 #include "conv/run.hpp"
 
-#include "console/system_platform.hpp"
 #include "conv/convert.hpp"
 #include "conv/format.hpp"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace conv {
 
@@ -31,7 +30,7 @@ constexpr std::string_view output_failed = "ecriture impossible sur la sortie st
 /// Buffered output to one stream of the platform.
 class Output {
 public:
-    Output(console::Platform& platform, console::Stream stream, char* buffer, std::size_t size)
+    Output(platform::Platform& platform, platform::Stream stream, char* buffer, std::size_t size)
         : platform_(platform), stream_(stream), buffer_(buffer), size_(size) {}
 
     /// Room for `n` more bytes, flushing first if need be.
@@ -58,8 +57,8 @@ public:
     }
 
 private:
-    console::Platform& platform_;
-    console::Stream stream_;
+    platform::Platform& platform_;
+    platform::Stream stream_;
     char* buffer_;
     std::size_t size_;
     std::size_t used_ = 0;
@@ -74,12 +73,12 @@ struct Buffers {
 
 class Runner {
 public:
-    Runner(const Options& options, console::Platform& platform, Buffers& buffers)
+    Runner(const Options& options, platform::Platform& platform, Buffers& buffers)
         : converter_(options),
           buffers_(buffers),
-          out_(platform, console::Stream::output, buffers.output.data(), buffers.output.size()),
-          err_(platform, console::Stream::error, buffers.error.data(), buffers.error.size()),
-          line_end_(console::native_line_end()) {}
+          out_(platform, platform::Stream::output, buffers.output.data(), buffers.output.size()),
+          err_(platform, platform::Stream::error, buffers.error.data(), buffers.error.size()),
+          line_end_(platform.line_end()) {}
 
     bool start() {
         char header[max_output_line];
@@ -88,8 +87,8 @@ public:
         return out_.put(std::string_view(header, n)) && out_.put(line_end_);
     }
 
-    /// Reads a whole source; `read` fills a span and returns the bytes
-    /// read, 0 at the end, -1 on failure. False when output failed.
+    /// Reads a whole source; `read` fills a span as Platform::read_input
+    /// does. False when output failed.
     template <typename Read>
     bool source(std::string_view name, Read read) {
         name_ = name;
@@ -112,51 +111,53 @@ public:
                 }
                 begin = lf + 1;
             }
-            if (end - begin > max_line_length) {
-                skipping = true;
-                begin = end;
-            }
+            // An unfinished line already past the limit is too long whatever
+            // follows (one byte more may be the CR of a CR LF).
+            if (end - begin > max_line_length + 1) skipping = true;
             if (skipping) begin = end;
             std::memmove(data, data + begin, end - begin);
             end -= begin;
             begin = 0;
-            if (!out_.flush() || !err_.flush()) return false;
-            const long n = read(std::span<char>(data + end, buffers_.input.size() - end));
-            if (n < 0) {
+            if (!out_.flush()) return false;
+            err_.flush();
+            const platform::InputChunk chunk = read(std::span<char>(data + end, buffers_.input.size() - end));
+            if (chunk.kind == platform::InputChunk::Kind::failed) {
                 status_ = exit_status::trouble;
-                return message_line(unreadable, false);
+                message_line(unreadable, false);
+                return true;
             }
-            if (n == 0) {
+            if (chunk.kind == platform::InputChunk::Kind::end) {
                 // The last line, without its line feed.
                 if (skipping) return long_line();
                 if (end > 0) return line(std::string_view(data, end));
                 return true;
             }
-            end += static_cast<std::size_t>(n);
+            end += chunk.count;
         }
     }
 
-    void cannot_open(std::string_view name) {
+    void cannot_open(std::string_view name, platform::OpenFailure why) {
         name_ = name;
         status_ = exit_status::trouble;
-        static_cast<void>(message_line(unopenable, false));
+        // A directory fails at its first read on some systems and at its
+        // opening on others: the same message everywhere.
+        message_line(why == platform::OpenFailure::directory ? unreadable : unopenable, false);
     }
 
-    /// Flushes both streams; false (after a message) when output failed.
+    /// Flushes both streams; false when output failed.
     bool finish() {
-        if (out_.flush()) {
-            static_cast<void>(err_.flush());
-            return true;
-        }
-        return false;
+        if (!out_.flush()) return false;
+        err_.flush();
+        return true;
     }
 
     int status() const { return status_; }
 
 private:
     bool line(std::string_view text) {
-        ++line_number_;
         if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        if (text.size() > max_line_length) return long_line();
+        ++line_number_;
         if (!out_.reserve(max_output_line + line_end_.size())) return false;
         const LineResult r = converter_.convert(text, out_.tail());
         switch (r.kind) {
@@ -169,7 +170,7 @@ private:
         case LineResult::Kind::error:
             out_.commit(r.length);
             if (status_ == exit_status::all_converted) status_ = exit_status::some_failed;
-            if (!message_line(r.reason, true)) return false;
+            message_line(r.reason, true);
             break;
         }
         // The line end straight into the room reserved: no copy call.
@@ -183,12 +184,14 @@ private:
     bool long_line() {
         ++line_number_;
         if (status_ == exit_status::all_converted) status_ = exit_status::some_failed;
-        return out_.put(error_prefix) && out_.put(too_long) && out_.put(line_end_) && message_line(too_long, true);
+        if (!out_.put(error_prefix) || !out_.put(too_long) || !out_.put(line_end_)) return false;
+        message_line(too_long, true);
+        return true;
     }
 
     // "kestrin-conv: name:line: reason" (without the line number for a
-    // whole file).
-    bool message_line(std::string_view reason, bool with_line) {
+    // whole file), buffered; a standard error that fails drops it.
+    void message_line(std::string_view reason, bool with_line) {
         char number[24];
         LineWriter w(number);
         w.put_unsigned(line_number_);
@@ -202,7 +205,6 @@ private:
         err_.put(" ");
         err_.put(reason);
         err_.put(line_end_);
-        return true;
     }
 
     Converter converter_;
@@ -215,24 +217,16 @@ private:
     int status_ = exit_status::all_converted;
 };
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { static_cast<void>(std::fclose(f)); }
-};
-
 }  // namespace
 
-int run(const Options& options, const std::vector<std::string_view>& files, console::Platform& platform) {
+int run(const Options& options, const std::vector<std::string_view>& files, platform::Platform& platform) {
     static Buffers buffers;  // large: not on the stack
     Runner runner(options, platform, buffers);
-    auto standard_input = [&](std::span<char> into) -> long {
-        const console::InputChunk chunk = platform.read_input(into);
-        if (chunk.kind == console::InputChunk::Kind::bytes) return static_cast<long>(chunk.count);
-        return chunk.kind == console::InputChunk::Kind::end ? 0 : -1;
-    };
+    auto standard_input = [&](std::span<char> into) { return platform.read_input(into); };
     auto output_failure = [&] {
-        static_cast<void>(platform.write_all(console::Stream::error, program));
-        static_cast<void>(platform.write_all(console::Stream::error, output_failed));
-        static_cast<void>(platform.write_all(console::Stream::error, console::native_line_end()));
+        static_cast<void>(platform.write_all(platform::Stream::error, program));
+        static_cast<void>(platform.write_all(platform::Stream::error, output_failed));
+        static_cast<void>(platform.write_all(platform::Stream::error, platform.line_end()));
         return exit_status::trouble;
     };
 
@@ -246,18 +240,12 @@ int run(const Options& options, const std::vector<std::string_view>& files, cons
                 ok = runner.source(standard_input_name, standard_input);
                 continue;
             }
-            const std::string path(name);
-            const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-            if (!file) {
-                runner.cannot_open(name);
+            const platform::OpenedFile opened = platform.open_input(name);
+            if (!opened.file) {
+                runner.cannot_open(name, opened.failure);
                 continue;
             }
-            static_cast<void>(std::setvbuf(file.get(), nullptr, _IONBF, 0));  // our buffer is enough
-            ok = runner.source(name, [&](std::span<char> into) -> long {
-                const std::size_t n = std::fread(into.data(), 1, into.size(), file.get());
-                if (n > 0) return static_cast<long>(n);
-                return std::ferror(file.get()) ? -1 : 0;
-            });
+            ok = runner.source(name, [&](std::span<char> into) { return opened.file->read(into); });
         }
     }
     if (!ok || !runner.finish()) return output_failure();

@@ -2,8 +2,8 @@
 // line in constant memory, each line converted, the output buffered.
 #pragma once
 
-#include "console/platform.hpp"
 #include "conv/options.hpp"
+#include "platform/platform.hpp"
 
 #include <string_view>
 #include <vector>
@@ -20,10 +20,11 @@ inline constexpr int trouble = 2;  ///< usage, a file that cannot be read, outpu
 /// Converts every line of `files` ("-" is standard input; none means
 /// standard input) to standard output, with a message on standard error for
 /// every line that does not convert and for every file that cannot be
-/// read. Output is flushed before every read of input (so a terminal sees
+/// read (a message that standard error does not take is lost, and changes
+/// nothing else). Output is flushed before every read of input (so a terminal sees
 /// each answer before the program waits) and at the end. Returns the exit
 /// status; a failing output stream ends the run at once with status 2 and
 /// a message.
-int run(const Options& options, const std::vector<std::string_view>& files, console::Platform& platform);
+int run(const Options& options, const std::vector<std::string_view>& files, platform::Platform& platform);
 
 }  // namespace conv

@@ -49,7 +49,8 @@ Request read_command_line(std::span<const std::string_view> arguments, bool (*na
     return Request::refused;
 }
 
-void answer(console::Platform& platform, Request request, std::string_view line_end) {
+void answer(platform::Platform& platform, Request request) {
+    const std::string_view line_end = platform.line_end();
     std::string text;
     const auto line = [&](std::string_view words) {
         text += words;
@@ -57,7 +58,7 @@ void answer(console::Platform& platform, Request request, std::string_view line_
     };
     if (request == Request::refused) {
         line(refusal);
-        static_cast<void>(platform.write_all(console::Stream::error, text));
+        static_cast<void>(platform.write_all(platform::Stream::error, text));
         platform.end_run(usage_status);
     }
     if (request == Request::version) {
@@ -65,10 +66,10 @@ void answer(console::Platform& platform, Request request, std::string_view line_
     } else {
         for (std::string_view words : usage_lines) line(words);
     }
-    if (!platform.write_all(console::Stream::output, text)) {
+    if (!platform.write_all(platform::Stream::output, text)) {
         text.clear();
         line(console::output_failed_message);
-        static_cast<void>(platform.write_all(console::Stream::error, text));
+        static_cast<void>(platform.write_all(platform::Stream::error, text));
         platform.end_run(console::exit_status::output_failed);
     }
     platform.end_run(console::exit_status::done);

@@ -3,7 +3,7 @@
 // since the positions come on standard input.
 #pragma once
 
-#include "console/platform.hpp"
+#include "platform/platform.hpp"
 
 #include <span>
 #include <string_view>
@@ -28,7 +28,7 @@ Request read_command_line(std::span<const std::string_view> arguments, bool (*na
 /// Answers a request other than the dialogue and ends the run: the usage
 /// text or the name and version on standard output (status 0, or 1 when it
 /// cannot be written), or one line on standard error and status 64. Every
-/// line ends in `line_end`.
-[[noreturn]] void answer(console::Platform& platform, Request request, std::string_view line_end);
+/// line ends in the platform's line end.
+[[noreturn]] void answer(platform::Platform& platform, Request request);
 
 }  // namespace dialogue

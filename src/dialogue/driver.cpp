@@ -52,7 +52,7 @@ void write_banner(console::Console& con) {
 // once more would print without end. The run ends instead.
 void stop_if_unreadable(console::Console& con, std::int32_t status) {
     if (status == console::status::read_failed) {
-        con.stop_run(console::input_failed_message, console::exit_status::input_failed);
+        con.end_run_with(console::input_failed_message, console::exit_status::input_failed);
     }
 }
 

@@ -37,6 +37,8 @@
 // reverse), the latitude's only those of y and the convergence.
 #pragma once
 
+#include "kestrin/utmups.hpp"
+
 namespace projection {
 
 /// Scale of the UTM grid on its central meridian.
@@ -51,9 +53,10 @@ struct TmPoint {
     double scale;        ///< point scale k, utm_central_scale on the central meridian
 };
 
-/// What a call computes beside the position: the convergence and the scale
-/// take about a quarter of its time; without them they are NaN.
-enum class Extras : bool { none, convergence_and_scale };
+/// What a call computes beside the position (the API's choice: the
+/// convergence and the scale take about a quarter of its time; without
+/// them they are NaN).
+using kestrin::Extras;
 
 /// Forward projection of the position at `latitude` degrees and
 /// `longitude_offset` = longitude - central meridian degrees.

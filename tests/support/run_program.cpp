@@ -153,6 +153,12 @@ ProgramRun run_program(const std::string& path, const std::vector<std::string>& 
     }
     }
 
+    int child_err = -1;
+    if (options.error == Output::full_device) {
+        child_err = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        check(child_err >= 0, "open /dev/full");
+    }
+
     // Built before the fork: the child only execs.
     const std::vector<std::string> words = command_words(path, arguments);
     std::vector<char*> argv;
@@ -178,12 +184,24 @@ ProgramRun run_program(const std::string& path, const std::vector<std::string>& 
         } else {
             close(STDOUT_FILENO);
         }
-        dup2(err.write, STDERR_FILENO);
+        switch (options.error) {
+        case Output::pipe:
+            dup2(err.write, STDERR_FILENO);
+            break;
+        case Output::full_device:
+            dup2(child_err, STDERR_FILENO);
+            break;
+        case Output::closed:
+        case Output::reader_gone:
+            close(STDERR_FILENO);
+            break;
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
     if (options.input != Input::terminal) close_fd(child_in);
     close_fd(child_out);
+    close_fd(child_err);
     close_fd(err.write);
 
     std::string_view pending = input;

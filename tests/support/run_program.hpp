@@ -30,6 +30,8 @@ enum class Output {
 struct RunOptions {
     Input input = Input::pipe;
     Output output = Output::pipe;
+    /// Standard error: captured (pipe), or /dev/full, or closed.
+    Output error = Output::pipe;
     std::chrono::milliseconds timeout{10000};
     /// For Input::pipe: the program's end of the pipe is non-blocking, so
     /// that its reads find no data yet rather than wait.
@@ -57,8 +59,8 @@ struct ProgramRun {
 };
 
 /// Whether this system's runner can set the program's streams up as
-/// `options` asks (everywhere but Windows, which has no pseudo-terminal
-/// and no /dev/full, all of them).
+/// `options` asks (all of them everywhere but Windows, which has no
+/// pseudo-terminal and no /dev/full, and captures standard error always).
 bool can_run(const RunOptions& options);
 
 /// The path of the built kestrin.

@@ -79,7 +79,7 @@ void give(HANDLE to, std::string_view bytes) {
 }  // namespace
 
 bool can_run(const RunOptions& options) {
-    return options.input != Input::terminal && options.output != Output::full_device;
+    return options.input != Input::terminal && options.output != Output::full_device && options.error == Output::pipe;
 }
 
 std::string kestrin_path() { return KESTRIN_BINARY; }

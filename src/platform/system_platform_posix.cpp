@@ -1,13 +1,15 @@
-#include "console/system_platform.hpp"
+#include "platform/system_platform.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
+#include <string>
 
-namespace console {
+namespace platform {
 
 namespace {
 
@@ -48,29 +50,78 @@ bool wait_for(int fd, short events) {
     return true;
 }
 
+// A descriptor read to its end; EPIPE is an end, as for a pipe.
+InputChunk read_fd(int fd, std::span<char> buffer) {
+    for (;;) {
+        const ssize_t n = read(fd, buffer.data(), buffer.size());
+        if (n > 0) return {InputChunk::Kind::bytes, static_cast<std::size_t>(n)};
+        if (n == 0) return {InputChunk::Kind::end, 0};
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // Non-blocking input with nothing yet: a slow stream, not a failure.
+            if (wait_for(fd, POLLIN)) continue;
+            return {InputChunk::Kind::failed, 0};
+        }
+        if (errno == EPIPE) return {InputChunk::Kind::end, 0};
+        return {InputChunk::Kind::failed, 0};
+    }
+}
+
+class PosixFile final : public InputFile {
+public:
+    explicit PosixFile(int fd) : fd_(fd) {}
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
+    PosixFile(PosixFile&&) = delete;
+    PosixFile& operator=(PosixFile&&) = delete;
+    ~PosixFile() override { static_cast<void>(close(fd_)); }
+
+    InputChunk read(std::span<char> buffer) override { return read_fd(fd_, buffer); }
+
+private:
+    int fd_;
+};
+
+OpenFailure failure_of(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return OpenFailure::not_found;
+    case EACCES:
+    case EPERM:
+        return OpenFailure::access_refused;
+    case EISDIR:
+        return OpenFailure::directory;
+    default:
+        return OpenFailure::other;
+    }
+}
+
 }  // namespace
 
-SystemPlatform::SystemPlatform() {
+SystemPlatform::SystemPlatform() : Platform("\n") {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-InputChunk SystemPlatform::read_input(std::span<char> buffer) {
-    for (;;) {
-        const ssize_t n = read(input_fd, buffer.data(), buffer.size());
-        if (n > 0) return {InputChunk::Kind::bytes, static_cast<std::size_t>(n)};
-        if (n == 0) return {InputChunk::Kind::end, 0};
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            // Non-blocking input with nothing yet: a slow stream, not a failure.
-            if (wait_for(input_fd, POLLIN)) continue;
-            return {InputChunk::Kind::failed, 0};
-        }
-        if (errno == EPIPE) return {InputChunk::Kind::end, 0};
-        return {InputChunk::Kind::failed, 0};
+InputChunk SystemPlatform::read_input(std::span<char> buffer) { return read_fd(input_fd, buffer); }
+
+OpenedFile SystemPlatform::open_input(std::string_view name) {
+    const std::string path(name);
+    int fd = -1;
+    do {
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return {nullptr, failure_of(errno)};
+    // A directory opens here, and would only fail at its first read.
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        static_cast<void>(close(fd));
+        return {nullptr, OpenFailure::directory};
     }
+    return {std::make_unique<PosixFile>(fd), OpenFailure::other};
 }
 
 bool SystemPlatform::write_all(Stream stream, std::string_view bytes) {
@@ -122,8 +173,6 @@ void SystemPlatform::finish_run(int status) {
     _exit(status);
 }
 
-std::string_view native_line_end() { return "\n"; }
-
 bool is_native_help_switch(std::string_view /*argument*/) { return false; }
 
-}  // namespace console
+}  // namespace platform

@@ -1,15 +1,16 @@
-// The platform of the real program: the process's own standard streams.
-// One source per system implements it (system_platform_posix.cpp: file
-// descriptors, fstat, termios, sigaction, _exit; system_platform_win32.cpp:
-// standard handles, ReadFile, WriteFile, GetFileType, ExitProcess); the
-// build picks the one of its target, and nothing else knows which it is.
+// The platform of the real programs: the process's own standard streams and
+// the system's files. One source per system implements it
+// (system_platform_posix.cpp: file descriptors, open, fstat, termios,
+// sigaction, _exit; system_platform_win32.cpp: standard handles, CreateFile,
+// ReadFile, WriteFile, GetFileType, ExitProcess); the build picks the one of
+// its target, and nothing else knows which it is.
 #pragma once
 
-#include "console/platform.hpp"
+#include "platform/platform.hpp"
 
 #include <string_view>
 
-namespace console {
+namespace platform {
 
 class SystemPlatform final : public Platform {
 public:
@@ -19,6 +20,7 @@ public:
     SystemPlatform();
 
     InputChunk read_input(std::span<char> buffer) override;
+    OpenedFile open_input(std::string_view name) override;
     bool write_all(Stream stream, std::string_view bytes) override;
     bool input_is_character_device() override;
     void release_suspend_key() override;
@@ -27,11 +29,8 @@ private:
     void finish_run(int status) override;
 };
 
-/// The line end of text files on this system: LF, or CR LF on Windows.
-std::string_view native_line_end();
-
 /// Whether `argument` is this system's own way of asking a command for its
 /// usage besides --help (/? on Windows; none elsewhere).
 bool is_native_help_switch(std::string_view argument);
 
-}  // namespace console
+}  // namespace platform

@@ -1,10 +1,11 @@
-#include "console/system_platform.hpp"
+#include "platform/system_platform.hpp"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
-namespace console {
+namespace platform {
 
 namespace {
 
@@ -15,11 +16,55 @@ HANDLE handle_of(Stream stream) {
 // Most bytes one call is given: the calls count in DWORDs.
 constexpr std::size_t most_per_call = 1U << 30U;
 
+class Win32File final : public InputFile {
+public:
+    explicit Win32File(HANDLE handle) : handle_(handle) {}
+    Win32File(const Win32File&) = delete;
+    Win32File& operator=(const Win32File&) = delete;
+    Win32File(Win32File&&) = delete;
+    Win32File& operator=(Win32File&&) = delete;
+    ~Win32File() override { static_cast<void>(CloseHandle(handle_)); }
+
+    InputChunk read(std::span<char> buffer) override {
+        DWORD n = 0;
+        const auto size = static_cast<DWORD>(std::min(buffer.size(), most_per_call));
+        if (ReadFile(handle_, buffer.data(), size, &n, nullptr) == 0) {
+            return {GetLastError() == ERROR_HANDLE_EOF ? InputChunk::Kind::end : InputChunk::Kind::failed, 0};
+        }
+        if (n == 0) return {InputChunk::Kind::end, 0};
+        return {InputChunk::Kind::bytes, n};
+    }
+
+private:
+    HANDLE handle_;
+};
+
+OpenFailure failure_of(DWORD error, const std::string& path) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return OpenFailure::not_found;
+    case ERROR_ACCESS_DENIED: {
+        // A directory is refused as access denied: tell the two apart.
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return OpenFailure::directory;
+        }
+        return OpenFailure::access_refused;
+    }
+    case ERROR_SHARING_VIOLATION:
+        return OpenFailure::access_refused;
+    default:
+        return OpenFailure::other;
+    }
+}
+
 }  // namespace
 
 // Nothing to prepare: a pipe whose reader has gone fails the write
 // (ERROR_NO_DATA) instead of ending the process.
-SystemPlatform::SystemPlatform() = default;
+SystemPlatform::SystemPlatform() : Platform("\r\n") {}
 
 InputChunk SystemPlatform::read_input(std::span<char> buffer) {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
@@ -50,6 +95,14 @@ InputChunk SystemPlatform::read_input(std::span<char> buffer) {
     }
 }
 
+OpenedFile SystemPlatform::open_input(std::string_view name) {
+    const std::string path(name);
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {nullptr, failure_of(GetLastError(), path)};
+    return {std::make_unique<Win32File>(file), OpenFailure::other};
+}
+
 bool SystemPlatform::write_all(Stream stream, std::string_view bytes) {
     const HANDLE output = handle_of(stream);
     while (!bytes.empty()) {
@@ -71,8 +124,6 @@ void SystemPlatform::release_suspend_key() {}
 
 void SystemPlatform::finish_run(int status) { ExitProcess(static_cast<UINT>(status)); }
 
-std::string_view native_line_end() { return "\r\n"; }
-
 bool is_native_help_switch(std::string_view argument) { return argument == "/?"; }
 
-}  // namespace console
+}  // namespace platform
