@@ -28,8 +28,8 @@ namespace kestrin {
 
 /// A geographic position on WGS 84, degrees, north and east positive.
 struct LatLon {
-    double latitude;
-    double longitude;
+    double latitude;   ///< degrees, north positive
+    double longitude;  ///< degrees, east positive
 };
 
 /// Zone choices: the standard zone of the position (UTM with the Norway and
@@ -70,7 +70,7 @@ enum class Extras : bool { none, convergence_and_scale };
 
 /// A grid position with the convergence and the scale at the point.
 struct Projected {
-    GridPoint point;
+    GridPoint point;     ///< the grid position
     double convergence;  ///< degrees, the bearing of grid north clockwise from true north; NaN without Extras
     double scale;        ///< point scale factor k; NaN without Extras
 };
