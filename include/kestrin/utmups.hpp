@@ -32,6 +32,7 @@ struct LatLon {
     double longitude;  ///< degrees, east positive
 };
 
+///@{
 /// Zone choices: the standard zone of the position (UTM with the Norway and
 /// Svalbard exceptions between 80S and 84N, UPS on the caps), UPS, or a
 /// UTM zone 1..60 forced.
@@ -39,20 +40,25 @@ inline constexpr int zone_standard = -1;
 inline constexpr int zone_ups = 0;
 inline constexpr int utm_zone_first = 1;
 inline constexpr int utm_zone_last = 60;
+///@}
 
+///@{
 /// The UTM domain in latitude: 80S belongs to UTM, 84N to the northern cap.
 inline constexpr double utm_south_limit = -80.0;
 inline constexpr double utm_north_limit = 84.0;
+///@}
 /// The farthest a position may lie from the central meridian of a forced
 /// zone, degrees of longitude: the accuracy above holds up to there.
 inline constexpr double max_forced_offset = 40.0;
 
+///@{
 /// False origins, metres, and the scales on the central meridian and at the pole.
 inline constexpr double utm_false_easting = 500000.0;
 inline constexpr double utm_south_false_northing = 10000000.0;
 inline constexpr double ups_false_origin = 2000000.0;
 inline constexpr double utm_central_scale = 0.9996;
 inline constexpr double ups_central_scale = 0.994;
+///@}
 
 /// A position on the grid of one zone.
 struct GridPoint {
