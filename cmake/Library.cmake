@@ -20,8 +20,10 @@ set_target_properties(kestrin_core PROPERTIES
 target_include_directories(kestrin_core INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 
 # A Windows DLL would need KESTRIN_API to say dllexport, and WebAssembly has
-# no shared libraries: there the static library is the library.
-if(WIN32 OR EMSCRIPTEN)
+# no shared libraries: there the static library is the library. Sanitized
+# builds (tests and fuzz targets) have no use for it, and their runtime
+# lives in the executables.
+if(WIN32 OR EMSCRIPTEN OR KESTRIN_SANITIZE)
   set(kestrin_shared_default OFF)
 else()
   set(kestrin_shared_default ON)
@@ -36,8 +38,10 @@ if(KESTRIN_SHARED)
     $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   # Every symbol resolved at link time: a shared library that links is
-  # complete.
-  target_link_options(kestrin_shared PRIVATE -Wl,--no-undefined)
+  # complete. (A sanitizer's runtime comes with the executable.)
+  if(NOT KESTRIN_SANITIZE)
+    target_link_options(kestrin_shared PRIVATE -Wl,--no-undefined)
+  endif()
   set_target_properties(kestrin_shared PROPERTIES
     OUTPUT_NAME kestrin
     EXPORT_NAME kestrin
