@@ -54,8 +54,12 @@ function(kestrin_gzip target source name)
   add_custom_target(${target} ALL DEPENDS ${copy}.gz)
 endfunction()
 
-kestrin_gzip(kestrin_manual ${CMAKE_CURRENT_SOURCE_DIR}/docs/kestrin.1 kestrin.1)
-kestrin_gzip(kestrin_conv_manual ${CMAKE_CURRENT_SOURCE_DIR}/docs/kestrin-conv.1 kestrin-conv.1)
+# The manual pages name the version: the build puts it in, into man/.
+foreach(page kestrin kestrin-conv)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/docs/${page}.1.in ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1 @ONLY)
+endforeach()
+kestrin_gzip(kestrin_manual ${CMAKE_CURRENT_BINARY_DIR}/man/kestrin.1 kestrin.1)
+kestrin_gzip(kestrin_conv_manual ${CMAKE_CURRENT_BINARY_DIR}/man/kestrin-conv.1 kestrin-conv.1)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/gz/kestrin.1.gz ${CMAKE_CURRENT_BINARY_DIR}/gz/kestrin-conv.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
 
