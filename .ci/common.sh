@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034 # the variables serve the scripts that source this
 # Sourced by the CI scripts: the project root, the version the build gives,
 # failing and steps, Wine and qemu, and a run of a program on the sample
 # session. The cross jobs (.ci/cross-*, .ci/same-*, .ci/windows-zip,
@@ -8,7 +9,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 data=$root/tests/data
 work=$root/build/cross
-sample=session-45-7
+sample='session-45-7'
 
 fail() { printf '%s: %s\n' "$(basename "$0")" "$*" >&2; exit 1; }
 step() { printf '\n---- %s\n' "$*"; }
@@ -39,6 +40,7 @@ sample_session() {
     printf '%s' "${session//@PROJECT_VERSION@/$(build_version "$build")}" >"$out.expected"
     local status=0
     if [[ $how == pipe ]]; then
+        # shellcheck disable=SC2002 # standard input a pipe, not the file
         cat "$data/$sample.in" | "$@" >"$out.out" 2>"$out.err" || status=$?
     else
         "$@" <"$data/$sample.in" >"$out.out" 2>"$out.err" || status=$?
