@@ -136,9 +136,10 @@ KESTRIN_API Error utm_forward(double latitude, double longitude, int zone, Proje
                               Extras extras = Extras::none);
 
 /// Reverse: the geographic position of a grid position.
-/// - UTM (zone 1..60): easting in (0, 6000000) m; northing in [0, 9600000]
-///   north, [800000, 10000000] south (a southern 0 stands for the equator;
-///   a NaN northing is Error::northing);
+/// - UTM (zone 1..60): easting in [0, 6000000] m (as far as a forced zone
+///   reaches, whose eastings from 0 are written); northing in [0, 9600000]
+///   north, [800000, 10000000] south (a southern 0 stands for the equator,
+///   as written_northing says; a NaN northing is Error::northing);
 ///   the point within max_forced_offset of the meridian (plus 0.01 degree,
 ///   for a forced zone's edge rounded to the metre) and within 80S..84N
 ///   (plus 0.01 degree).
@@ -152,6 +153,14 @@ KESTRIN_API Error utm_forward(double latitude, double longitude, int zone, Proje
 ///   point on the meridian 180 below the north pole keeps 180).
 /// On an error `out` is unspecified.
 KESTRIN_API Error utmups_reverse(const GridPoint& point, Geographic& out, Extras extras = Extras::none);
+
+/// A UTM northing as written, in its hemisphere: a southern 0 stands for
+/// the equator (10000000 m), as a grid without false northing (the
+/// dialogue's) writes it; a southern northing means nothing else below
+/// 800000 m. Other values unchanged.
+constexpr double written_northing(bool north, double northing) {
+    return !north && northing == 0.0 ? utm_south_false_northing : northing;
+}
 
 /// A UTM northing carried from one hemisphere's false northing to the
 /// other's: 10000000 m added or taken away; unchanged when the two agree.

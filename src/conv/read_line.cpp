@@ -5,7 +5,6 @@
 
 #include "conv/angle.hpp"
 #include "conv/reasons.hpp"
-#include "grid/utm_zone.hpp"
 
 #include <array>
 #include <charconv>
@@ -629,7 +628,7 @@ bool ups_letter(const Token& t, UtmReference& ups) {
 // (letter, easting, northing).
 std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmReference& utm, std::string_view& error) {
     if (i + 2 < tokens.count && ups_letter(tokens[i], utm)) {
-        utm.zone = grid::ups_zone;
+        utm.zone = kestrin::zone_ups;
         const auto easting = metres(tokens[i + 1], error);
         const auto northing = easting ? metres(tokens[i + 2], error) : std::nullopt;
         if (!northing) return std::nullopt;
@@ -641,7 +640,7 @@ std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmRef
     const auto zone = zone_number(tokens[i]);
     if (!zone || !utm_letter(tokens[i + 1], utm)) return std::nullopt;
     // A written zone 0 is no zone: UPS has none.
-    utm.zone = *zone == grid::ups_zone ? grid::invalid_zone : *zone;
+    utm.zone = *zone == kestrin::zone_ups ? -1 : *zone;  // no zone 0: the conversion refuses it
     const auto easting = metres(tokens[i + 2], error);
     if (!easting) return std::nullopt;
     utm.easting = *easting;

@@ -60,7 +60,7 @@ struct Position {
 
 /// A UTM or UPS reference as written: not checked against its zone's range.
 struct UtmReference {
-    int zone;         ///< 1..60; grid::ups_zone (0) for UPS; grid::invalid_zone for a written 0
+    int zone;         ///< 1..60; kestrin::zone_ups (0) for UPS; -1 for a written 0
     char band;        ///< 'C'..'X' (UTM), 'A', 'B', 'Y', 'Z' (UPS), or 0 when a hemisphere was written instead
     bool north;       ///< the hemisphere (of the band, when one is written)
     double easting;   ///< metres, false easting included (2000000 m in UPS)

@@ -39,7 +39,7 @@ void copy(const grid::Text<N>& from, std::array<char, N>& to) {
 
 Error dialogue_forward(double latitude, double longitude, DialogueGrid& out) {
     if (const Error e = check(latitude, longitude); e != Error::none) return e;
-    const projection::UtmResult d = projection::dialogue_utm(longitude, latitude);
+    const projection::UtmResult d = projection::dialogue_utm(latitude, longitude);
     out =
         DialogueGrid{d.zone, grid::VEK_CK[static_cast<std::size_t>(d.band - 1)], d.easting, d.northing, d.scale_factor};
     return Error::none;
@@ -48,7 +48,7 @@ Error dialogue_forward(double latitude, double longitude, DialogueGrid& out) {
 Error dialogue_convergence(double latitude, double longitude, double& convergence) {
     if (const Error e = check(latitude, longitude); e != Error::none) return e;
     const std::optional<std::int32_t> zone = projection::zone_of(longitude);
-    convergence = projection::tm_forward(longitude - central_meridian(*zone), latitude, Extras::convergence_and_scale)
+    convergence = projection::tm_forward(latitude, longitude - central_meridian(*zone), Extras::convergence_and_scale)
                       .convergence;
     return Error::none;
 }

@@ -2,9 +2,9 @@
 // letters, the cells and the text. Pure and allocation-free.
 #include "kestrin/mgrs.hpp"
 
-#include "grid/int_field.hpp"
 #include "grid/utm_zone.hpp"
 #include "grid/utmups.hpp"
+#include "kestrin/digits.hpp"
 
 #include <array>
 #include <cmath>
@@ -49,7 +49,7 @@ constexpr int ups_south_end = 32;
 
 // ---- the letters --------------------------------------------------------
 
-constexpr std::string_view utm_bands = "CDEFGHJKLMNPQRSTUVWX";
+constexpr std::string_view utm_bands = grid::utm_band_letters;
 constexpr int equator_band = 10;  // N; the bands below it are southern
 /// Column letters in three sets of eight, repeating every three zones.
 constexpr std::array<std::string_view, 3> utm_columns = {"ABCDEFGH", "JKLMNPQR", "STUVWXYZ"};
@@ -157,6 +157,7 @@ constexpr std::array<BandRows, 20> band_rows = {{
 
 /// Whether the square of signed row `row` and column index 0..7 lies in
 /// band 0..19.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): band, column, row, as the table reads
 bool band_holds(int band, int column, int row) {
     const BandRows& rows = band_rows[static_cast<std::size_t>(band)];
     const int distance = column < 4 ? 3 - column : column - 4;
@@ -170,23 +171,11 @@ bool band_holds(int band, int column, int row) {
 /// column 0..7, or `none` when the band has no such square. A band spans
 /// fewer than 20 rows, so at most one row of the cycle falls in it.
 constexpr int none = -1000;
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): band, column, row, as the table reads
 int row_in_band(int band, int column, int periodic) {
     const int first = band_rows[static_cast<std::size_t>(band)].first - 1;  // every column's run starts here or later
     int row = first + ((periodic - first) % row_cycle + row_cycle) % row_cycle;
     return band_holds(band, column, row) ? row : none;
-}
-
-/// The band index 0..19 that standard MGRS gives a latitude: its whole
-/// degree, 8 degrees a band from 80S, everything south of that C and
-/// everything from 80N X.
-int band_of_latitude(double latitude) {
-    if (latitude < -80.0) return 0;
-    if (latitude >= 80.0) return 19;
-    // The whole degree first: adding 80 to the latitude could round it up
-    // to the next degree.
-    int whole = static_cast<int>(latitude);
-    if (whole > latitude) --whole;
-    return (whole + 80) / 8;
 }
 
 // ---- forward ------------------------------------------------------------
@@ -277,7 +266,7 @@ Error forward_utm(const GridPoint& point, double latitude, int precision, Mgrs& 
     const Cut y = cut(northing, end, on_end);
 
     const int band = std::fabs(latitude) < equator_tolerance ? (north ? equator_band : equator_band - 1)
-                                                             : band_of_latitude(latitude);
+                                                             : grid::band_index(latitude);
     const int column = static_cast<int>(x.square) - utm_first_column;
     const int signed_row = static_cast<int>(y.square) - (north ? 0 : utm_south_false_northing_rows);
     if (!band_holds(band, column, signed_row)) return Error::band;
@@ -334,19 +323,10 @@ Error check_letters(const Mgrs& ref) {
     return index_in(utm_row_index, ref.row) < 0 ? Error::mgrs_row : Error::none;
 }
 
-/// Writes `value` (0 .. 10^digits - 1) in `digits` digits, leading zeros
-/// included, two at a time from the right.
+/// Writes `value` (0 .. 10^digits - 1, digits at most 5) in `digits`
+/// digits, leading zeros included.
 char* put_number(char* out, std::int64_t value, int digits) {
-    auto left = static_cast<std::uint64_t>(value);
-    char* at = out + digits;
-    for (int i = digits; i >= 2; i -= 2) {
-        at -= 2;
-        const std::size_t pair = 2 * static_cast<std::size_t>(left % 100);
-        at[0] = grid::field_detail::digit_pairs[pair];
-        at[1] = grid::field_detail::digit_pairs[pair + 1];
-        left /= 100;
-    }
-    if (at != out) *out = static_cast<char>('0' + left);
+    kestrin::write_digits(out + digits, static_cast<std::uint32_t>(value), digits);
     return out + digits;
 }
 

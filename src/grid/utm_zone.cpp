@@ -10,17 +10,9 @@ namespace {
 
 using kestrin::utm_north_limit;
 using kestrin::utm_south_limit;
-constexpr double band_height = 8.0;
 constexpr int band_v = 17;  // 56..64N
 constexpr int band_x = 19;  // 72..84N
 constexpr int zone_width = 6;
-
-// The band index 0..19 of a latitude in [-80, 84], from its whole degree;
-// 80..83 and 84 itself are X, the twelve-degree band.
-int band_index(double latitude) {
-    const double whole = std::floor(latitude);
-    return std::min(band_x, static_cast<int>((whole - utm_south_limit) / band_height));
-}
 
 }  // namespace
 

@@ -34,8 +34,8 @@ constexpr double latitude_margin = 0.01;
 // its rounding to the metre.
 constexpr double ups_band_margin = 1.0;
 
-constexpr std::string_view utm_band_letters = "CDEFGHJKLMNPQRSTUVWX";
-constexpr double band_height = 8.0;
+using grid::band_height;
+using grid::utm_band_letters;
 
 bool on_a_cap(double latitude) { return latitude >= utm_north_limit || latitude < utm_south_limit; }
 
@@ -50,13 +50,28 @@ double wrap(double degrees) {
 // -0 is southern, as the equator's southern northing of 10000000 m says.
 bool northern(double latitude) { return !std::signbit(latitude); }
 
-// The band of a UTM position: that of its latitude, M for -0.
-char band_of(double latitude) { return latitude == 0.0 && !northern(latitude) ? 'M' : utm_band(latitude); }
+// The band of a UTM position: that of its latitude (none beyond 80S..84N),
+// M for -0.
+char band_of(double latitude) {
+    if (!(latitude >= utm_south_limit && latitude <= utm_north_limit)) return 0;
+    if (latitude == 0.0 && !northern(latitude)) return 'M';
+    return utm_band_letters[static_cast<std::size_t>(grid::band_index(latitude))];
+}
 
+// normalize_position, inline on the forward's path.
+Error normalized(LatLon& position) {
+    if (!std::isfinite(position.latitude) || !std::isfinite(position.longitude)) return Error::not_finite;
+    if (!(std::fabs(position.latitude) <= 90.0)) return Error::latitude;
+    if (!(position.longitude >= -540.0 && position.longitude < 540.0)) return Error::longitude;
+    position.longitude = wrap(position.longitude);
+    return Error::none;
+}
+
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): latitude, then longitude
 Error project_utm(double latitude, double longitude, int zone, Projected& out, Extras extras) {
     const double offset = wrap(longitude - central_meridian(zone));
     if (!(std::fabs(offset) <= max_forced_offset)) return Error::far_from_meridian;
-    const projection::TmPoint tm = projection::tm_forward(offset, latitude, extras);
+    const projection::TmPoint tm = projection::tm_forward(latitude, offset, extras);
     const bool north = northern(latitude);
     out.point = GridPoint{zone, north, band_of(latitude), tm.x + utm_false_easting,
                           north ? tm.y : tm.y + utm_south_false_northing};
@@ -90,9 +105,8 @@ bool band_range(char band, double& south, double& north) {
 
 Error reverse_utm(const GridPoint& point, Geographic& out, Extras extras) {
     if (point.zone < utm_zone_first || point.zone > utm_zone_last) return Error::zone;
-    if (!(point.easting > 0.0 && point.easting < utm_easting_end)) return Error::easting;
-    // A southern 0: the equator, as a grid without false northing writes it.
-    const double northing = !point.north && point.northing == 0.0 ? utm_south_false_northing : point.northing;
+    if (!(point.easting >= 0.0 && point.easting <= utm_easting_end)) return Error::easting;
+    const double northing = written_northing(point.north, point.northing);
     if (point.north ? !(northing >= 0.0 && northing <= north_northing_high)
                     : !(northing >= south_northing_low && northing <= utm_south_false_northing)) {
         return Error::northing;
@@ -141,13 +155,7 @@ Error reverse_ups(const GridPoint& point, Geographic& out, Extras extras) {
 
 }  // namespace
 
-Error normalize_position(LatLon& position) {
-    if (!std::isfinite(position.latitude) || !std::isfinite(position.longitude)) return Error::not_finite;
-    if (!(std::fabs(position.latitude) <= 90.0)) return Error::latitude;
-    if (!(position.longitude >= -540.0 && position.longitude < 540.0)) return Error::longitude;
-    position.longitude = wrap(position.longitude);
-    return Error::none;
-}
+Error normalize_position(LatLon& position) { return normalized(position); }
 
 Error standard_zone(double latitude, double longitude, int& zone) {
     if (!std::isfinite(latitude) || !std::isfinite(longitude)) return Error::not_finite;
@@ -158,7 +166,7 @@ Error standard_zone(double latitude, double longitude, int& zone) {
 
 Error utmups_forward(double latitude, double longitude, int zone, Projected& out, Extras extras) {
     LatLon p{latitude, longitude};
-    if (const Error e = normalize_position(p); e != Error::none) return e;
+    if (const Error e = normalized(p); e != Error::none) return e;
     if (zone == zone_standard) {
         zone = grid::standard_zone(p.latitude, p.longitude);
     } else if (zone != zone_ups) {
@@ -171,7 +179,7 @@ Error utmups_forward(double latitude, double longitude, int zone, Projected& out
 
 Error utm_forward(double latitude, double longitude, int zone, Projected& out, Extras extras) {
     LatLon p{latitude, longitude};
-    if (const Error e = normalize_position(p); e != Error::none) return e;
+    if (const Error e = normalized(p); e != Error::none) return e;
     if (zone < utm_zone_first || zone > utm_zone_last) return Error::zone;
     return project_utm(p.latitude, p.longitude, zone, out, extras);
 }
