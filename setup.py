@@ -21,12 +21,9 @@ def configure() -> None:
 
 
 def project_version() -> str:
-    """The version CMake's project() declares, as the CMake build read it."""
+    """The version CMake's project() declares, as the configured build writes it."""
     configure()
-    for line in (BUILD / "CMakeCache.txt").read_text().splitlines():
-        if line.startswith("CMAKE_PROJECT_VERSION:"):
-            return line.split("=", 1)[1]
-    raise RuntimeError("no CMAKE_PROJECT_VERSION in the CMake cache")
+    return (BUILD / "version").read_text().strip()
 
 
 class CMakeBuild(build_ext):

@@ -1,37 +1,41 @@
 # Installation and the packages.
 #
 #   cmake --install <build> [--prefix /usr/local]
-#       bin/<program> for every program (kestrin, kestrin-conv),
-#       share/man/man1/<program>.1.gz,
-#       share/doc/kestrin/copyright and changelog.gz
+#       bin/kestrin, bin/kestrin-conv, share/man/man1/<program>.1.gz,
+#       share/doc/<package>/copyright and changelog.gz for each package,
+#       the libraries, headers, CMake and pkg-config files of
+#       cmake/Library.cmake
 #   cd <build> && cpack
-#       kestrin_<version>_<arch>.deb with the same files under /usr (amd64,
-#       or the architecture of a cross build: arm64)
+#       three Debian packages, one per install component, under /usr (amd64,
+#       or the architecture of a cross build: arm64):
+#         kestrin_<version>_<arch>.deb          the programs (component programs)
+#         libkestrin<major>_<version>_<arch>.deb  the shared library (runtime)
+#         libkestrin-dev_<version>_<arch>.deb   headers, static library, CMake
+#                                               and pkg-config files (development)
 #       kestrin-<version>-win64.zip for a Windows build: the .exe files,
 #       LICENSE.txt and LISEZMOI.txt, with CR LF line ends
 #
-# Only the programs, their manual pages, the licence and the release history
-# are installed: the core libraries are static and internal, and no test,
-# benchmark or fuzz target has an install rule.
+# What is installed is listed here and in cmake/Library.cmake, target by
+# target: no test, benchmark, tool or fuzz target, nor any internal library.
 include(GNUInstallDirs)
 
-# Every program of the project: every executable of the top directory (tests,
-# benchmarks and fuzz targets live in their own).
-get_property(kestrin_top_targets DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
-set(kestrin_programs "")
-foreach(target IN LISTS kestrin_top_targets)
-  get_target_property(type ${target} TYPE)
-  if(type STREQUAL "EXECUTABLE")
-    list(APPEND kestrin_programs ${target})
-  endif()
-endforeach()
+# The programs. They link the static core, so they need no libkestrin.
+set(kestrin_programs kestrin kestrin-conv)
 
 if(WIN32)
   include(cmake/PackagingWindows.cmake)
   return()
 endif()
 
-install(TARGETS ${kestrin_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${kestrin_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+
+# The Debian package of each component, and the folder of its copyright
+# file and release history.
+set(kestrin_runtime_package libkestrin${PROJECT_VERSION_MAJOR})
+set(kestrin_package_programs kestrin)
+set(kestrin_package_runtime ${kestrin_runtime_package})
+set(kestrin_package_development libkestrin-dev)
+set(kestrin_components programs runtime development)
 
 # The manual page and the release history, compressed as Debian wants them:
 # best compression, and no name or time stamp in the gzip header, so that the
@@ -50,10 +54,14 @@ function(kestrin_gzip target source name)
   add_custom_target(${target} ALL DEPENDS ${copy}.gz)
 endfunction()
 
-kestrin_gzip(kestrin_manual ${CMAKE_CURRENT_SOURCE_DIR}/docs/kestrin.1 kestrin.1)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/gz/kestrin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-kestrin_gzip(kestrin_conv_manual ${CMAKE_CURRENT_SOURCE_DIR}/docs/kestrin-conv.1 kestrin-conv.1)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/gz/kestrin-conv.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual pages name the version: the build puts it in, into man/.
+foreach(page kestrin kestrin-conv)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/docs/${page}.1.in ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1 @ONLY)
+endforeach()
+kestrin_gzip(kestrin_manual ${CMAKE_CURRENT_BINARY_DIR}/man/kestrin.1 kestrin.1)
+kestrin_gzip(kestrin_conv_manual ${CMAKE_CURRENT_BINARY_DIR}/man/kestrin-conv.1 kestrin-conv.1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/gz/kestrin.1.gz ${CMAKE_CURRENT_BINARY_DIR}/gz/kestrin-conv.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
 
 # The release history, in Debian's changelog form; its newest entry must
 # name the version being built.
@@ -65,7 +73,6 @@ if(NOT kestrin_changelog_head MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\)
     "its newest entry must be for ${PROJECT_NAME} ${PROJECT_VERSION}")
 endif()
 kestrin_gzip(kestrin_changelog ${kestrin_changelog} changelog)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/gz/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The licence as a machine-readable Debian copyright file, made from LICENSE
 # so that the text lives in one place. Its paragraph's body lines are
@@ -100,18 +107,40 @@ file(WRITE ${kestrin_copyright}
   "Copyright: ${kestrin_copyright_holders}\n"
   "License: Expat\n"
   "${kestrin_license_body}")
-install(FILES ${kestrin_copyright} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+foreach(component IN LISTS kestrin_components)
+  install(FILES ${kestrin_copyright} ${CMAKE_CURRENT_BINARY_DIR}/gz/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${kestrin_package_${component}} COMPONENT ${component})
+endforeach()
 
-# The Debian package.
+# The Debian packages: one per component, each its own description.
+# Descriptions are wrapped by hand for dpkg, which shows the lines as they
+# are; no semicolon, which CMake would take for a list separator.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the kestrin developers")
 set(CPACK_PACKAGE_CONTACT "kestrin developers <dev@kestrin.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert WGS 84 positions to UTM and MGRS grid references")
-# Wrapped by hand for dpkg, which shows the lines as they are; no semicolon,
-# which CMake would take for a list separator.
-set(CPACK_PACKAGE_DESCRIPTION [=[
+# Each package's description below starts with its own summary line: none
+# is put before it.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
+set(CPACK_RESOURCE_FILE_LICENSE ${kestrin_license_file})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL ${kestrin_components})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+foreach(component IN LISTS kestrin_components)
+  string(TOUPPER ${component} name)
+  set(CPACK_DEBIAN_${name}_PACKAGE_NAME ${kestrin_package_${component}})
+endforeach()
+
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION [=[convert WGS 84 positions to UTM and MGRS grid references
 kestrin is an interactive console program with a dialogue in French. For
 every latitude and longitude typed in decimal degrees on the WGS 84
 ellipsoid it prints the linear distortion of the transverse Mercator
@@ -128,18 +157,27 @@ positions in decimal degrees or degrees, minutes and seconds to standard
 UTM references (both hemispheres, the Norway and Svalbard zones) and MGRS
 references, and UTM and MGRS references back to positions, with CSV and
 spreadsheet output. Its projection is Krueger's series.]=])
-set(CPACK_RESOURCE_FILE_LICENSE ${kestrin_license_file})
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-if(CMAKE_CROSSCOMPILING)
-  include(cmake/PackagingCross.cmake)
-endif()
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(kestrin_library_description [=[
+The kestrin library converts geographic positions on the WGS 84 ellipsoid
+to UTM and UPS grid positions and MGRS references and back, with the
+meridian convergence, the point scale and the distortion of the projection
+in millimetres per kilometre, one point at a time or over whole arrays.
+Errors are values, never exceptions. The transverse Mercator is Krueger's
+series, within a tenth of a micrometre of the exact projection.]=])
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "WGS 84 to UTM, UPS and MGRS conversion library
+${kestrin_library_description}
+
+This package holds the shared library.")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "WGS 84 to UTM, UPS and MGRS conversion library (development files)
+${kestrin_library_description}
+
+This package holds the headers, the static library, the CMake package
+(find_package(kestrin)) and the pkg-config file.")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${kestrin_runtime_package} (= ${PROJECT_VERSION})")
+
+include(cmake/PackagingDepends.cmake)
 
 include(CPack)

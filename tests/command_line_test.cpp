@@ -2,6 +2,7 @@
 // and --version answer on standard output; anything else is refused.
 
 #include "dialogue/command_line.hpp"
+#include "kestrin/version.hpp"
 #include "support/memory_platform.hpp"
 #include "support/run_program.hpp"
 

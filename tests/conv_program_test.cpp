@@ -3,6 +3,7 @@
 // output streams and the exit status; and its --dialogue results against
 // the dialogue program's own. The expected references are GeoConvert's
 // (GeographicLib) for the same positions.
+#include "kestrin/version.hpp"
 #include "support/run_program.hpp"
 
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 // The dialogue's conventions through the public API: the texts and the
-// distortion the dialogue prints for 45, 7 (tests/data/session-45-7.out,
+// distortion the dialogue prints for 45, 7 (tests/data/session-45-7.out.in,
 // the program's own output), its edges (zone 61 at 180 degrees, no false
 // northing in the south), and what it refuses.
 #include "kestrin/dialogue.hpp"
@@ -26,9 +26,9 @@ std::string text(const std::array<char, N>& t) {
 }
 
 TEST(DialogueApi, TextsAndDistortionAreThoseTheDialoguePrints) {
-    std::ifstream file(KESTRIN_TEST_DATA "/session-45-7.out", std::ios::binary);
+    std::ifstream file(KESTRIN_TEST_DATA "/session-45-7.out.in", std::ios::binary);
     const std::string session((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(session.empty()) << "tests/data/session-45-7.out";
+    ASSERT_FALSE(session.empty()) << "tests/data/session-45-7.out.in";
 
     kestrin::DialogueGrid grid{};
     ASSERT_EQ(kestrin::dialogue_forward(45, 7, grid), Error::none);

@@ -1,6 +1,7 @@
 // The whole program, run on real standard input (a pipe, a regular file, a
 // pseudo-terminal), byte for byte on both output streams and the exit status.
 
+#include "kestrin/version.hpp"
 #include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,8 @@ const std::string fini = " Fini \r\n";
 
 const std::string banner = empty + record(" Transformation des coordonnees geographiques en UTM et MGRS ") +
                            record(" =========================================================== ") + empty +
-                           record(" kestrin 1.1.0 - (c) 2026, les developpeurs de kestrin - MIT ") + empty + empty +
-                           empty + record(" Pour l'instant : uniquement pour l'hemisphere Nord ") +
+                           record(" kestrin " KESTRIN_VERSION " - (c) 2026, les developpeurs de kestrin - MIT ") +
+                           empty + empty + empty + record(" Pour l'instant : uniquement pour l'hemisphere Nord ") +
                            record("                  uniquement pour des degres decimaux ") +
                            record("                  pas de controle de la precision en entree ") + empty +
                            record(" POUR SORTIR, faire <crtl-z> <entree>  OU <crtc-c> au clavier ") + empty + empty;

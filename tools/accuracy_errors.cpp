@@ -37,9 +37,12 @@ int main() {
     while (std::getline(std::cin, line)) {
         if (line.empty() || line.front() == '#') continue;
         std::istringstream fields(line);
-        double latitude = 0, longitude = 0, easting = 0, northing = 0;
+        double latitude = 0;
+        double longitude = 0;
+        double easting = 0;
+        double northing = 0;
         if (!(fields >> latitude >> longitude >> easting >> northing)) {
-            std::fprintf(stderr, "accuracy_errors: unreadable line: %s\n", line.c_str());
+            static_cast<void>(std::fprintf(stderr, "accuracy_errors: unreadable line: %s\n", line.c_str()));
             return 1;
         }
         const projection::UtmResult ours = projection::dialogue_utm(latitude, longitude);
@@ -51,7 +54,7 @@ int main() {
         std::printf("%.7f\t%.7f\t%.6g\t%.6g\n", longitude - central_meridian(ours.zone), latitude,
                     easting_error * micrometres_per_metre, northing_error * micrometres_per_metre);
     }
-    std::fprintf(stderr, "%zu positions: largest easting error %.3g m, northing %.3g m\n", count, worst_easting,
-                 worst_northing);
+    static_cast<void>(std::fprintf(stderr, "%zu positions: largest easting error %.3g m, northing %.3g m\n", count,
+                                   worst_easting, worst_northing));
     return count > 0 ? 0 : 1;
 }

@@ -31,6 +31,9 @@ constexpr double square = 100000.0;  // MGRS 100 km square, metres
 constexpr double margin = 1.0;       // metres kept from a 100 km line
 constexpr int metre_precision = 5;
 constexpr std::uint64_t seed = 20240611;
+// The generator from a seed; given the constant one, the same fixtures on
+// every run.
+std::mt19937_64 fixed_bits(std::uint64_t from) { return std::mt19937_64(from); }
 constexpr int random_positions = 4000;
 
 int zone_of(double lon) { return static_cast<int>(std::floor(lon / zone_width)) + 31; }
@@ -47,7 +50,10 @@ double unit(std::mt19937_64& bits) { return static_cast<double>(bits() >> 11) * 
 
 void write_position(double lat, double lon) {
     const int zone = zone_of(lon);
-    double x = 0, y = 0, gamma = 0, k = 0;
+    double x = 0;
+    double y = 0;
+    double gamma = 0;
+    double k = 0;
     GeographicLib::TransverseMercatorExact::UTM().Forward(central_meridian(zone), lat, lon, x, y, gamma, k);
     const double easting = x + false_easting;
     const double northing = y;
@@ -60,7 +66,8 @@ void write_position(double lat, double lon) {
         // letters and digits are those of the northing without it.
         int utm_zone = 0;
         bool northp = false;
-        double ux = 0, uy = 0;
+        double ux = 0;
+        double uy = 0;
         GeographicLib::UTMUPS::Forward(lat, lon, utm_zone, northp, ux, uy, gamma, k);
         try {
             GeographicLib::MGRS::Forward(utm_zone, northp, ux, uy, lat, metre_precision, mgrs);
@@ -90,7 +97,7 @@ int main() {
         }
     }
 
-    std::mt19937_64 bits(seed);
+    std::mt19937_64 bits = fixed_bits(seed);
     for (int i = 0; i < random_positions;) {
         const double lat = -80.0 + 164.0 * unit(bits);
         const int zone = 1 + static_cast<int>(bits() % 60);

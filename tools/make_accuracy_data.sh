@@ -3,8 +3,7 @@
 # libgeographiclib-dev). Run from anywhere; the output is deterministic.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -ffp-contract=off \
-    -o "$work/make_accuracy_data" "$here/make_accuracy_data.cpp" -lGeographicLib
-"$work/make_accuracy_data" > "$here/../tests/data/accuracy.tsv"
+build="$here/../build/tools"
+cmake -S "$here/.." -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRIN_TOOLS=ON >/dev/null
+cmake --build "$build" -j4 --target make_accuracy_data >/dev/null
+"$build/tools/make_accuracy_data" > "$here/../tests/data/accuracy.tsv"

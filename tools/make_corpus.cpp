@@ -33,12 +33,17 @@ constexpr double false_easting = 500000.0;
 constexpr double square = 100000.0;
 
 // Integers only from the generator, so the corpus does not depend on a
-// library's distributions.
-std::mt19937_64 generator(20261220);
+// library's distributions; one fixed seed, so that it is the same corpus on
+// every run.
+std::mt19937_64 seeded(std::uint64_t seed) { return std::mt19937_64(seed); }
+std::mt19937_64& generator() {
+    static std::mt19937_64 bits = seeded(20261220);
+    return bits;
+}
 
 std::int64_t between(std::int64_t low, std::int64_t high) {
     const auto span = static_cast<std::uint64_t>(high - low) + 1;
-    return low + static_cast<std::int64_t>(generator() % span);
+    return low + static_cast<std::int64_t>(generator()() % span);
 }
 
 // `units` / 10^decimals, written exactly.

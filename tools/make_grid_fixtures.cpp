@@ -38,6 +38,9 @@ using GeographicLib::MGRS;
 using GeographicLib::UTMUPS;
 
 constexpr std::uint64_t seed = 20250307;
+// The generator from a seed; given the constant one, the same fixtures on
+// every run.
+std::mt19937_64 fixed_bits(std::uint64_t from) { return std::mt19937_64(from); }
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr int utm = 1;  // any UTM zone: the generator's own marker
 
@@ -65,7 +68,8 @@ char band_letter(double lat) {
     if (!(lat >= -80 && lat <= 84)) return '-';
     int zone = 0;
     bool northp = false;
-    double x = 0, y = 0;
+    double x = 0;
+    double y = 0;
     UTMUPS::Forward(lat, 0.0, zone, northp, x, y, UTMUPS::UTM);
     std::string mgrs;
     MGRS::Forward(zone, northp, x, y, lat, 0, mgrs);
@@ -73,7 +77,7 @@ char band_letter(double lat) {
 }
 
 void write_zones(std::FILE* out, std::mt19937_64& bits) {
-    std::fprintf(out, "# latitude\tlongitude\tstandard zone\tband\n");
+    static_cast<void>(std::fprintf(out, "# latitude\tlongitude\tstandard zone\tband\n"));
     std::vector<std::pair<double, double>> positions;
     // Every band edge, on both sides, with the exceptions' longitudes.
     const double lons[] = {-180, 3, 21, 179.5};
@@ -109,14 +113,16 @@ void write_zones(std::FILE* out, std::mt19937_64& bits) {
     for (int i = 0; i < 40; ++i) positions.push_back({uniform(bits, 54, 84), uniform(bits, -2, 44)});
 
     for (const auto& [lat, lon] : positions) {
-        std::fprintf(out, "%.17g\t%.17g\t%d\t%c\n", lat, lon, UTMUPS::StandardZone(lat, lon), band_letter(lat));
+        static_cast<void>(
+            std::fprintf(out, "%.17g\t%.17g\t%d\t%c\n", lat, lon, UTMUPS::StandardZone(lat, lon), band_letter(lat)));
     }
 }
 
 // ---- forward ------------------------------------------------------------
 
 void write_forward_line(std::FILE* out, double lat, double lon, int zone, bool northp, double x, double y) {
-    std::fprintf(out, "%.17g\t%.17g\t%d\t%c\t%.17g\t%.17g", lat, lon, zone, northp ? 'N' : 'S', x, y);
+    static_cast<void>(
+        std::fprintf(out, "%.17g\t%.17g\t%d\t%c\t%.17g\t%.17g", lat, lon, zone, northp ? 'N' : 'S', x, y));
     for (int precision = 0; precision <= 5; ++precision) {
         std::string mgrs;
         try {
@@ -124,15 +130,16 @@ void write_forward_line(std::FILE* out, double lat, double lon, int zone, bool n
         } catch (const GeographicLib::GeographicErr&) {
             mgrs = "error";
         }
-        std::fprintf(out, "\t%s", mgrs.c_str());
+        static_cast<void>(std::fprintf(out, "\t%s", mgrs.c_str()));
     }
-    std::fprintf(out, "\n");
+    static_cast<void>(std::fprintf(out, "\n"));
 }
 
 void write_position(std::FILE* out, double lat, double lon) {
     int zone = 0;
     bool northp = false;
-    double x = 0, y = 0;
+    double x = 0;
+    double y = 0;
     UTMUPS::Forward(lat, lon, zone, northp, x, y);
     write_forward_line(out, lat, lon, zone, northp, x, y);
 }
@@ -140,7 +147,8 @@ void write_position(std::FILE* out, double lat, double lon) {
 // A grid position made directly; the latitude is that of the position
 // where it has one, else `fallback`.
 void write_grid(std::FILE* out, int zone, bool northp, double x, double y, double fallback) {
-    double lat = fallback, lon = 0;
+    double lat = fallback;
+    double lon = 0;
     try {
         UTMUPS::Reverse(zone, northp, x, y, lat, lon);
     } catch (const GeographicLib::GeographicErr&) {
@@ -151,8 +159,8 @@ void write_grid(std::FILE* out, int zone, bool northp, double x, double y, doubl
 }
 
 void write_forward(std::FILE* out, std::mt19937_64& bits) {
-    std::fprintf(out,
-                 "# latitude\tlongitude\tzone\themisphere\teasting\tnorthing\tMGRS at precision 0\t1\t2\t3\t4\t5\n");
+    static_cast<void>(std::fprintf(
+        out, "# latitude\tlongitude\tzone\themisphere\teasting\tnorthing\tMGRS at precision 0\t1\t2\t3\t4\t5\n"));
     // Band edges on both sides, at the central meridian, a zone edge and in
     // between.
     for (int edge = -80; edge <= 84; edge += 8) {
@@ -287,24 +295,32 @@ void write_forward(std::FILE* out, std::mt19937_64& bits) {
 // ---- reverse ------------------------------------------------------------
 
 void write_reverse_line(std::FILE* out, const std::string& mgrs) {
-    int zone = 0, precision = 0, zone2 = 0, precision2 = 0;
-    bool northp = false, northp2 = false;
-    double x = 0, y = 0, x0 = 0, y0 = 0;
+    int zone = 0;
+    int precision = 0;
+    int zone2 = 0;
+    int precision2 = 0;
+    bool northp = false;
+    bool northp2 = false;
+    double x = 0;
+    double y = 0;
+    double x0 = 0;
+    double y0 = 0;
     try {
         MGRS::Reverse(mgrs, zone, northp, x, y, precision, true);
         MGRS::Reverse(mgrs, zone2, northp2, x0, y0, precision2, false);
     } catch (const GeographicLib::GeographicErr&) {
-        std::fprintf(out, "%s\terror\n", mgrs.c_str());
+        static_cast<void>(std::fprintf(out, "%s\terror\n", mgrs.c_str()));
         return;
     }
-    std::fprintf(out, "%s\t%d\t%c\t%.17g\t%.17g\t%.17g\t%.17g\t%d\n", mgrs.c_str(), zone, northp ? 'N' : 'S', x, y, x0,
-                 y0, precision);
+    static_cast<void>(std::fprintf(out, "%s\t%d\t%c\t%.17g\t%.17g\t%.17g\t%.17g\t%d\n", mgrs.c_str(), zone,
+                                   northp ? 'N' : 'S', x, y, x0, y0, precision));
 }
 
 void write_reverse(std::FILE* out, std::mt19937_64& bits) {
-    std::fprintf(out,
-                 "# reference\tzone\themisphere\tcentre easting\tcentre northing\tcorner easting\tcorner northing\t"
-                 "precision (or: error)\n");
+    static_cast<void>(
+        std::fprintf(out,
+                     "# reference\tzone\themisphere\tcentre easting\tcentre northing\tcorner easting\tcorner northing\t"
+                     "precision (or: error)\n"));
     // References of random positions, at every precision, UTM and UPS.
     for (int i = 0; i < 180; ++i) {
         const double lat =
@@ -312,7 +328,8 @@ void write_reverse(std::FILE* out, std::mt19937_64& bits) {
         const double lon = uniform(bits, -180, 180);
         int zone = 0;
         bool northp = false;
-        double x = 0, y = 0;
+        double x = 0;
+        double y = 0;
         UTMUPS::Forward(lat, lon, zone, northp, x, y);
         std::string mgrs;
         MGRS::Forward(zone, northp, x, y, lat, i % 6, mgrs);
@@ -460,9 +477,11 @@ void write_reverse(std::FILE* out, std::mt19937_64& bits) {
 // ---- squares ------------------------------------------------------------
 
 int row_index(const std::string& mgrs) {
-    int zone = 0, precision = 0;
+    int zone = 0;
+    int precision = 0;
     bool northp = false;
-    double x = 0, y = 0;
+    double x = 0;
+    double y = 0;
     try {
         MGRS::Reverse(mgrs, zone, northp, x, y, precision, false);
     } catch (const GeographicLib::GeographicErr&) {
@@ -472,25 +491,26 @@ int row_index(const std::string& mgrs) {
 }
 
 void write_squares_line(std::FILE* out, const std::string& zone_band, char column) {
-    std::fprintf(out, "%s\t%c", zone_band.c_str(), column);
+    static_cast<void>(std::fprintf(out, "%s\t%c", zone_band.c_str(), column));
     for (char row = 'A'; row <= 'Z'; ++row) {
         const int index = row_index(zone_band + column + row);
         if (index < 0) {
-            std::fprintf(out, "\t-");
+            static_cast<void>(std::fprintf(out, "\t-"));
         } else {
-            std::fprintf(out, "\t%d", index);
+            static_cast<void>(std::fprintf(out, "\t%d", index));
         }
     }
-    std::fprintf(out, "\n");
+    static_cast<void>(std::fprintf(out, "\n"));
 }
 
 void write_squares(std::FILE* out) {
-    std::fprintf(out, "# zone and band\tcolumn\t100 km row index of the square of row letter A\tB\t...\tZ (- none)\n");
+    static_cast<void>(std::fprintf(
+        out, "# zone and band\tcolumn\t100 km row index of the square of row letter A\tB\t...\tZ (- none)\n"));
     const char* const column_sets[] = {"ABCDEFGH", "JKLMNPQR", "STUVWXYZ"};
     for (int zone = 1; zone <= 6; ++zone) {
         for (char band : std::string("CDEFGHJKLMNPQRSTUVWX")) {
             char zone_band[4];
-            std::snprintf(zone_band, sizeof zone_band, "%02d%c", zone, band);
+            static_cast<void>(std::snprintf(zone_band, sizeof zone_band, "%02d%c", zone, band));
             for (char column : std::string(column_sets[(zone - 1) % 3])) write_squares_line(out, zone_band, column);
         }
     }
@@ -503,11 +523,11 @@ void write_squares(std::FILE* out) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_grid_fixtures DIRECTORY\n");
+        static_cast<void>(std::fprintf(stderr, "usage: make_grid_fixtures DIRECTORY\n"));
         return 2;
     }
     const std::string directory = argv[1];
-    std::mt19937_64 bits(seed);
+    std::mt19937_64 bits = fixed_bits(seed);
     std::FILE* zones = open(directory, "utm_zones.tsv");
     write_zones(zones, bits);
     std::FILE* forward = open(directory, "mgrs_forward.tsv");

@@ -5,8 +5,7 @@
 # deterministic.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -ffp-contract=off \
-    -o "$work/make_grid_fixtures" "$here/make_grid_fixtures.cpp" -lGeographicLib
-"$work/make_grid_fixtures" "$here/../tests/data"
+build="$here/../build/tools"
+cmake -S "$here/.." -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRIN_TOOLS=ON >/dev/null
+cmake --build "$build" -j4 --target make_grid_fixtures >/dev/null
+"$build/tools/make_grid_fixtures" "$here/../tests/data"

@@ -11,8 +11,8 @@ build="$root/build/pictures"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target kestrin kestrin_core >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRIN_TOOLS=ON >/dev/null
+cmake --build "$build" -j4 --target kestrin accuracy_errors >/dev/null
 
 # --- The distortion ---------------------------------------------------------
 # Positions every 0.05 degree across zone 31 (central meridian 3 E) at a few
@@ -79,9 +79,7 @@ gnuplot "$work/distortion.gp"
 # --- The accuracy -----------------------------------------------------------
 # Our conversion of every committed exact position, through the program's
 # core library.
-g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -ffp-contract=off -I "$root/src" \
-    -o "$work/accuracy_errors" "$root/tools/accuracy_errors.cpp" "$build/libkestrin_core.a"
-"$work/accuracy_errors" < "$root/tests/data/accuracy.tsv" > "$work/accuracy.tsv"
+"$build/tools/accuracy_errors" < "$root/tests/data/accuracy.tsv" > "$work/accuracy.tsv"
 
 gnuplot <<EOF
 set encoding utf8

@@ -31,6 +31,9 @@
 namespace {
 
 constexpr std::uint64_t seed = 20260103;
+// The generator from a seed; given the constant one, the same fixtures on
+// every run.
+std::mt19937_64 fixed_bits(std::uint64_t from) { return std::mt19937_64(from); }
 constexpr double forced_zone_limit = 40.0;  // degrees from the central meridian
 
 // A uniform double in [low, high) from the 53 high bits; std::mt19937_64 is
@@ -40,13 +43,19 @@ double uniform(std::mt19937_64& bits, double low, double high) {
 }
 
 void write_tm(double latitude, double offset) {
-    double x = 0, y = 0, gamma = 0, k = 0;
+    double x = 0;
+    double y = 0;
+    double gamma = 0;
+    double k = 0;
     GeographicLib::TransverseMercatorExact::UTM().Forward(0.0, latitude, offset, x, y, gamma, k);
     std::printf("%.17g\t%.17g\t%.17g\t%.17g\t%.17g\t%.17g\n", latitude, offset, x, y, gamma, k);
 }
 
 void write_ups(bool north, double latitude, double longitude) {
-    double x = 0, y = 0, gamma = 0, k = 0;
+    double x = 0;
+    double y = 0;
+    double gamma = 0;
+    double k = 0;
     GeographicLib::PolarStereographic::UPS().Forward(north, latitude, longitude, x, y, gamma, k);
     std::printf("%s\t%.17g\t%.17g\t%.17g\t%.17g\t%.17g\t%.17g\n", north ? "N" : "S", latitude, longitude, x, y, gamma,
                 k);
@@ -73,7 +82,7 @@ void transverse_mercator() {
     write_tm(45.0, 1e-12);
     write_tm(45.0, -1e-12);
 
-    std::mt19937_64 bits(seed);
+    std::mt19937_64 bits = fixed_bits(seed);
     // 32V: 3 to 12 east about 9 east, 56 to 64 north.
     for (int i = 0; i < 150; ++i) write_tm(uniform(bits, 56.0, 64.0), uniform(bits, -6.0, 3.0));
     // 31X to 37X: 9 degrees wide about 3 and 39 east, 12 about 15 and 27.
@@ -102,7 +111,7 @@ void polar_stereographic() {
     for (const double longitude : longitudes) {
         for (const double latitude : south_latitudes) write_ups(false, latitude, longitude);
     }
-    std::mt19937_64 bits(seed);
+    std::mt19937_64 bits = fixed_bits(seed);
     for (int i = 0; i < 250; ++i) write_ups(true, uniform(bits, 83.5, 90.0), uniform(bits, -180.0, 180.0));
     for (int i = 0; i < 250; ++i) write_ups(false, uniform(bits, -90.0, -79.5), uniform(bits, -180.0, 180.0));
 }
@@ -115,7 +124,7 @@ int main(int argc, char** argv) {
     } else if (argc == 2 && std::strcmp(argv[1], "ups") == 0) {
         polar_stereographic();
     } else {
-        std::fprintf(stderr, "usage: make_projection_fixtures tm|ups\n");
+        static_cast<void>(std::fprintf(stderr, "usage: make_projection_fixtures tm|ups\n"));
         return 2;
     }
 }

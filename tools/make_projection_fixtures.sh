@@ -4,9 +4,8 @@
 # deterministic.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -ffp-contract=off \
-    -o "$work/make_projection_fixtures" "$here/make_projection_fixtures.cpp" -lGeographicLib
-"$work/make_projection_fixtures" tm > "$here/../tests/data/tm_exact.tsv"
-"$work/make_projection_fixtures" ups > "$here/../tests/data/ups.tsv"
+build="$here/../build/tools"
+cmake -S "$here/.." -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRIN_TOOLS=ON >/dev/null
+cmake --build "$build" -j4 --target make_projection_fixtures >/dev/null
+"$build/tools/make_projection_fixtures" tm > "$here/../tests/data/tm_exact.tsv"
+"$build/tools/make_projection_fixtures" ups > "$here/../tests/data/ups.tsv"

@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr long memory_limit_kib = 8 * 1024;
-constexpr std::size_t block_size = 64 * 1024;
+constexpr long memory_limit_kib = 8L * 1024;
+constexpr std::size_t block_size = std::size_t{64} * 1024;
 constexpr std::size_t kept_output = 1 << 20;  // a runaway output is cut here and fails
 constexpr auto run_timeout = std::chrono::seconds(60);
 
@@ -79,7 +79,7 @@ Input repeated(std::string prefix, std::string_view pattern, std::size_t bytes, 
 }
 
 void fail(const char* what) {
-    std::fprintf(stderr, "resource_check: %s: %s\n", what, std::strerror(errno));
+    static_cast<void>(std::fprintf(stderr, "resource_check: %s: %s\n", what, std::strerror(errno)));
     std::exit(2);
 }
 
@@ -99,7 +99,9 @@ void take(int& fd, std::string& into, std::size_t* counted) {
 }
 
 Outcome run(const char* program, const Input& input) {
-    int in[2], out[2], err[2];
+    int in[2];
+    int out[2];
+    int err[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) fail("pipe2");
     const auto start = std::chrono::steady_clock::now();
     // A plain fork: the child's memory before exec is the little this tool
@@ -116,7 +118,9 @@ Outcome run(const char* program, const Input& input) {
     close(in[0]);
     close(out[1]);
     close(err[1]);
-    int feed = in[1], out_fd = out[0], err_fd = err[0];
+    int feed = in[1];
+    int out_fd = out[0];
+    int err_fd = err[0];
     if (fcntl(feed, F_SETFL, O_NONBLOCK) != 0) fail("fcntl");
 
     Outcome o;
@@ -243,7 +247,9 @@ int check_conv(const char* program) {
          repeated("#", "# un commentaire sans fin, 45 7 ", gib, "\n45.8326 6.8652\n"),
          {too_long + mont_blanc, "", 0, message, 1}},
         {"a line of 1 GiB of NUL bytes", repeated("", std::string(64, '\0'), gib, "\n"), {too_long, "", 0, message, 1}},
-        {"2 million positions", repeated("", "45.8326 6.8652\n", 2'000'000 * 15, ""), {"", mont_blanc, 0, "", 0}},
+        {"2 million positions",
+         repeated("", "45.8326 6.8652\n", std::size_t{2'000'000} * 15, ""),
+         {"", mont_blanc, 0, "", 0}},
         {"10 million empty lines", repeated("", "\n", 10'000'000, ""), {"", "\n", 0, "", 0}},
     };
     bool all_good = true;
@@ -256,7 +262,7 @@ int check_conv(const char* program) {
         }
         const Outcome o = run(program, c.input);
         std::printf("%-52s %14zu %8.2f %8.2f %10ld\n", c.name, c.input.size(), o.seconds, o.cpu_seconds, o.max_rss_kib);
-        std::fflush(stdout);
+        static_cast<void>(std::fflush(stdout));
         auto problem = [&](const char* what) {
             std::printf("  FAILED: %s\n", what);
             all_good = false;
@@ -279,18 +285,18 @@ int check_conv(const char* program) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <path of the built kestrin>\n", argv[0]);
+        static_cast<void>(std::fprintf(stderr, "usage: %s <path of the built kestrin>\n", argv[0]));
         return 2;
     }
     const char* program = argv[1];
-    signal(SIGPIPE, SIG_IGN);
+    static_cast<void>(signal(SIGPIPE, SIG_IGN));
     if (std::string_view(program).ends_with("kestrin-conv")) return check_conv(program);
 
     // The banner is what a run on no input writes before its first prompt.
     const Outcome none = run(program, {});
     const std::string first_prompt = cat({empty_record, latitude_prompt});
     if (!none.exited || none.status != 0 || none.err != fini || !none.out.ends_with(first_prompt)) {
-        std::fprintf(stderr, "resource_check: %s does not run as kestrin on empty input\n", program);
+        static_cast<void>(std::fprintf(stderr, "resource_check: %s does not run as kestrin on empty input\n", program));
         return 1;
     }
     const std::string banner = none.out.substr(0, none.out.size() - first_prompt.size());
@@ -325,7 +331,7 @@ int main(int argc, char** argv) {
     for (const Case& c : cases) {
         const Outcome o = run(program, c.input);
         std::printf("%-52s %14zu %8.2f %8.2f %10ld\n", c.name, c.input.size(), o.seconds, o.cpu_seconds, o.max_rss_kib);
-        std::fflush(stdout);
+        static_cast<void>(std::fflush(stdout));
         auto problem = [&](const char* what) {
             std::printf("  FAILED: %s\n", what);
             all_good = false;

@@ -36,14 +36,14 @@ KESTRIN_API Error dialogue_forward(double latitude, double longitude, DialogueGr
 
 /// The eight texts, blank-filled, exactly as the dialogue prints them.
 struct DialogueTexts {
-    std::array<char, 13> utm_km;
-    std::array<char, 15> utm_hm;
-    std::array<char, 17> utm_dam;
-    std::array<char, 19> utm_m;
-    std::array<char, 12> mgrs_km;
-    std::array<char, 14> mgrs_hm;
-    std::array<char, 16> mgrs_dam;
-    std::array<char, 18> mgrs_m;
+    std::array<char, 13> utm_km;    ///< UTM, kilometre: "32T 0342 4985"
+    std::array<char, 15> utm_hm;    ///< UTM, hectometre: "32T 03424 49849"
+    std::array<char, 17> utm_dam;   ///< UTM, decametre: "32T 034237 498490"
+    std::array<char, 19> utm_m;     ///< UTM, metre: "32T 0342369 4984896"
+    std::array<char, 12> mgrs_km;   ///< MGRS, kilometre: "32T LQ 42 85"
+    std::array<char, 14> mgrs_hm;   ///< MGRS, hectometre: "32T LQ 424 849"
+    std::array<char, 16> mgrs_dam;  ///< MGRS, decametre: "32T LQ 4237 8490"
+    std::array<char, 18> mgrs_m;    ///< MGRS, metre: "32T LQ 42369 84896"
 };
 
 /// The meridian convergence at (latitude, longitude) about the central

@@ -11,6 +11,7 @@
 
 namespace kestrin {
 
+/// Why a conversion gave no result: none when it gave one.
 enum class Error : std::uint8_t {
     none = 0,
     not_finite,          ///< an input that is NaN or infinite

@@ -31,10 +31,11 @@ namespace kestrin {
 
 /// A geographic position on WGS 84, degrees, north and east positive.
 struct LatLon {
-    double latitude;
-    double longitude;
+    double latitude;   ///< degrees, north positive
+    double longitude;  ///< degrees, east positive
 };
 
+///@{
 /// Zone choices: the standard zone of the position (UTM with the Norway and
 /// Svalbard exceptions between 80S and 84N, UPS on the caps), UPS, or a
 /// UTM zone 1..60 forced.
@@ -42,6 +43,7 @@ inline constexpr int zone_standard = -1;
 inline constexpr int zone_ups = 0;
 inline constexpr int utm_zone_first = 1;
 inline constexpr int utm_zone_last = 60;
+///@}
 
 /// The UTM latitude band letters, south to north, 8 degrees each from 80S
 /// (X 12 degrees); no I, no O.
@@ -50,9 +52,11 @@ inline constexpr std::string_view utm_band_letters = "CDEFGHJKLMNPQRSTUVWX";
 /// the pole west (A, Y) or east (B, Z) of the meridians 0 and 180.
 inline constexpr std::string_view ups_band_letters = "ABYZ";
 
+///@{
 /// The UTM domain in latitude: 80S belongs to UTM, 84N to the northern cap.
 inline constexpr double utm_south_limit = -80.0;
 inline constexpr double utm_north_limit = 84.0;
+///@}
 /// The farthest a position may lie from the central meridian of a forced
 /// zone, degrees of longitude: the accuracy above holds up to there.
 inline constexpr double max_forced_offset = 40.0;
@@ -69,7 +73,7 @@ struct GridPoint {
 
 /// A grid position with the convergence and the scale at the point.
 struct Projected {
-    GridPoint point;
+    GridPoint point;     ///< the grid position
     double convergence;  ///< degrees, the bearing of grid north clockwise from true north; NaN without Extras
     double scale;        ///< point scale factor k; NaN without Extras
 };

@@ -1,13 +1,11 @@
 #include "conv/options.hpp"
 
+#include "kestrin/version.hpp"
+
 #include <charconv>
 #include <optional>
 #include <string_view>
 #include <system_error>
-
-#ifndef KESTRIN_VERSION
-#error "KESTRIN_VERSION (the project's version) must be defined by the build"
-#endif
 
 namespace conv {
 

@@ -1,11 +1,9 @@
 // The program's name and version, from the build's project version.
 #pragma once
 
-#include <string_view>
+#include "kestrin/version.hpp"
 
-#ifndef KESTRIN_VERSION
-#error "KESTRIN_VERSION comes from the build (CMakeLists.txt)"
-#endif
+#include <string_view>
 
 namespace dialogue {
 

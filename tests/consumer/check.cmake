@@ -1,0 +1,118 @@
+# The installed library as another program sees it (CTest runs this with
+# cmake -P; see tests/CMakeLists.txt):
+#   - README.md shows main.cpp and its output as they are;
+#   - the shared library's SONAME is libkestrin.so.<major>, and it exports
+#     every KESTRIN_API function of the headers and nothing outside
+#     namespace kestrin;
+#   - cmake --install into a scratch prefix, then this folder's program
+#     built against it with find_package (shared and static) and with
+#     pkg-config (shared), each run and its output compared with
+#     expected.txt (GeographicLib's GeoConvert for the same position).
+# Variables: BUILD (the build tree), SOURCE (the project), WORK (a scratch
+# folder), VERSION, MAJOR, LIBRARY (the built shared library), CXX, NM,
+# READELF, PKG_CONFIG.
+cmake_minimum_required(VERSION 3.25)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    list(JOIN ARGN " " command)
+    message(FATAL_ERROR "${command}: ${status}\n${out}${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+# --- The README shows this very program and its output.
+file(READ ${SOURCE}/README.md readme)
+foreach(shown main.cpp expected.txt)
+  file(READ ${SOURCE}/tests/consumer/${shown} text)
+  string(FIND "${readme}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "README.md does not show tests/consumer/${shown} as it is")
+  endif()
+endforeach()
+
+# --- The shared library's face.
+run(${READELF} -d ${LIBRARY})
+if(NOT out MATCHES "Library soname: \\[libkestrin\\.so\\.${MAJOR}\\]")
+  message(FATAL_ERROR "${LIBRARY} has no SONAME libkestrin.so.${MAJOR}:\n${out}")
+endif()
+run(${NM} -D --defined-only -C ${LIBRARY})
+string(REGEX REPLACE "\n$" "" out "${out}")
+string(REPLACE "\n" ";" symbols "${out}")
+set(exported "")
+foreach(line IN LISTS symbols)
+  if(NOT line MATCHES "^[0-9a-f]+ [A-Za-z] (.*)$")
+    message(FATAL_ERROR "nm gives a line it should not: '${line}'")
+  endif()
+  set(symbol "${CMAKE_MATCH_1}")
+  if(NOT symbol MATCHES "^kestrin::([a-z_0-9]+)\\(")
+    message(FATAL_ERROR "libkestrin.so exports '${symbol}', outside namespace kestrin or no function")
+  endif()
+  list(APPEND exported ${CMAKE_MATCH_1})
+endforeach()
+file(GLOB headers ${SOURCE}/include/kestrin/*.hpp ${BUILD}/include/kestrin/version.hpp)
+set(declared "")
+foreach(header IN LISTS headers)
+  file(STRINGS ${header} lines REGEX "^KESTRIN_API ")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "([a-z_0-9]+)\\(")
+      message(FATAL_ERROR "${header}: no function name in '${line}'")
+    endif()
+    list(APPEND declared ${CMAKE_MATCH_1})
+    if(NOT CMAKE_MATCH_1 IN_LIST exported)
+      message(FATAL_ERROR "kestrin::${CMAKE_MATCH_1} (${header}) is not exported by libkestrin.so")
+    endif()
+  endforeach()
+endforeach()
+list(LENGTH declared declared_count)
+list(REMOVE_DUPLICATES exported)
+list(LENGTH exported exported_count)
+message(STATUS "libkestrin.so.${MAJOR}: ${exported_count} functions exported, ${declared_count} KESTRIN_API declarations")
+
+# --- Installed, then used from outside.
+file(REMOVE_RECURSE ${WORK})
+set(prefix ${WORK}/prefix)
+run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
+file(READ ${SOURCE}/tests/consumer/expected.txt expected)
+set(expected "kestrin ${VERSION}\n${expected}")
+
+function(check_run what program)
+  run(${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${libdir}" ${program})
+  if(NOT out STREQUAL expected)
+    message(FATAL_ERROR "${what} writes:\n${out}instead of:\n${expected}")
+  endif()
+  message(STATUS "${what}: as expected")
+endfunction()
+
+# find_package: the CMake package, from the prefix alone.
+run(${CMAKE_COMMAND} -S ${SOURCE}/tests/consumer -B ${WORK}/cmake -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix})
+run(${CMAKE_COMMAND} --build ${WORK}/cmake)
+set(libdir "")  # the build tree's programs carry the library's path
+check_run("find_package, kestrin::kestrin" ${WORK}/cmake/consumer)
+check_run("find_package, kestrin::kestrin_static" ${WORK}/cmake/consumer_static)
+run(${READELF} -d ${WORK}/cmake/consumer)
+if(NOT out MATCHES "Shared library: \\[libkestrin\\.so\\.${MAJOR}\\]")
+  message(FATAL_ERROR "the find_package consumer does not link libkestrin.so.${MAJOR}:\n${out}")
+endif()
+
+# pkg-config: kestrin.pc, found by PKG_CONFIG_PATH alone.
+file(GLOB_RECURSE pc_files ${prefix}/kestrin.pc)
+list(LENGTH pc_files count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "${count} kestrin.pc installed under ${prefix}")
+endif()
+get_filename_component(pc_dir ${pc_files} DIRECTORY)
+set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+run(${PKG_CONFIG} --modversion kestrin)
+if(NOT out STREQUAL "${VERSION}\n")
+  message(FATAL_ERROR "pkg-config --modversion kestrin gives '${out}'")
+endif()
+run(${PKG_CONFIG} --cflags --libs kestrin)
+separate_arguments(flags UNIX_COMMAND "${out}")
+file(MAKE_DIRECTORY ${WORK}/pkg-config)
+run(${CXX} -std=c++17 -Wall -Wextra -Wpedantic -Werror ${SOURCE}/tests/consumer/main.cpp ${flags}
+    -o ${WORK}/pkg-config/consumer)
+get_filename_component(libdir ${pc_dir} DIRECTORY)
+check_run("pkg-config" ${WORK}/pkg-config/consumer)
