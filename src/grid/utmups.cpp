@@ -7,6 +7,7 @@
 #include "projection/polar_stereographic.hpp"
 #include "projection/transverse_mercator.hpp"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -33,6 +34,14 @@ constexpr double latitude_margin = 0.01;
 // 180 for its band letter, metres: the letter is that of the easting before
 // its rounding to the metre.
 constexpr double ups_band_margin = 1.0;
+
+// The false northing by hemisphere (south, north), subtracted, and its
+// negation for adding it: a hemisphere that changes from point to point
+// is a branch the processor cannot predict, so the constant is looked up
+// instead (the compiler turns a choice of 0 into a branch). y - 0 is y,
+// -0 included, and y - (-c) is y + c, bit for bit.
+constexpr std::array<double, 2> false_northing = {utm_south_false_northing, 0.0};
+constexpr std::array<double, 2> minus_false_northing = {-utm_south_false_northing, 0.0};
 
 using grid::band_height;
 using grid::utm_band_letters;
@@ -74,7 +83,7 @@ Error project_utm(double latitude, double longitude, int zone, Projected& out, E
     const projection::TmPoint tm = projection::tm_forward(latitude, offset, extras);
     const bool north = northern(latitude);
     out.point = GridPoint{zone, north, band_of(latitude), tm.x + utm_false_easting,
-                          north ? tm.y : tm.y + utm_south_false_northing};
+                          tm.y - minus_false_northing[north ? 1 : 0]};
     out.convergence = tm.convergence;
     out.scale = tm.scale;
     if (out.point.easting < 0.0) return Error::easting;
@@ -212,7 +221,7 @@ kestrin::Geographic grid_to_geographic(const kestrin::GridPoint& point, kestrin:
     }
     const projection::TmPosition tm =
         projection::tm_reverse(point.easting - utm_false_easting,
-                               point.north ? point.northing : point.northing - utm_south_false_northing, extras);
+                               point.northing - false_northing[point.north ? 1 : 0], extras);
     return Geographic{
         {tm.latitude, wrap(central_meridian(point.zone) + tm.longitude_offset)}, tm.convergence, tm.scale};
 }
