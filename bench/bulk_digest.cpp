@@ -89,8 +89,8 @@ void report(const char* name, const std::vector<T>& column) {
 void positions(std::size_t count, Draw& draw, std::vector<double>& lat, std::vector<double>& lon) {
     constexpr double inf = std::numeric_limits<double>::infinity();
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::array<double, 16> odd = {0.0, -0.0, 90.0, -90.0, 84.0, -80.0, 180.0, -180.0,
-                                        nan, inf, -inf, 1e-300, -1e-300, 540.0, -540.0, 91.0};
+    const std::array<double, 16> odd = {0.0, -0.0, 90.0, -90.0,  84.0,    -80.0, 180.0,  -180.0,
+                                        nan, inf,  -inf, 1e-300, -1e-300, 540.0, -540.0, 91.0};
     for (std::size_t i = 0; i < count; ++i) {
         double la = 0.0;
         double lo = 0.0;
@@ -131,10 +131,10 @@ void positions(std::size_t count, Draw& draw, std::vector<double>& lat, std::vec
     }
 }
 
-void forward(const std::vector<double>& lat, const std::vector<double>& lon, int zone, bool extras,
-             const char* name, std::vector<std::int32_t>* zones_out = nullptr,
-             std::vector<std::uint8_t>* north_out = nullptr, std::vector<char>* band_out = nullptr,
-             std::vector<double>* easting_out = nullptr, std::vector<double>* northing_out = nullptr) {
+void forward(const std::vector<double>& lat, const std::vector<double>& lon, int zone, bool extras, const char* name,
+             std::vector<std::int32_t>* zones_out = nullptr, std::vector<std::uint8_t>* north_out = nullptr,
+             std::vector<char>* band_out = nullptr, std::vector<double>* easting_out = nullptr,
+             std::vector<double>* northing_out = nullptr) {
     const std::size_t n = lat.size();
     std::vector<std::int32_t> zones(n);
     std::vector<std::uint8_t> north(n);
@@ -285,8 +285,7 @@ int time_only(const char* what, std::size_t n) {
         std::vector<char> texts(n * stride);
         kestrin::to_mgrs_n(n, lat.data(), lon.data(), 5, texts.data(), stride, errors.data());
         const auto start = std::chrono::steady_clock::now();
-        kestrin::mgrs_reverse_n(n, texts.data(), stride, kestrin::CellPoint::centre, a.data(), b.data(),
-                                errors.data());
+        kestrin::mgrs_reverse_n(n, texts.data(), stride, kestrin::CellPoint::centre, a.data(), b.data(), errors.data());
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     } else if (std::strcmp(what, "forward") == 0) {
         std::vector<std::int32_t> zones(n);

@@ -82,8 +82,8 @@ Error project_utm(double latitude, double longitude, int zone, Projected& out, E
     if (!(std::fabs(offset) <= max_forced_offset)) return Error::far_from_meridian;
     const projection::TmPoint tm = projection::tm_forward(latitude, offset, extras);
     const bool north = northern(latitude);
-    out.point = GridPoint{zone, north, band_of(latitude), tm.x + utm_false_easting,
-                          tm.y - minus_false_northing[north ? 1 : 0]};
+    out.point =
+        GridPoint{zone, north, band_of(latitude), tm.x + utm_false_easting, tm.y - minus_false_northing[north ? 1 : 0]};
     out.convergence = tm.convergence;
     out.scale = tm.scale;
     if (out.point.easting < 0.0) return Error::easting;
@@ -219,9 +219,8 @@ kestrin::Geographic grid_to_geographic(const kestrin::GridPoint& point, kestrin:
         return Geographic{
             {ps.latitude, ps.longitude}, wanted ? ps.convergence : not_a_number, wanted ? ps.scale : not_a_number};
     }
-    const projection::TmPosition tm =
-        projection::tm_reverse(point.easting - utm_false_easting,
-                               point.northing - false_northing[point.north ? 1 : 0], extras);
+    const projection::TmPosition tm = projection::tm_reverse(
+        point.easting - utm_false_easting, point.northing - false_northing[point.north ? 1 : 0], extras);
     return Geographic{
         {tm.latitude, wrap(central_meridian(point.zone) + tm.longitude_offset)}, tm.convergence, tm.scale};
 }

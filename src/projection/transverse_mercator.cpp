@@ -178,8 +178,8 @@ TmPosition tm_reverse(double x, double y, Extras extras) {
     const double chi = std::atan2(sin_xi_p, r);  // the same ratio as sin_chi to cos_chi
     const double delta = ellipsoid::latitude_difference(ellipsoid::geographic_from_conformal, sin_chi, cos_chi);
 
-    TmPosition position{(chi + delta) * ellipsoid::degrees_per_radian,
-                        lambda * ellipsoid::degrees_per_radian, not_a_number, not_a_number};
+    TmPosition position{(chi + delta) * ellipsoid::degrees_per_radian, lambda * ellipsoid::degrees_per_radian,
+                        not_a_number, not_a_number};
     if (extras == Extras::none) {
         return position;
     }
