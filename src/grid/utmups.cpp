@@ -35,13 +35,11 @@ constexpr double latitude_margin = 0.01;
 // its rounding to the metre.
 constexpr double ups_band_margin = 1.0;
 
-// The false northing by hemisphere (south, north), subtracted, and its
-// negation for adding it: a hemisphere that changes from point to point
-// is a branch the processor cannot predict, so the constant is looked up
-// instead (the compiler turns a choice of 0 into a branch). y - 0 is y,
-// -0 included, and y - (-c) is y + c, bit for bit.
+// The false northing a reverse takes off, by hemisphere (south, north): a
+// hemisphere that changes from point to point is a branch the processor
+// cannot predict, so the constant is looked up instead (the compiler turns
+// a choice of 0 into a branch); x - 0 is x, -0 included, bit for bit.
 constexpr std::array<double, 2> false_northing = {utm_south_false_northing, 0.0};
-constexpr std::array<double, 2> minus_false_northing = {-utm_south_false_northing, 0.0};
 
 using grid::band_height;
 using grid::utm_band_letters;
@@ -82,8 +80,8 @@ Error project_utm(double latitude, double longitude, int zone, Projected& out, E
     if (!(std::fabs(offset) <= max_forced_offset)) return Error::far_from_meridian;
     const projection::TmPoint tm = projection::tm_forward(latitude, offset, extras);
     const bool north = northern(latitude);
-    out.point =
-        GridPoint{zone, north, band_of(latitude), tm.x + utm_false_easting, tm.y - minus_false_northing[north ? 1 : 0]};
+    out.point = GridPoint{zone, north, band_of(latitude), tm.x + utm_false_easting,
+                          north ? tm.y : tm.y + utm_south_false_northing};
     out.convergence = tm.convergence;
     out.scale = tm.scale;
     if (out.point.easting < 0.0) return Error::easting;
