@@ -35,6 +35,9 @@ constexpr std::size_t stride = 24;  // more than mgrs_max_length
 
 class Draw {
 public:
+    /// Always the same sequence: the point of a digest.
+    explicit Draw(std::uint64_t fixed_seed) : engine_(fixed_seed) {}
+
     // A double in [low, high): the top 53 bits of one draw, scaled.
     double uniform(double low, double high) {
         constexpr double two_to_minus_53 = 1.0 / 9007199254740992.0;
@@ -51,7 +54,7 @@ public:
     }
 
 private:
-    std::mt19937_64 engine_{seed};
+    std::mt19937_64 engine_;
 };
 
 class Digest {
@@ -247,7 +250,7 @@ std::vector<char> made_up_texts(std::size_t count, Draw& draw) {
             if (spaced && half == 0 && precision > 0) t += "  ";
         }
         if (draw.below(32) == 0) t += draw.below(2) == 0 ? "x" : "1";
-        if (draw.below(16) == 0) t = " \t" + t + " ";
+        if (draw.below(16) == 0) t.insert(0, " \t").push_back(' ');
         if (t.size() >= stride) t.resize(stride - 1);
         std::memcpy(texts.data() + i * stride, t.data(), t.size());
     }
@@ -270,7 +273,7 @@ void grid_points(std::size_t count, Draw& draw, std::vector<std::int32_t>& zone,
 }
 
 int time_only(const char* what, std::size_t n) {
-    Draw draw;
+    Draw draw(seed);
     std::vector<double> lat(n);
     std::vector<double> lon(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -319,7 +322,7 @@ int main(int argc, char** argv) {
         return time_only(argv[2], argc >= 4 ? std::strtoull(argv[3], nullptr, 10) : 1000000);
     }
     const std::size_t n = argc >= 2 ? std::strtoull(argv[1], nullptr, 10) : 2000000;
-    Draw draw;
+    Draw draw(seed);
     std::vector<double> lat;
     std::vector<double> lon;
     positions(n, draw, lat, lon);

@@ -174,14 +174,14 @@ constexpr int none = -1000;
 /// For each band, the signed row of each periodic row 0..19 among the 20
 /// rows from the band's first row less one (where every column's run
 /// starts or later): a lookup for the two remainders that find it.
-using BandCycle = std::array<std::int8_t, row_cycle>;
+using BandCycle = std::array<std::int16_t, row_cycle>;
 constexpr std::array<BandCycle, band_rows.size()> band_cycles = [] {
     std::array<BandCycle, band_rows.size()> cycles{};
     for (std::size_t band = 0; band < band_rows.size(); ++band) {
         const int first = band_rows[band].first - 1;
         for (int periodic = 0; periodic < row_cycle; ++periodic) {
             const int row = first + ((periodic - first) % row_cycle + row_cycle) % row_cycle;
-            cycles[band][static_cast<std::size_t>(periodic)] = static_cast<std::int8_t>(row);
+            cycles[band][static_cast<std::size_t>(periodic)] = static_cast<std::int16_t>(row);
         }
     }
     return cycles;
