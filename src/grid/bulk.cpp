@@ -89,7 +89,9 @@ void mgrs_reverse_n(std::size_t count, const char* texts, std::size_t stride, Ce
                     double* longitude, Error* errors) {
     for (std::size_t i = 0; i < count; ++i) {
         const char* row = texts + i * stride;
-        const std::size_t length = static_cast<std::size_t>(std::find(row, row + stride, '\0') - row);
+        const void* nul = std::memchr(row, '\0', stride);
+        const std::size_t length =
+            nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - row) : stride;
         Mgrs ref{};
         LatLon p{};
         Error e = parse_mgrs(std::string_view(row, length), ref);

@@ -171,10 +171,25 @@ bool band_holds(int band, int column, int row) {
 /// column 0..7, or `none` when the band has no such square. A band spans
 /// fewer than 20 rows, so at most one row of the cycle falls in it.
 constexpr int none = -1000;
+/// For each band, the signed row of each periodic row 0..19 among the 20
+/// rows from the band's first row less one (where every column's run
+/// starts or later): a lookup for the two remainders that find it.
+using BandCycle = std::array<std::int16_t, row_cycle>;
+constexpr std::array<BandCycle, band_rows.size()> band_cycles = [] {
+    std::array<BandCycle, band_rows.size()> cycles{};
+    for (std::size_t band = 0; band < band_rows.size(); ++band) {
+        const int first = band_rows[band].first - 1;
+        for (int periodic = 0; periodic < row_cycle; ++periodic) {
+            const int row = first + ((periodic - first) % row_cycle + row_cycle) % row_cycle;
+            cycles[band][static_cast<std::size_t>(periodic)] = static_cast<std::int16_t>(row);
+        }
+    }
+    return cycles;
+}();
+
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): band, column, row, as the table reads
 int row_in_band(int band, int column, int periodic) {
-    const int first = band_rows[static_cast<std::size_t>(band)].first - 1;  // every column's run starts here or later
-    int row = first + ((periodic - first) % row_cycle + row_cycle) % row_cycle;
+    const int row = band_cycles[static_cast<std::size_t>(band)][static_cast<std::size_t>(periodic)];
     return band_holds(band, column, row) ? row : none;
 }
 
@@ -330,6 +345,48 @@ char* put_number(char* out, std::int64_t value, int digits) {
     return out + digits;
 }
 
+/// The digits 0..9 of `text`'s `count` bytes from `at` as one number, or
+/// -1 if one is not a digit: no branch per byte.
+std::int64_t digits_value(const char* at, int count) {
+    std::int64_t value = 0;
+    unsigned bad = 0;
+    for (int i = 0; i < count; ++i) {
+        const unsigned digit = static_cast<unsigned char>(at[i]) - unsigned{'0'};
+        bad |= digit > 9 ? 1U : 0U;
+        value = 10 * value + static_cast<std::int64_t>(digit);
+    }
+    return bad != 0 ? -1 : value;
+}
+
+bool is_upper_letter(char c) { return c >= 'A' && c <= 'Z'; }
+
+/// The form that arrays of references hold by the million, the metre's
+/// unspaced and upper-case ("32TLR3420077664", "ZAC0000000000", zone
+/// and letters written as write_mgrs writes them), read as parse_mgrs reads
+/// it; false, with `out` untouched, for any other text, which the general
+/// reader then takes.
+bool parse_metre_form(std::string_view text, Mgrs& out) {
+    constexpr std::size_t letters_and_digits = 3 + 2 * mgrs_max_precision;
+    if (text.size() < letters_and_digits || text.size() > letters_and_digits + 2) return false;
+    const char* at = text.data();
+    const int zone_digits = static_cast<int>(text.size() - letters_and_digits);
+    const std::int64_t zone = zone_digits == 0 ? ups_zone : digits_value(at, zone_digits);
+    if (zone_digits > 0 && !(zone >= 1 && zone <= utm_zone_count)) return false;
+    at += zone_digits;
+    if (!is_upper_letter(at[0]) || !is_upper_letter(at[1]) || !is_upper_letter(at[2])) return false;
+    const std::int64_t east = digits_value(at + 3, mgrs_max_precision);
+    const std::int64_t north = digits_value(at + 3 + mgrs_max_precision, mgrs_max_precision);
+    if (east < 0 || north < 0) return false;
+    out.zone = static_cast<int>(zone);
+    out.band = at[0];
+    out.column = at[1];
+    out.row = at[2];
+    out.precision = mgrs_max_precision;
+    out.east = east;
+    out.north = north;
+    return true;
+}
+
 }  // namespace
 
 Error mgrs_forward(const GridPoint& point, double latitude, int precision, Mgrs& out) {
@@ -358,44 +415,48 @@ std::size_t write_mgrs(const Mgrs& ref, bool spaced, char* out) {
 }
 
 Error parse_mgrs(std::string_view text, Mgrs& out) {
-    std::size_t at = 0;
-    std::size_t end = text.size();
-    while (at < end && is_blank(text[at])) ++at;
-    while (end > at && is_blank(text[end - 1])) --end;
+    if (parse_metre_form(text, out)) return check_letters(out);
+    // One pass over the bytes by pointer, the numbers in locals: `out` is
+    // written where a field is complete, as a char store could otherwise
+    // alias it and force every digit through memory.
+    const char* at = text.data();
+    const char* end = at + text.size();
+    while (at < end && is_blank(*at)) ++at;
+    while (end > at && is_blank(end[-1])) --end;
     const auto skip_blanks = [&] {
-        const std::size_t from = at;
-        while (at < end && is_blank(text[at])) ++at;
+        const char* from = at;
+        while (at < end && is_blank(*at)) ++at;
         return at != from;
     };
 
     int zone = 0;
-    const std::size_t zone_start = at;
-    while (at < end && is_digit(text[at])) {
+    const char* const zone_start = at;
+    while (at < end && is_digit(*at)) {
         if (at - zone_start == 2) return Error::mgrs_syntax;
-        zone = 10 * zone + (text[at++] - '0');
+        zone = 10 * zone + (*at++ - '0');
     }
     const bool utm = at != zone_start;
     if (utm && (zone < 1 || zone > utm_zone_count)) return Error::zone;
-    if (end - at < 3 || !is_letter(text[at])) return Error::mgrs_syntax;
+    if (end - at < 3 || !is_letter(*at)) return Error::mgrs_syntax;
     out.zone = utm ? zone : ups_zone;
-    out.band = upper(text[at++]);
+    out.band = upper(*at++);
     skip_blanks();
-    if (end - at < 2 || !is_letter(text[at]) || !is_letter(text[at + 1])) return Error::mgrs_syntax;
-    out.column = upper(text[at]);
-    out.row = upper(text[at + 1]);
+    if (end - at < 2 || !is_letter(at[0]) || !is_letter(at[1])) return Error::mgrs_syntax;
+    out.column = upper(at[0]);
+    out.row = upper(at[1]);
     at += 2;
     skip_blanks();
 
     // The digits: one run split in half, or two runs of equal length
     // parted by blanks.
-    const std::size_t first_start = at;
-    while (at < end && is_digit(text[at])) ++at;
-    const std::size_t first_length = at - first_start;
-    std::size_t second_start = at;
-    std::size_t second_length = 0;
+    const char* const first_start = at;
+    while (at < end && is_digit(*at)) ++at;
+    const std::ptrdiff_t first_length = at - first_start;
+    const char* second_start = at;
+    std::ptrdiff_t second_length = 0;
     if (skip_blanks()) {
         second_start = at;
-        while (at < end && is_digit(text[at])) ++at;
+        while (at < end && is_digit(*at)) ++at;
         second_length = at - second_start;
         if (second_length != first_length || first_length == 0) return Error::mgrs_syntax;
     } else {
@@ -403,22 +464,44 @@ Error parse_mgrs(std::string_view text, Mgrs& out) {
         second_length = first_length / 2;
         second_start = first_start + second_length;
     }
-    if (at != end || second_length > static_cast<std::size_t>(mgrs_max_precision)) return Error::mgrs_syntax;
+    if (at != end || second_length > mgrs_max_precision) return Error::mgrs_syntax;
 
-    out.precision = static_cast<int>(second_length);
-    out.east = 0;
-    out.north = 0;
-    for (std::size_t i = 0; i < second_length; ++i) {
-        out.east = 10 * out.east + (text[first_start + i] - '0');
-        out.north = 10 * out.north + (text[second_start + i] - '0');
+    std::int64_t east = 0;
+    std::int64_t north = 0;
+    for (std::ptrdiff_t i = 0; i < second_length; ++i) {
+        east = 10 * east + (first_start[i] - '0');
+        north = 10 * north + (second_start[i] - '0');
     }
+    out.precision = static_cast<int>(second_length);
+    out.east = east;
+    out.north = north;
     return check_letters(out);
 }
 
 Error mgrs_cell(const Mgrs& ref, GridPoint& south_west, double& cell_size) {
     if (ref.precision < 0 || ref.precision > mgrs_max_precision) return Error::precision;
-    const Error letters = check_letters(ref);
-    if (letters != Error::none) return letters;
+    // The letters checked in check_letters's order, each index looked up
+    // once and kept for the square; then the digits.
+    int band = 0;
+    int column = 0;
+    int row = 0;
+    if (ref.zone == ups_zone) {
+        band = ups_band_of(ref.band);
+        if (band < 0) return Error::mgrs_band;
+        column = index_in(ups_column_index[static_cast<std::size_t>(band)], ref.column);
+        if (column < 0) return Error::mgrs_column;
+        row = index_in(ups_bands[static_cast<std::size_t>(band)].north ? ups_north_row_index : ups_south_row_index,
+                       ref.row);
+        if (row < 0) return Error::mgrs_row;
+    } else {
+        if (ref.zone < 1 || ref.zone > utm_zone_count) return Error::zone;
+        band = index_in(utm_band_index, ref.band);
+        if (band < 0) return Error::mgrs_band;
+        column = index_in(utm_column_index[static_cast<std::size_t>((ref.zone - 1) % 3)], ref.column);
+        if (column < 0) return Error::mgrs_column;
+        row = index_in(utm_row_index, ref.row);
+        if (row < 0) return Error::mgrs_row;
+    }
     const std::int64_t digits_end = powers_of_ten[static_cast<std::size_t>(ref.precision)];
     if (ref.east < 0 || ref.east >= digits_end || ref.north < 0 || ref.north >= digits_end) return Error::mgrs_digits;
 
@@ -426,22 +509,19 @@ Error mgrs_cell(const Mgrs& ref, GridPoint& south_west, double& cell_size) {
     int row_square = 0;
     bool north = false;
     if (ref.zone == ups_zone) {
-        const auto band = static_cast<std::size_t>(ups_band_of(ref.band));
-        north = ups_bands[band].north;
+        const UpsBand& letters = ups_bands[static_cast<std::size_t>(band)];
+        north = letters.north;
         const int first = north ? ups_north_first : ups_south_first;
-        column_square = index_in(ups_column_index[band], ref.column) + (ups_bands[band].east ? ups_pole : first);
-        row_square = index_in(north ? ups_north_row_index : ups_south_row_index, ref.row) + first;
+        column_square = column + (letters.east ? ups_pole : first);
+        row_square = row + first;
     } else {
-        const int band = index_in(utm_band_index, ref.band);
-        const int column = index_in(utm_column_index[static_cast<std::size_t>((ref.zone - 1) % 3)], ref.column);
         const bool even = ref.zone % 2 == 0;
-        const int periodic =
-            (index_in(utm_row_index, ref.row) + (even ? row_cycle - even_zone_row_shift : 0)) % row_cycle;
-        const int row = row_in_band(band, column, periodic);
-        if (row == none) return Error::mgrs_square;
+        const int periodic = (row + (even ? row_cycle - even_zone_row_shift : 0)) % row_cycle;
+        const int signed_row = row_in_band(band, column, periodic);
+        if (signed_row == none) return Error::mgrs_square;
         north = band >= equator_band;
         column_square = column + utm_first_column;
-        row_square = row + (north ? 0 : utm_south_false_northing_rows);
+        row_square = signed_row + (north ? 0 : utm_south_false_northing_rows);
     }
     // Whole metres, exact in double.
     const double cell = cell_metres[static_cast<std::size_t>(ref.precision)];

@@ -7,6 +7,7 @@
 #include "projection/polar_stereographic.hpp"
 #include "projection/transverse_mercator.hpp"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -33,6 +34,12 @@ constexpr double latitude_margin = 0.01;
 // 180 for its band letter, metres: the letter is that of the easting before
 // its rounding to the metre.
 constexpr double ups_band_margin = 1.0;
+
+// The false northing a reverse takes off, by hemisphere (south, north): a
+// hemisphere that changes from point to point is a branch the processor
+// cannot predict, so the constant is looked up instead (the compiler turns
+// a choice of 0 into a branch); x - 0 is x, -0 included, bit for bit.
+constexpr std::array<double, 2> false_northing = {utm_south_false_northing, 0.0};
 
 using grid::band_height;
 using grid::utm_band_letters;
@@ -210,9 +217,8 @@ kestrin::Geographic grid_to_geographic(const kestrin::GridPoint& point, kestrin:
         return Geographic{
             {ps.latitude, ps.longitude}, wanted ? ps.convergence : not_a_number, wanted ? ps.scale : not_a_number};
     }
-    const projection::TmPosition tm =
-        projection::tm_reverse(point.easting - utm_false_easting,
-                               point.north ? point.northing : point.northing - utm_south_false_northing, extras);
+    const projection::TmPosition tm = projection::tm_reverse(
+        point.easting - utm_false_easting, point.northing - false_northing[point.north ? 1 : 0], extras);
     return Geographic{
         {tm.latitude, wrap(central_meridian(point.zone) + tm.longitude_offset)}, tm.convergence, tm.scale};
 }

@@ -167,7 +167,10 @@ TmPosition tm_reverse(double x, double y, Extras extras) {
     }
     // sin chi = sin xi' / cosh eta', cos chi = hypot(sinh eta', cos xi') / cosh eta',
     // tan lambda = sinh eta' / cos xi'; the latitude is chi plus the series,
-    // whose sum does not wait for chi.
+    // whose sum does not wait for chi. The longitude is called for first:
+    // its arguments are ready while the square root and the division for
+    // chi are still on their way.
+    const double lambda = std::atan2(sinh_eta_p, cos_xi_p);
     const double r = std::sqrt(sinh_eta_p * sinh_eta_p + cos_xi_p * cos_xi_p);
     const double over_cosh = 1.0 / cosh_eta_p;
     const double sin_chi = sin_xi_p * over_cosh;
@@ -175,8 +178,8 @@ TmPosition tm_reverse(double x, double y, Extras extras) {
     const double chi = std::atan2(sin_xi_p, r);  // the same ratio as sin_chi to cos_chi
     const double delta = ellipsoid::latitude_difference(ellipsoid::geographic_from_conformal, sin_chi, cos_chi);
 
-    TmPosition position{(chi + delta) * ellipsoid::degrees_per_radian,
-                        std::atan2(sinh_eta_p, cos_xi_p) * ellipsoid::degrees_per_radian, not_a_number, not_a_number};
+    TmPosition position{(chi + delta) * ellipsoid::degrees_per_radian, lambda * ellipsoid::degrees_per_radian,
+                        not_a_number, not_a_number};
     if (extras == Extras::none) {
         return position;
     }
