@@ -7,7 +7,6 @@
 
 namespace dialogue {
 
-inline constexpr std::string_view version = KESTRIN_VERSION;
 inline constexpr std::string_view program_name_and_version = "kestrin " KESTRIN_VERSION;
 
 }  // namespace dialogue
