@@ -366,22 +366,59 @@ TEST(ConvProgram, DialogueConvergenceIsOfTheDialoguesZone) {
 }
 
 TEST(ConvProgram, FailingOutputEndsTheRun) {
-    for (const Output kind : {Output::full_device, Output::reader_gone, Output::closed}) {
+    for (const Output kind : {Output::full_device, Output::closed}) {
+        SCOPED_TRACE(kind == Output::closed ? "closed" : "full");
         RunOptions options;
         options.output = kind;
         const ProgramRun run = conv({}, "45 7\n", options);
         EXPECT_TRUE(run.exited);
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_EQ(run.err, "kestrin-conv: ecriture impossible sur la sortie standard\n");
+        const ProgramRun help = conv({"--help"}, "", options);
+        EXPECT_EQ(help.exit_status, 2);
     }
-    // A reader that leaves in the middle of a long run.
+}
+
+// A reader that leaves early (kestrin-conv big.txt | head -1) once gave
+// "ecriture impossible" and status 2: now the run ends there, quietly, with
+// the status of what it had converted, as a pipeline expects.
+TEST(ConvProgram, ReaderThatLeavesEndsTheRunQuietly) {
     std::string many;
     for (int i = 0; i < 200000; ++i) many += "45.8326 6.8652\n";
-    RunOptions options;
-    options.output_taken = 100000;
-    const ProgramRun run = conv({}, many, options);
-    EXPECT_EQ(run.exit_status, 2);
-    EXPECT_EQ(run.err, "kestrin-conv: ecriture impossible sur la sortie standard\n");
+    const std::string big = temporary_file(many);
+    const std::string with_error = temporary_file("pas une position\n" + many);
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        Output output;
+        std::size_t taken;
+        int status;
+    };
+    const Case cases[] = {
+        {{}, "45 7\n", Output::reader_gone, 0, 0},         // gone before the first write
+        {{}, many, Output::pipe, 100000, 0},               // gone in the middle, from a pipe
+        {{big}, "", Output::pipe, mont_blanc.size(), 0},   // | head -1 on a file
+        {{with_error, "-"}, many, Output::pipe, 1000, 1},  // a line had failed before it left
+        {{"--help"}, "", Output::reader_gone, 0, 0},
+        {{"--version"}, "", Output::reader_gone, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "stdin" : c.args[0]);
+        RunOptions options;
+        options.output = c.output;
+        options.output_taken = c.taken == 0 ? options.output_taken : c.taken;
+        const ProgramRun run = conv(c.args, c.input, options);
+        EXPECT_TRUE(run.exited);
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_EQ(run.exit_status, c.status);
+        EXPECT_EQ(run.err, c.status == 1 ? "kestrin-conv: " + with_error + ":1: ni position, ni reference UTM ou MGRS\n"
+                                         : std::string());
+        if (c.output == Output::pipe) {
+            EXPECT_LT(run.out.size(), many.size());
+        }
+    }
+    unlink(big.c_str());
+    unlink(with_error.c_str());
 }
 
 // Standard input that cannot be read (a directory, a closed descriptor):

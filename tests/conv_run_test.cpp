@@ -67,6 +67,43 @@ TEST(ConvRun, WritesThePlatformsLineEnd) {
     EXPECT_EQ(f.status, conv::exit_status::trouble);
 }
 
+// A reader of standard output that leaves ends the run there and then:
+// the files after are not opened, nothing is said, and the status is what
+// the lines converted so far earned; a standard output that fails in any
+// other way still says so, with status 2.
+TEST(ConvRun, ReaderThatLeavesEndsTheRunQuietly) {
+    struct Case {
+        const char* name;
+        bool reader_leaves;
+        std::vector<std::string_view> files;
+        std::string err;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"reader gone", true, {"good", "absent"}, "", conv::exit_status::all_converted},
+        {"reader gone after an error line",
+         true,
+         {"bad", "absent"},
+         "kestrin-conv: bad:1: " + not_a_position + "\r\n",
+         conv::exit_status::some_failed},
+        {"device full",
+         false,
+         {"good", "absent"},
+         "kestrin-conv: ecriture impossible sur la sortie standard\r\n",
+         conv::exit_status::trouble},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPlatform platform("", {.output_room = 10, .output_reader_leaves = c.reader_leaves, .line_end = "\r\n"});
+        platform.add_file("good", {"45.8326 6.8652\n-33.9249 18.4241\n"});
+        platform.add_file("bad", {"nord\n-33.9249 18.4241\n"});
+        const Outcome r = run(platform, c.files);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
 // However the reads cut the input, a line longer than the limit (its line
 // end left out) is an error line, and one at the limit converts: once, a
 // long line that came whole in one read was converted, and a line at the

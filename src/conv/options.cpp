@@ -214,7 +214,8 @@ std::string_view help_text() {
            "nord, sud des hemispheres. Les lignes vides et les commentaires (#) sont recopies.\n"
            "\n"
            "Etat de sortie : 0 tout converti, 1 des lignes en erreur, 2 erreur d'usage,\n"
-           "de lecture ou d'ecriture. Voir kestrin-conv(1).\n";
+           "de lecture ou d'ecriture ; un lecteur qui s'en va (| head) arrete le programme\n"
+           "sans message, avec l'etat des lignes deja traitees. Voir kestrin-conv(1).\n";
 }
 
 }  // namespace conv

@@ -50,11 +50,15 @@ public:
     }
 
     bool flush() {
-        if (used_ == 0) return ok_;
-        ok_ = ok_ && platform_.write_all(stream_, std::string_view(buffer_, used_));
+        if (used_ > 0 && state_ == platform::WriteResult::written) {
+            state_ = platform_.write(stream_, std::string_view(buffer_, used_));
+        }
         used_ = 0;
-        return ok_;
+        return state_ == platform::WriteResult::written;
     }
+
+    /// How the stream has fared: written until a write fails.
+    platform::WriteResult state() const { return state_; }
 
 private:
     platform::Platform& platform_;
@@ -62,7 +66,7 @@ private:
     char* buffer_;
     std::size_t size_;
     std::size_t used_ = 0;
-    bool ok_ = true;
+    platform::WriteResult state_ = platform::WriteResult::written;
 };
 
 struct Buffers {
@@ -144,6 +148,9 @@ public:
         message_line(why == platform::OpenFailure::directory ? unreadable : unopenable, false);
     }
 
+    /// Flushes standard error alone (output has failed).
+    void finish_errors() { err_.flush(); }
+
     /// Flushes both streams; false when output failed.
     bool finish() {
         if (!out_.flush()) return false;
@@ -152,6 +159,9 @@ public:
     }
 
     int status() const { return status_; }
+
+    /// Whether output failed because its reader has gone.
+    bool reader_gone() const { return out_.state() == platform::WriteResult::reader_gone; }
 
 private:
     bool line(std::string_view text) {
@@ -248,8 +258,14 @@ int run(const Options& options, const std::vector<std::string_view>& files, plat
             ok = runner.source(name, [&](std::span<char> into) { return opened.file->read(into); });
         }
     }
-    if (!ok || !runner.finish()) return output_failure();
-    return runner.status();
+    if (ok && runner.finish()) return runner.status();
+    // A reader that leaves early (| head) ends the run as it ends a
+    // pipeline: quietly, with the status of what was converted until then.
+    if (runner.reader_gone()) {
+        runner.finish_errors();
+        return runner.status();
+    }
+    return output_failure();
 }
 
 }  // namespace conv
