@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -83,7 +84,7 @@ TEST(ConvProgram, NamedFilesInOrderWithStandardInputAmongThem) {
     EXPECT_EQ(run.out, mont_blanc + "45.832599122 6.865196556\n" + "ERREUR : ni position, ni reference UTM ou MGRS\n" +
                            cape_town);
     EXPECT_EQ(run.err,
-              "kestrin-conv: /nonexistent/positions.txt: ouverture impossible\n"
+              "kestrin-conv: /nonexistent/positions.txt: ouverture impossible : fichier introuvable\n"
               "kestrin-conv: " +
                   second + ":1: ni position, ni reference UTM ou MGRS\n");
     EXPECT_EQ(run.exit_status, 2);  // a file that cannot be read outweighs a line that does not convert
@@ -327,14 +328,23 @@ TEST(ConvProgram, HelpVersionAndUsageErrors) {
         std::vector<std::string> args;
         std::string err;
     };
+    const std::string zone = "zone : un entier de 1 a 60";
     const std::vector<Case> cases = {
         {{"--couleur"}, "kestrin-conv: option inconnue : --couleur\n"},
         {{"-x"}, "kestrin-conv: option inconnue : -x\n"},
         {{"-p", "6"}, "kestrin-conv: precision MGRS hors de 0 a 5 : 6\n"},
         {{"--precision=x"}, "kestrin-conv: precision MGRS hors de 0 a 5 : x\n"},
         {{"-z"}, "kestrin-conv: valeur manquante apres l'option : -z\n"},
-        {{"--fuseau=61"}, "kestrin-conv: fuseau hors de 1 a 60 : 61\n"},
+        {{"--fuseau=61"}, "kestrin-conv: " + zone + " : 61\n"},
+        {{"-z", "1.5"}, "kestrin-conv: " + zone + " : 1.5\n"},  // once "hors de 1 a 60", as if 1.5 were a zone
+        {{"--zone=31x"}, "kestrin-conv: " + zone + " : 31x\n"},
+        {{"-mz-1"}, "kestrin-conv: " + zone + " : -1\n"},
+        {{"-z", "1", "--dialogue"},
+         "kestrin-conv: --dialogue prend la zone de la longitude seule (pas de --zone) : --zone\n"},
+        {{"--dialogue", "-p4"}, "kestrin-conv: --dialogue ecrit le MGRS au metre (pas de --precision) : --precision\n"},
         {{"--csv=1"}, "kestrin-conv: cette option ne prend pas de valeur : --csv=1\n"},
+        {{"--geo=oui"}, "kestrin-conv: cette option ne prend pas de valeur : --geo=oui\n"},
+        {{"--foo=1"}, "kestrin-conv: option inconnue : --foo=1\n"},  // once "ne prend pas de valeur"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -348,6 +358,7 @@ TEST(ConvProgram, HelpVersionAndUsageErrors) {
     EXPECT_EQ(conv({"-m", "-p", "2"}, "45.8326 6.8652\n").out, "32TLR3477\n");
     EXPECT_EQ(conv({"--precision", "2", "--mgrs"}, "45.8326 6.8652\n").out, "32TLR3477\n");
     EXPECT_EQ(conv({"-um", "--fuseau=31"}, "45.8326 6.8652\n").out, "31T 0800186 5082717 31THL0018682716\n");
+    EXPECT_EQ(conv({"-umz31"}, "45.8326 6.8652\n").out, "31T 0800186 5082717 31THL0018682716\n");
 }
 
 // The dialogue's series has no convergence: --dialogue gives the one of its
@@ -436,8 +447,33 @@ TEST(ConvProgram, UnreadableInput) {
     const ProgramRun run = conv({first, "/tmp"}, "");
     unlink(first.c_str());
     EXPECT_EQ(run.out, mont_blanc);
-    EXPECT_EQ(run.err, "kestrin-conv: /tmp: lecture impossible\n");
+    EXPECT_EQ(run.err, "kestrin-conv: /tmp: ouverture impossible : c'est un repertoire\n");
     EXPECT_EQ(run.exit_status, 2);
+}
+
+// Why a named file does not open, in French, from the system's own reason
+// (once, every reason gave "ouverture impossible").
+TEST(ConvProgram, NamedFilesThatDoNotOpenSayWhy) {
+    const std::string plain = temporary_file("45.8326 6.8652\n");
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"/nonexistent/positions.txt", "fichier introuvable"},
+        {plain + "/positions.txt", "fichier introuvable"},  // a file where a directory should be
+        {"/tmp", "c'est un repertoire"},
+    };
+    const std::string secret = temporary_file("45.8326 6.8652\n");
+    chmod(secret.c_str(), 0);
+    if (geteuid() != 0) cases.emplace_back(secret, "acces refuse");  // root reads it anyway
+    for (const auto& [name, why] : cases) {
+        SCOPED_TRACE(name);
+        const ProgramRun run = conv({name, plain}, "");
+        EXPECT_EQ(run.out, mont_blanc);
+        std::string err = "kestrin-conv: ";
+        err.append(name).append(": ouverture impossible : ").append(why).append("\n");
+        EXPECT_EQ(run.err, err);
+        EXPECT_EQ(run.exit_status, 2);
+    }
+    unlink(plain.c_str());
+    unlink(secret.c_str());
 }
 
 // On a terminal each answer comes before the program waits for the next

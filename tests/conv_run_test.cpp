@@ -57,8 +57,8 @@ TEST(ConvRun, WritesThePlatformsLineEnd) {
     file.add_file("long.txt", {std::string(70000, '7') + "\r\n"});
     const Outcome l = run(file, {"long.txt", "absent.txt"});
     EXPECT_EQ(l.out, "ERREUR : " + too_long + "\r\n");
-    EXPECT_EQ(l.err,
-              "kestrin-conv: long.txt:1: " + too_long + "\r\n" + "kestrin-conv: absent.txt: ouverture impossible\r\n");
+    EXPECT_EQ(l.err, "kestrin-conv: long.txt:1: " + too_long + "\r\n" +
+                         "kestrin-conv: absent.txt: ouverture impossible : fichier introuvable\r\n");
     EXPECT_EQ(l.status, conv::exit_status::trouble);
 
     MemoryPlatform full("45 7\n", {.output_room = 0, .line_end = "\r\n"});
@@ -164,8 +164,8 @@ TEST(ConvRun, NamedFileWhoseReadFailsHalfway) {
     }
 }
 
-// A file that does not open says so, whatever the reason; a directory
-// says it cannot be read, as where a directory opens and fails its read.
+// A file that does not open says so, and why, as the platform found it
+// (once, every reason gave the same "ouverture impossible").
 TEST(ConvRun, FilesThatDoNotOpen) {
     MemoryPlatform platform("");
     platform.refuse_file("secret", platform::OpenFailure::access_refused);
@@ -175,9 +175,9 @@ TEST(ConvRun, FilesThatDoNotOpen) {
     const Outcome r = run(platform, {"absent", "secret", "dir", "odd", "ok"});
     EXPECT_EQ(r.out, mont_blanc + "\n");
     EXPECT_EQ(r.err,
-              "kestrin-conv: absent: ouverture impossible\n"
-              "kestrin-conv: secret: ouverture impossible\n"
-              "kestrin-conv: dir: lecture impossible\n"
+              "kestrin-conv: absent: ouverture impossible : fichier introuvable\n"
+              "kestrin-conv: secret: ouverture impossible : acces refuse\n"
+              "kestrin-conv: dir: ouverture impossible : c'est un repertoire\n"
               "kestrin-conv: odd: ouverture impossible\n");
     EXPECT_EQ(r.status, conv::exit_status::trouble);
 }

@@ -25,6 +25,9 @@ constexpr std::string_view too_long = "ligne trop longue (plus de 65536 octets)"
 constexpr std::string_view error_prefix = "ERREUR : ";
 constexpr std::string_view unreadable = "lecture impossible";
 constexpr std::string_view unopenable = "ouverture impossible";
+constexpr std::string_view not_found = "ouverture impossible : fichier introuvable";
+constexpr std::string_view access_refused = "ouverture impossible : acces refuse";
+constexpr std::string_view directory = "ouverture impossible : c'est un repertoire";
 constexpr std::string_view output_failed = "ecriture impossible sur la sortie standard";
 
 /// Buffered output to one stream of the platform.
@@ -143,9 +146,20 @@ public:
     void cannot_open(std::string_view name, platform::OpenFailure why) {
         name_ = name;
         status_ = exit_status::trouble;
-        // A directory fails at its first read on some systems and at its
-        // opening on others: the same message everywhere.
-        message_line(why == platform::OpenFailure::directory ? unreadable : unopenable, false);
+        switch (why) {
+        case platform::OpenFailure::not_found:
+            message_line(not_found, false);
+            break;
+        case platform::OpenFailure::access_refused:
+            message_line(access_refused, false);
+            break;
+        case platform::OpenFailure::directory:
+            message_line(directory, false);
+            break;
+        case platform::OpenFailure::other:
+            message_line(unopenable, false);
+            break;
+        }
     }
 
     /// Flushes standard error alone (output has failed).
