@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <string_view>
@@ -244,11 +245,17 @@ TEST(ConvRead, Refusals) {
         {"45.5:30 7", "degres, minutes, secondes mal ecrits"},
         {"30' 7", "degres, minutes, secondes mal ecrits"},
         {"- 7", "signe sans nombre"},
+        // A number with two decimal separators was read as two glued ones.
+        {"4.27.1", "deux separateurs decimaux dans un nombre"},
+        {"1..2", "deux separateurs decimaux dans un nombre"},
+        {"45.5.7 3", "deux separateurs decimaux dans un nombre"},
+        // A zone with an exponent was read as its digits before the e.
+        {"3e1T 334200 5077665", form},
         {std::string(101, '1') + " 7", "nombre trop long"},
         {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33",
          "trop d'elements sur la ligne"},
         {"32I 334200 5077665", form},
-        {"32TLI3420077664", "lettre de ligne hors de son jeu"},
+        {"32TLI3420077664", "lettre de ligne inconnue"},  // the grid's own words
         {"32T LR 342 77664", "reference MGRS illisible"},
         {"32T -334200 5077665", form},
         {"32 X 334200", form},
@@ -257,10 +264,40 @@ TEST(ConvRead, Refusals) {
         SCOPED_TRACE(c.line);
         const Reading r = read(c.line);
         EXPECT_EQ(r.kind, LineKind::error);
-        if (c.reason == "lettre de ligne hors de son jeu") {
-            EXPECT_FALSE(r.reason.empty());  // the grid's own words
-        } else {
-            EXPECT_EQ(r.reason, c.reason);
+        EXPECT_EQ(r.reason, c.reason);
+    }
+}
+
+// A comma between two numbers, the second with a decimal point, is a
+// separator: 4,27 glued to .1 is no number, so the decimal-comma reading
+// fails whatever the digits. Before, the fast path read the short lines
+// and the general reader refused the long ones as ambiguous; and a long
+// decimal-comma number was refused where the same with a point was read.
+TEST(ConvRead, TheCommaReadsAlikeOnEitherPath) {
+    const struct {
+        std::string line;
+        double latitude, longitude;
+    } cases[] = {
+        {"4,27.1", 4.0, 27.1},
+        {"4,27.1000000000000000", 4.0, 27.1},
+        {"4,27.10000000000000000000000000000001", 4.0, 27.1},
+        {"-4,27.1", -4.0, 27.1},
+        {"4,5.5", 4.0, 5.5},
+        {"4.5,5", 4.5, 5.0},
+        {"4,27", 4.0, 27.0},
+        {" 4 , 27.1 ", 4.0, 27.1},
+        {"45,11111111111111111111111111111111111111111 7", 45.11111111111111111111111111111111111111111, 7.0},
+        {".11111111111111111111111111111111111111111 7", 0.11111111111111111111111111111111111111111, 7.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        for (const bool general : {false, true}) {
+            ReadContext context;
+            const Reading r = general ? conv::read_line_general(c.line, context) : conv::read_line(c.line, context);
+            ASSERT_EQ(r.kind, LineKind::references) << r.reason;
+            EXPECT_TRUE(r.has_position && !r.has_utm && !r.has_mgrs);
+            EXPECT_EQ(r.position.latitude, c.latitude);
+            EXPECT_EQ(r.position.longitude, c.longitude);
         }
     }
 }
@@ -335,21 +372,62 @@ TEST(ConvAngle, DegreesMinutesSecondsAreCorrectlyRounded) {
 }
 
 TEST(ConvAngle, DecimalsAndMinutes) {
-    // The shapes with one and two components, and a value a naive sum gets
-    // wrong: 0 + 7/60 + 11/3600 in doubles is 0.11972222222222223, one ulp
-    // above the double nearest to 431/3600.
-    const conv::Digits plain[1] = {{"0", "3"}};
-    EXPECT_EQ(conv::exact_angle(plain, 1), 0.3);
+    // The shapes with two and three components, and a value a naive sum
+    // gets wrong: 0 + 7/60 + 11/3600 in doubles is 0.11972222222222223, one
+    // ulp above the double nearest to 431/3600.
     const conv::Digits minutes[2] = {{"45", {}}, {"30", "6"}};
     EXPECT_EQ(conv::exact_angle(minutes, 2), 45.51);
     const conv::Digits seconds[3] = {{"0", {}}, {"7", {}}, {"11", {}}};
     EXPECT_EQ(conv::exact_angle(seconds, 3), 0.11972222222222222);
-    const conv::Digits too_long[1] = {{"1234567890123456789012345678901234567890", "1"}};
-    EXPECT_FALSE(conv::exact_angle(too_long, 1));
+    const conv::Digits too_long[2] = {{"1", {}}, {"1234567890123456789012345678901234567890", "1"}};
+    EXPECT_FALSE(conv::exact_angle(too_long, 2));
     const conv::Digits fraction_first[2] = {{"45", "5"}, {"30", {}}};
     EXPECT_FALSE(conv::exact_angle(fraction_first, 2));
-    EXPECT_EQ(conv::quick_decimal("45", "8326"), 45.8326);
-    EXPECT_FALSE(conv::quick_decimal("1234567890", "1234567"));
+}
+
+// The one decimal route, on both sides of its exact division (15 digits)
+// and with exponents, against the C library's correctly rounded strtod.
+TEST(ConvDecimal, EqualsStrtod) {
+    const struct {
+        std::string_view whole, fraction, exponent;
+        conv::DecimalStatus status;
+    } cases[] = {
+        {"45", "8326", "", conv::DecimalStatus::ok},
+        {"0", "3", "", conv::DecimalStatus::ok},
+        {"", "5", "", conv::DecimalStatus::ok},
+        {"7", "", "", conv::DecimalStatus::ok},
+        {"123456789012345", "", "", conv::DecimalStatus::ok},
+        {"12345678901234", "5", "", conv::DecimalStatus::ok},
+        {"1234567890", "1234567", "", conv::DecimalStatus::ok},
+        {"9007199254740993", "", "", conv::DecimalStatus::ok},  // 2^53 + 1: a tie, to even
+        {"0", "1000000000000000055511151231257827021181583404541015625", "", conv::DecimalStatus::ok},
+        {"4", "5", "1", conv::DecimalStatus::ok},
+        {"4", "5", "+1", conv::DecimalStatus::ok},
+        {"7", "", "-0", conv::DecimalStatus::ok},
+        {"4", "9406564584124654", "-324", conv::DecimalStatus::ok},
+        {"1", "", "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001",
+         conv::DecimalStatus::ok},
+        {"0", "", "999999999999999999999999", conv::DecimalStatus::ok},
+        {"7", "", "400", conv::DecimalStatus::out_of_range},
+        {"1", "", "-400", conv::DecimalStatus::out_of_range},
+        {"1", "", "999999999999999999999999", conv::DecimalStatus::out_of_range},
+        {std::string_view(
+             "1111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111"
+             "1"),
+         "", "", conv::DecimalStatus::too_long},
+    };
+    for (const auto& c : cases) {
+        std::string text(c.whole);
+        text.append(".").append(c.fraction);
+        if (!c.exponent.empty()) text.append("e").append(c.exponent);
+        SCOPED_TRACE(text);
+        double value = -1.0;
+        const conv::Digits digits{c.whole, c.fraction};
+        ASSERT_EQ(conv::decimal_value(digits, c.exponent, value), c.status);
+        if (c.status == conv::DecimalStatus::ok) {
+            EXPECT_EQ(value, std::strtod(text.c_str(), nullptr));
+        }
+    }
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST(MgrsReverse, EverySquareOfEveryBand) {
             const double latitude = corner.zone == grid::ups_zone ? 0.0 : band_middle(band);
             Mgrs ref{};
             ASSERT_EQ(grid::mgrs_forward(corner, latitude, 0, ref), MgrsError::none) << text;
-            EXPECT_EQ(text_of(ref, false), text.size() == 3 ? text : std::string(text)) << text;
+            EXPECT_EQ(text_of(ref, false), text);
         }
     }
 }

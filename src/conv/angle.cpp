@@ -36,8 +36,41 @@ bool all_digits(std::string_view text) {
 
 }  // namespace
 
+DecimalStatus decimal_from_chars(const Digits& digits, std::string_view exponent, double& value) {
+    if (digits.whole.size() + digits.fraction.size() > max_decimal_digits) return DecimalStatus::too_long;
+    // An exponent beyond any double's says as much as a shorter one: its
+    // leading zeros go, and a longer one is cut to a value still beyond.
+    constexpr std::string_view far_exponent = "99999";
+    std::string_view sign;
+    if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
+        sign = exponent.substr(0, 1);
+        exponent.remove_prefix(1);
+    }
+    while (exponent.size() > 1 && exponent[0] == '0') exponent.remove_prefix(1);
+    if (exponent.size() > far_exponent.size()) exponent = far_exponent;
+
+    // "whole.fraction" with a digit on each side, then e and the exponent.
+    std::array<char, max_decimal_digits + 4 + 1 + far_exponent.size()> text{};
+    std::size_t n = 0;
+    auto put = [&](std::string_view part) {
+        for (const char c : part) text[n++] = c;
+    };
+    put(digits.whole.empty() ? std::string_view("0") : digits.whole);
+    put(".");
+    put(digits.fraction.empty() ? std::string_view("0") : digits.fraction);
+    if (!exponent.empty()) {
+        put("e");
+        put(sign);
+        put(exponent);
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + n, value);
+    if (error == std::errc::result_out_of_range) return DecimalStatus::out_of_range;
+    if (error != std::errc{} || end != text.data() + n) return DecimalStatus::too_long;
+    return DecimalStatus::ok;
+}
+
 std::optional<double> exact_angle(const Digits* components, int count) {
-    if (count < 1 || count > 3) return std::nullopt;
+    if (count < 2 || count > 3) return std::nullopt;
     std::int64_t whole_units = 0;  // the whole part, in units of the last component
     for (int i = 0; i < count; ++i) {
         const Digits& d = components[i];
@@ -54,21 +87,6 @@ std::optional<double> exact_angle(const Digits* components, int count) {
     }
     const std::string_view fraction = components[count - 1].fraction;
     const int divisor = units_per_degree[count - 1];
-
-    if (count == 1) {
-        // Plain decimal digits: from_chars reads them exactly as they are.
-        std::array<char, 2 * max_component_digits + 2> text{};
-        std::size_t n = 0;
-        for (char c : components[0].whole) text[n++] = c;
-        if (components[0].whole.empty()) text[n++] = '0';
-        text[n++] = '.';
-        for (char c : fraction) text[n++] = c;
-        if (fraction.empty()) text[n++] = '0';
-        double result = 0.0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + n, result);
-        if (error != std::errc{} || end != text.data() + n) return std::nullopt;
-        return result;
-    }
 
     // The quotient's whole digits: whole_units / divisor, by machine division.
     std::array<char, quotient_room> text{};

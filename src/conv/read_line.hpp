@@ -31,7 +31,13 @@
 //
 // The comma is a decimal comma or a separator: on a line with a semicolon,
 // always a decimal comma; otherwise the line is read both ways, and must
-// make sense in exactly one of them, or in both with the same result.
+// make sense in exactly one of them, or in both with the same result. A
+// number has one decimal separator at most (4.27.1 is refused), so in
+// 4,27.1 the comma can only be a separator.
+//
+// The pieces: chars.hpp (bytes), tokens.hpp (numbers and words), angle.hpp
+// (their values), forms.hpp (positions, UTM/UPS, MGRS), fast_path.hpp (the
+// common line), read_line.cpp (this line policy).
 // Comments (first non-blank byte '#') and blank lines are passed through;
 // a NUL byte, or a byte that makes no accepted character (the degree sign
 // in UTF-8 or Latin-1 and the UTF-8 primes aside), makes the line an error.
@@ -115,6 +121,12 @@ struct Reading {
 /// Reads one line (without its line end; a CR before it is the caller's to
 /// remove). References are checked for their form and their letters; the
 /// ranges of the values are checked by the conversion.
+/// The common lines take a fast path (fast_path.hpp) that reads them as
+/// read_line_general does.
 Reading read_line(std::string_view line, ReadContext& context);
+
+/// read_line without its fast path: the reader that defines what every
+/// line means, for the tests that hold the fast path to it.
+Reading read_line_general(std::string_view line, ReadContext& context);
 
 }  // namespace conv

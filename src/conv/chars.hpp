@@ -1,0 +1,70 @@
+/// The bytes kestrin-conv's reader knows: ASCII classes, the degree sign
+/// (UTF-8 or Latin-1), the UTF-8 prime and double prime, and the marks of
+/// degrees, minutes and seconds. Byte tests only: no locale, no state.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace conv {
+
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+inline bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+/// The blanks between values: space and tab.
+inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+inline char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+/// Whether `word` (letters) spells `lower_case` in any case.
+inline bool same_word(std::string_view word, std::string_view lower_case) {
+    if (word.size() != lower_case.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (static_cast<char>(upper(word[i]) - 'A' + 'a') != lower_case[i]) return false;
+    }
+    return true;
+}
+
+inline constexpr auto latin1_degree = static_cast<char>(0xB0);
+inline constexpr auto utf8_lead = static_cast<char>(0xC2);
+inline constexpr auto utf8_e2 = static_cast<char>(0xE2);
+inline constexpr auto utf8_80 = static_cast<char>(0x80);
+inline constexpr auto utf8_prime = static_cast<char>(0xB2);
+inline constexpr auto utf8_double_prime = static_cast<char>(0xB3);
+
+/// A read position in a line; past its end it reads NUL bytes.
+class Cursor {
+public:
+    explicit Cursor(std::string_view text) : text_(text) {}
+    bool done() const { return at_ >= text_.size(); }
+    char peek(std::size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
+    std::size_t at() const { return at_; }
+    void skip(std::size_t n = 1) { at_ += n; }
+    std::string_view slice(std::size_t from, std::size_t to) const { return text_.substr(from, to - from); }
+
+    /// Length of a degree sign here (UTF-8, Latin-1, d), 0 if none.
+    std::size_t degree_mark() const {
+        if (peek() == utf8_lead && peek(1) == latin1_degree) return 2;
+        if (peek() == latin1_degree || peek() == 'd') return 1;
+        return 0;
+    }
+    /// Length of a minute mark here (' m, prime), 0 if none; two
+    /// apostrophes are a second mark, not a minute mark.
+    std::size_t minute_mark() const {
+        if (peek() == '\'' && peek(1) != '\'') return 1;
+        if (peek() == 'm') return 1;
+        if (peek() == utf8_e2 && peek(1) == utf8_80 && peek(2) == utf8_prime) return 3;
+        return 0;
+    }
+    /// Length of a second mark here (" '' s, double prime), 0 if none.
+    std::size_t second_mark() const {
+        if (peek() == '"' || peek() == 's') return 1;
+        if (peek() == '\'' && peek(1) == '\'') return 2;
+        if (peek() == utf8_e2 && peek(1) == utf8_80 && peek(2) == utf8_double_prime) return 3;
+        return 0;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace conv

@@ -1,0 +1,255 @@
+// Each form looks only at the tokens from its index on; the line policy
+// (read_line.cpp) tries them in every combination.
+#include "conv/forms.hpp"
+
+#include "conv/chars.hpp"
+#include "conv/reasons.hpp"
+#include "grid/utm_zone.hpp"
+
+#include <cstdint>
+#include <limits>
+
+namespace conv {
+
+namespace {
+
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+
+enum class Axis : std::uint8_t { none, latitude, longitude };
+
+struct Hemisphere {
+    Axis axis;
+    bool negative;
+};
+
+// A single hemisphere letter (N S E W O, either case).
+std::optional<Hemisphere> hemisphere_letter(const Token& t) {
+    if (t.kind != TokenKind::word || t.text.size() != 1) return std::nullopt;
+    switch (upper(t.text[0])) {
+    case 'N':
+        return Hemisphere{Axis::latitude, false};
+    case 'S':
+        return Hemisphere{Axis::latitude, true};
+    case 'E':
+        return Hemisphere{Axis::longitude, false};
+    case 'W':
+    case 'O':
+        return Hemisphere{Axis::longitude, true};
+    default:
+        return std::nullopt;
+    }
+}
+
+// One value of a position, with its hemisphere letter if any.
+struct GeoValue {
+    double value;
+    Hemisphere hemisphere;
+    std::size_t next;
+};
+
+// Shape 0: number alone; 1: letter then number; 2: number then letter.
+std::optional<GeoValue> geo_value(const Tokens& tokens, std::size_t i, int shape, std::string_view& error) {
+    const std::size_t n = tokens.count;
+    const std::size_t number_at = shape == 1 ? i + 1 : i;
+    if (number_at >= n || tokens[number_at].kind != TokenKind::number) return std::nullopt;
+    const Token& number = tokens[number_at];
+    if (shape == 0) {
+        // A letter glued to it must belong to it.
+        if (number_at + 1 < n && tokens[number_at + 1].joined && hemisphere_letter(tokens[number_at + 1]))
+            return std::nullopt;
+        if (number_at > 0 && number.joined && hemisphere_letter(tokens[number_at - 1])) return std::nullopt;
+    }
+    Hemisphere h{Axis::none, false};
+    std::size_t next = number_at + 1;
+    if (shape == 1) {
+        const auto letter = hemisphere_letter(tokens[i]);
+        if (!letter) return std::nullopt;
+        // A letter glued to the token before it belongs to that one.
+        if (tokens[i].joined) return std::nullopt;
+        h = *letter;
+    } else if (shape == 2) {
+        if (next >= n) return std::nullopt;
+        const auto letter = hemisphere_letter(tokens[next]);
+        if (!letter) return std::nullopt;
+        if (next + 1 < n && tokens[next + 1].joined && !tokens[next].joined) return std::nullopt;
+        h = *letter;
+        ++next;
+    }
+    const std::optional<double> value = value_of(number, error);
+    if (!value) return std::nullopt;
+    if (h.axis != Axis::none && number.sign != 0) {
+        error = reason::sign_and_letter;
+        return std::nullopt;
+    }
+    return GeoValue{h.negative ? -*value : *value, h, next};
+}
+
+std::optional<int> zone_number(const Token& t) {
+    if (!digits_only(t)) return std::nullopt;
+    const std::string_view digits = t.digits[0].whole;
+    if (digits.size() > 2) return std::nullopt;
+    int zone = 0;
+    for (char c : digits) zone = zone * 10 + (c - '0');
+    return zone;
+}
+
+constexpr std::string_view band_letters = "CDEFGHJKLMNPQRSTUVWX";
+constexpr std::string_view ups_band_letters = "ABYZ";
+
+// The band or hemisphere word after a UTM zone.
+bool utm_letter(const Token& t, UtmReference& utm) {
+    if (t.kind != TokenKind::word) return false;
+    const std::string_view w = t.text;
+    if (w.size() == 1) {
+        const char c = w[0];
+        if (c == 'n' || c == 's') {
+            utm.band = 0;
+            utm.north = c == 'n';
+            return true;
+        }
+        if (band_letters.find(c) == std::string_view::npos) return false;
+        utm.band = c;
+        utm.north = c >= 'N';
+        return true;
+    }
+    if (same_word(w, "nord") || same_word(w, "north")) {
+        utm.band = 0;
+        utm.north = true;
+        return true;
+    }
+    // SUD in capitals is band S and 100 km square UD, as an upper-case
+    // letter after a zone is always a band: 57SUD is an MGRS reference.
+    if (w != "SUD" && (same_word(w, "sud") || same_word(w, "south"))) {
+        utm.band = 0;
+        utm.north = false;
+        return true;
+    }
+    return false;
+}
+
+// The band or hemisphere word of a UPS reference: a polar band letter in
+// upper case, or a hemisphere in any case (no zone to clash with).
+bool ups_letter(const Token& t, UtmReference& ups) {
+    if (t.kind != TokenKind::word) return false;
+    const std::string_view w = t.text;
+    if (w.size() == 1 && ups_band_letters.find(w[0]) != std::string_view::npos) {
+        ups.band = w[0];
+        ups.north = w[0] >= 'Y';
+        return true;
+    }
+    ups.band = 0;
+    if (same_word(w, "n") || same_word(w, "nord") || same_word(w, "north")) {
+        ups.north = true;
+        return true;
+    }
+    if (same_word(w, "s") || same_word(w, "sud") || same_word(w, "south")) {
+        ups.north = false;
+        return true;
+    }
+    return false;
+}
+
+std::optional<double> metres(const Token& t, std::string_view& error) {
+    if (!plain(t) || t.sign != 0) return std::nullopt;
+    return value_of(t, error);
+}
+
+}  // namespace
+
+PositionReadings match_position(const Tokens& tokens, std::size_t i) {
+    PositionReadings out;
+    for (int a = 0; a < 3; ++a) {
+        std::string_view e1;
+        const auto first = geo_value(tokens, i, a, e1);
+        if (!first) {
+            if (!e1.empty()) out.error = e1;
+            continue;
+        }
+        for (int b = 0; b < 3; ++b) {
+            if ((a == 0) != (b == 0)) continue;  // both lettered or neither
+            std::string_view e2;
+            const auto second = geo_value(tokens, first->next, b, e2);
+            if (!second) {
+                if (!e2.empty()) out.error = e2;
+                continue;
+            }
+            if (a != 0 && first->hemisphere.axis == second->hemisphere.axis) {
+                out.error = first->hemisphere.axis == Axis::latitude ? reason::two_latitudes : reason::two_longitudes;
+                continue;
+            }
+            // Without letters the latitude comes first.
+            const bool latitude_first = a == 0 || first->hemisphere.axis == Axis::latitude;
+            const Position p =
+                latitude_first ? Position{first->value, second->value} : Position{second->value, first->value};
+            out.found[static_cast<std::size_t>(out.count++)] = {p, second->next};
+        }
+    }
+    return out;
+}
+
+std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmReference& utm, std::string_view& error) {
+    if (i + 2 < tokens.count && ups_letter(tokens[i], utm)) {
+        utm.zone = grid::ups_zone;
+        const auto easting = metres(tokens[i + 1], error);
+        const auto northing = easting ? metres(tokens[i + 2], error) : std::nullopt;
+        if (!northing) return std::nullopt;
+        utm.easting = *easting;
+        utm.northing = *northing;
+        return i + 3;
+    }
+    if (i + 3 >= tokens.count) return std::nullopt;
+    const auto zone = zone_number(tokens[i]);
+    if (!zone || !utm_letter(tokens[i + 1], utm)) return std::nullopt;
+    // A written zone 0 is no zone: UPS has none.
+    utm.zone = *zone == grid::ups_zone ? grid::invalid_zone : *zone;
+    const auto easting = metres(tokens[i + 2], error);
+    if (!easting) return std::nullopt;
+    utm.easting = *easting;
+    const Token& last = tokens[i + 3];
+    if (last.kind == TokenKind::stars) {
+        utm.northing = not_a_number;  // the dialogue's southern northing, unknown
+    } else {
+        const auto northing = metres(last, error);
+        if (!northing) return std::nullopt;
+        utm.northing = *northing;
+    }
+    return i + 4;
+}
+
+std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& tokens, std::size_t i, grid::Mgrs& mgrs,
+                                      std::string_view& error) {
+    const std::size_t n = tokens.count;
+    if (i >= n) return std::nullopt;
+    // The zone, absent in UPS, whose references start with a polar band.
+    std::size_t j = zone_number(tokens[i]) ? i + 1 : i;
+    if (j >= n) return std::nullopt;
+    if (j == i && (tokens[i].kind != TokenKind::word ||
+                   ups_band_letters.find(upper(tokens[i].text[0])) == std::string_view::npos)) {
+        return std::nullopt;
+    }
+    const Token& letters = tokens[j];
+    if (letters.kind != TokenKind::word) return std::nullopt;
+    if (letters.text.size() == 1) {
+        if (j + 1 >= n || tokens[j + 1].kind != TokenKind::word || tokens[j + 1].text.size() != 2) return std::nullopt;
+        ++j;
+    } else if (letters.text.size() != 3) {
+        return std::nullopt;
+    }
+    ++j;
+    for (int run = 0; run < 2 && j < n && digits_only(tokens[j]); ++run) {
+        // A run glued to the letters, or separated by blanks only.
+        ++j;
+    }
+    const std::string_view text = line.substr(tokens[i].begin, tokens[j - 1].end - tokens[i].begin);
+    for (char c : text) {
+        if (c == ',' || c == ';') return std::nullopt;
+    }
+    const grid::MgrsError e = grid::parse_mgrs(text, mgrs);
+    if (e != grid::MgrsError::none) {
+        error = grid::describe(e);
+        return std::nullopt;
+    }
+    return j;
+}
+
+}  // namespace conv

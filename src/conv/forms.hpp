@@ -1,0 +1,46 @@
+/// The forms a line's tokens may take, each matched at a token index: a
+/// geographic position (two values, decimal or sexagesimal, bare or both
+/// with hemisphere letters), a UTM or UPS reference, an MGRS reference.
+/// Each match returns one past the tokens it took, or nothing, with `error`
+/// set when the form was recognised but is wrong (two latitudes, a sign
+/// beside a hemisphere letter, a malformed MGRS reference).
+#pragma once
+
+#include "conv/read_line.hpp"
+#include "conv/tokens.hpp"
+#include "grid/mgrs.hpp"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace conv {
+
+struct PositionReading {
+    Position position;
+    std::size_t next;  ///< one past its last token
+};
+
+/// Every reading of a position at a token: both values bare (latitude
+/// first), or both lettered (letter before or after each, any order).
+struct PositionReadings {
+    std::array<PositionReading, 5> found{};  // bare, and four lettered shapes
+    int count = 0;
+    std::string_view error;  ///< the last wrong form met, when there was one
+};
+
+PositionReadings match_position(const Tokens& tokens, std::size_t i);
+
+/// A UTM reference at `i` (zone, band or hemisphere, easting, northing or
+/// the dialogue's asterisks) or a UPS one (polar band or hemisphere,
+/// easting, northing).
+std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmReference& utm, std::string_view& error);
+
+/// An MGRS reference at `i`: zone (none in UPS), band and square letters
+/// (one word or two), then up to two runs of digits; its text, cut from
+/// `line`, is read by grid::parse_mgrs.
+std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& tokens, std::size_t i, grid::Mgrs& mgrs,
+                                      std::string_view& error);
+
+}  // namespace conv
