@@ -5,7 +5,7 @@
 // minutes and seconds, the dialogue's conventions, the cell corner), the
 // second the MGRS precision, a forced zone and the most bytes one read
 // delivers (1 to 48, or all at once). The other bytes are standard input.
-// The promises:
+// Files read as tables are table_fuzz's. The promises:
 //   - the run ends with status 0 or 1, and writes exactly one line for every
 //     input line (and the CSV header first), and one message on standard
 //     error for every error line;
@@ -18,8 +18,10 @@
 
 #include "conv/convert.hpp"
 #include "conv/run.hpp"
+#include "conv/table.hpp"
 #include "support/memory_platform.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -114,7 +116,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing_support::MemoryPlatform platform(input, {.chunk = chunk});
     const int status = conv::run(o, {}, platform);
     CHECK(status == conv::exit_status::all_converted || status == conv::exit_status::some_failed);
-    const std::vector<std::string_view> in = lines_of(input);
+    // A file whose first line is a table's header is table_fuzz's; one
+    // whose first line ends in a CR alone has its lines end there. A BOM
+    // first is set aside.
+    std::string_view lines = input;
+    if (lines.starts_with(conv::byte_order_mark)) lines.remove_prefix(conv::byte_order_mark.size());
+    const std::size_t stop = std::min(lines.find_first_of("\r\n"), lines.size());
+    std::string_view why;
+    if (stop <= conv::max_line_length && conv::Table::open(lines.substr(0, stop), o, why)) return 0;
+    if (stop + 1 < lines.size() && lines[stop] == '\r' && lines[stop + 1] != '\n') return 0;
+    const std::vector<std::string_view> in = lines_of(lines);
     const std::vector<std::string_view> out = lines_of(platform.output());
     const bool header = o.layout != conv::Layout::plain;
     CHECK(out.size() == in.size() + (header ? 1 : 0));

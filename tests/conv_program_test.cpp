@@ -184,6 +184,54 @@ TEST(ConvProgram, CsvAndSpreadsheetHeadersAndFields) {
     EXPECT_EQ(sheet.exit_status, 0);
 }
 
+// A spreadsheet export as it comes (a BOM, CR LF, a header in capitals, a
+// name column, quotes, the decimal comma, a trailing delimiter, a row that
+// does not convert), once refused line by line: on a pipe, from a file on
+// standard input and named, every row kept with its results appended.
+TEST(ConvProgram, DelimitedFileAsItComes) {
+    const std::string input =
+        "\xEF\xBB\xBFNom;LATITUDE;LONGITUDE;\r\n"
+        "\"Mont Blanc; sommet\";45,8326;6,8652;\r\n"
+        "Le Cap;\"-33,9249\";18,4241;\r\n"
+        "Nulle part;91;0;\r\n";
+    const std::string out =
+        "\xEF\xBB\xBFNom;LATITUDE;LONGITUDE;zone;est;nord;mgrs\n"
+        "\"Mont Blanc; sommet\";45,8326;6,8652;32T;0334201;5077665;32TLR3420077664\n"
+        "Le Cap;\"-33,9249\";18,4241;34H;0261882;6243182;34HBH6188143182\n"
+        "Nulle part;91;0;ERREUR : latitude hors de -90 a 90 degres;;;\n";
+    for (const Input kind : {Input::pipe, Input::file}) {
+        SCOPED_TRACE(kind == Input::pipe ? "pipe" : "file");
+        RunOptions options;
+        options.input = kind;
+        const ProgramRun run = conv({}, input, options);
+        EXPECT_EQ(run.out, out);
+        EXPECT_EQ(run.err, "kestrin-conv: -:4: latitude hors de -90 a 90 degres\n");
+        EXPECT_EQ(run.exit_status, 1);
+    }
+    const std::string name = temporary_file(input);
+    const ProgramRun named = conv({"-u", name}, "");
+    unlink(name.c_str());
+    EXPECT_EQ(named.out,
+              "\xEF\xBB\xBFNom;LATITUDE;LONGITUDE;zone;est;nord\n"
+              "\"Mont Blanc; sommet\";45,8326;6,8652;32T;0334201;5077665\n"
+              "Le Cap;\"-33,9249\";18,4241;34H;0261882;6243182\n"
+              "Nulle part;91;0;ERREUR : latitude hors de -90 a 90 degres;;\n");
+    EXPECT_EQ(named.err, "kestrin-conv: " + name + ":4: latitude hors de -90 a 90 degres\n");
+    EXPECT_EQ(named.exit_status, 1);
+
+    // Columns named on the command line, in a file without a header.
+    const ProgramRun columns = conv({"--colonnes=2,3", "--separateur=,", "-m"}, "sommet,45.8326,6.8652\n");
+    EXPECT_EQ(columns.out, "sommet,45.8326,6.8652,32TLR3420077664\n");
+    EXPECT_EQ(columns.exit_status, 0);
+    const ProgramRun bad = conv({"--colonnes=1,2,3,4"}, "");
+    EXPECT_EQ(bad.err,
+              "kestrin-conv: colonnes : 1 (mgrs), 2 (latitude, longitude) ou 3 (zone, est, nord) noms ou numeros, "
+              "separes par des virgules : 1,2,3,4\nEssayez kestrin-conv --help.\n");
+    EXPECT_EQ(bad.exit_status, 2);
+    const ProgramRun bad_delimiter = conv({"--separateur=|"}, "");
+    EXPECT_EQ(bad_delimiter.err, "kestrin-conv: separateur : ';', ',' ou tab : |\nEssayez kestrin-conv --help.\n");
+}
+
 // Its own output, fed back, gives the same point (to the printed decimals).
 TEST(ConvProgram, ReadsBackWhatItWrites) {
     const std::string positions = "45.8326 6.8652\n-33.9249 18.4241\n78.5 15.25\n60.5 5.5\n";

@@ -20,6 +20,9 @@ constexpr std::string_view missing_value = "valeur manquante apres l'option";
 constexpr std::string_view bad_precision = "precision MGRS hors de 0 a 5";
 constexpr std::string_view bad_zone = "zone : un entier de 1 a 60";
 constexpr std::string_view unwanted_value = "cette option ne prend pas de valeur";
+constexpr std::string_view bad_delimiter = "separateur : ';', ',' ou tab";
+constexpr std::string_view bad_columns =
+    "colonnes : 1 (mgrs), 2 (latitude, longitude) ou 3 (zone, est, nord) noms ou numeros, separes par des virgules";
 constexpr std::string_view dialogue_zone = "--dialogue prend la zone de la longitude seule (pas de --zone)";
 constexpr std::string_view dialogue_precision = "--dialogue ecrit le MGRS au metre (pas de --precision)";
 
@@ -53,6 +56,27 @@ void force_zone(Options& options, ZoneChoice choice) {
     options.forced_ups = choice.zone == 0;
     options.forced_zone = choice.zone;
     options.forced_hemisphere = choice.hemisphere;
+}
+
+std::optional<char> delimiter_named(std::string_view text) {
+    if (text == ";" || text == ",") return text[0];
+    if (text == "\t" || text == "tab") return '\t';
+    return std::nullopt;
+}
+
+// 1 to 3 items separated by commas, none empty; a number is a column from 1.
+bool columns_valid(std::string_view text) {
+    int items = 0;
+    for (;;) {
+        const std::size_t comma = std::min(text.find(','), text.size());
+        const std::string_view item = text.substr(0, comma);
+        if (item.empty() || ++items > 3) return false;
+        if (std::ranges::all_of(item, [](char c) { return c >= '0' && c <= '9'; }) && !small_number(item, 1, 100000)) {
+            return false;
+        }
+        if (comma == text.size()) return true;
+        text.remove_prefix(comma + 1);
+    }
 }
 
 struct Flag {
@@ -148,6 +172,19 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
             force_zone(cl.options, *z);
             continue;
         }
+        if (is(0, "separateur")) {
+            if (!take_value()) return usage(missing_value, arg);
+            const auto d = delimiter_named(value);
+            if (!d) return usage(bad_delimiter, value);
+            cl.options.delimiter = *d;
+            continue;
+        }
+        if (is(0, "colonnes")) {
+            if (!take_value()) return usage(missing_value, arg);
+            if (!columns_valid(value)) return usage(bad_columns, value);
+            cl.options.columns = value;
+            continue;
+        }
         if (is(0, "csv") || is(0, "tableur")) {
             if (has_value) return usage(unwanted_value, arg);
             cl.options.layout = name == "csv" ? Layout::csv : Layout::spreadsheet;
@@ -234,6 +271,9 @@ std::string_view help_text() {
            "                       maille, pas son centre\n"
            "      --csv            CSV : ligne d'en-tete, virgules, point decimal\n"
            "      --tableur        tableur francais : point-virgule, virgule decimale\n"
+           "      --separateur=C   fichiers delimites : le separateur, ';', ',' ou tab\n"
+           "      --colonnes=L     fichiers delimites : colonnes des coordonnees, noms ou\n"
+           "                       numeros (depuis 1) : lat,lon ; mgrs ; zone,est,nord\n"
            "      --dialogue       conventions du dialogue kestrin : zone de la seule\n"
            "                       longitude, pas de fausse origine nord, chiffres arrondis\n"
            "  -h, --help, --aide   cette aide\n"
@@ -246,6 +286,13 @@ std::string_view help_text() {
            "Apres la zone, une majuscule est une bande (32S : bande S), n ou s minuscule,\n"
            "nord ou sud un hemisphere ; sans zone (UPS), A, B, Y, Z sont des bandes, N, S,\n"
            "nord, sud des hemispheres. Les lignes vides et les commentaires (#) sont recopies.\n"
+           "\n"
+           "Fichiers delimites (tableurs, SIG) : un fichier dont la premiere ligne est un\n"
+           "en-tete de colonnes (latitude/lat/y et longitude/lon/lng/long/x, ou mgrs, ou\n"
+           "zone/fuseau, est/easting/x et nord/northing/y, en toute casse) que le programme\n"
+           "ne lit pas comme une ligne, separe par ';', tab ou ',', est lu comme une table\n"
+           "(de meme tout fichier avec --separateur ou --colonnes) : chaque ligne ressort\n"
+           "telle quelle, suivie des colonnes du resultat, ou de la raison de l'erreur.\n"
            "\n"
            "Etat de sortie : 0 tout converti, 1 des lignes en erreur, 2 erreur d'usage,\n"
            "de lecture ou d'ecriture ; un lecteur qui s'en va (| head) arrete le programme\n"

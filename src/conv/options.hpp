@@ -39,6 +39,12 @@ struct Options {
     bool corner = false;    ///< an MGRS reference gives its cell's south-west corner, not its centre
     bool dialogue = false;  ///< the dialogue's conventions for positions
     Layout layout = Layout::plain;
+    /// Delimited files (conv/table.hpp): the delimiter --separateur names
+    /// (';', ',' or tab), 0 to find it from each file; the columns
+    /// --colonnes names, as written (1 to 3 names or 1-based numbers,
+    /// separated by commas), empty to take them from the header row.
+    char delimiter = 0;
+    std::string_view columns;
 };
 
 /// What the command line asks for.
