@@ -7,8 +7,8 @@
 //
 // With GeographicLib installed, its MGRS::Forward and MGRS::Reverse run on
 // the same positions and texts in the same binary.
-#include "grid/mgrs.hpp"
 #include "grid/utm_zone.hpp"
+#include "kestrin/mgrs.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +32,7 @@ constexpr std::size_t position_count = 4096;
 constexpr int metre_precision = 5;
 
 struct Sample {
-    grid::GridPoint point;
+    kestrin::GridPoint point;
     double latitude;  // one inside the band, which is all the reference needs
     std::string text;
 };
@@ -56,24 +56,24 @@ const std::vector<Sample>& samples() {
         while (values.size() < position_count) {
             const bool cap = bits() % 20 == 0;
             const std::size_t band = cap ? bits() % 4 : bits() % bands.size();
-            grid::Mgrs square{cap ? grid::ups_zone : static_cast<int>(bits() % 60 + 1),
-                              cap ? caps[band] : bands[band],
-                              letters[bits() % letters.size()],
-                              letters[bits() % letters.size()],
-                              0,
-                              0,
-                              0};
-            grid::GridPoint corner{};
+            kestrin::Mgrs square{cap ? grid::ups_zone : static_cast<int>(bits() % 60 + 1),
+                                 cap ? caps[band] : bands[band],
+                                 letters[bits() % letters.size()],
+                                 letters[bits() % letters.size()],
+                                 0,
+                                 0,
+                                 0};
+            kestrin::GridPoint corner{};
             double size = 0;
-            if (grid::mgrs_reverse(square, corner, size) != grid::MgrsError::none) continue;
+            if (kestrin::mgrs_cell(square, corner, size) != kestrin::Error::none) continue;
             corner.easting += size * unit(bits);
             corner.northing += size * unit(bits);
             const double latitude = cap ? (corner.north ? 87.0 : -87.0)
                                         : (square.band == 'X' ? 78.0 : -76.0 + 8.0 * static_cast<double>(band));
-            grid::Mgrs ref{};
-            if (grid::mgrs_forward(corner, latitude, metre_precision, ref) != grid::MgrsError::none) continue;
-            std::array<char, grid::mgrs_max_length> text{};
-            const std::size_t length = grid::write_mgrs(ref, false, text.data());
+            kestrin::Mgrs ref{};
+            if (kestrin::mgrs_forward(corner, latitude, metre_precision, ref) != kestrin::Error::none) continue;
+            std::array<char, kestrin::mgrs_max_length> text{};
+            const std::size_t length = kestrin::write_mgrs(ref, false, text.data());
             values.push_back({corner, latitude, std::string(text.data(), length)});
         }
         return values;
@@ -100,11 +100,11 @@ BENCHMARK(standard_zone)->Name("standard_zone");
 void forward(benchmark::State& state) {
     const auto& all = samples();
     std::size_t i = 0;
-    grid::Mgrs ref{};
+    kestrin::Mgrs ref{};
     for (auto _ : state) {
         const Sample& s = all[i];
         i = (i + 1) % all.size();
-        benchmark::DoNotOptimize(grid::mgrs_forward(s.point, s.latitude, metre_precision, ref));
+        benchmark::DoNotOptimize(kestrin::mgrs_forward(s.point, s.latitude, metre_precision, ref));
         benchmark::DoNotOptimize(ref);
     }
     per_item(state);
@@ -114,13 +114,13 @@ BENCHMARK(forward)->Name("mgrs_forward (1 m)");
 void forward_text(benchmark::State& state) {
     const auto& all = samples();
     std::size_t i = 0;
-    std::array<char, grid::mgrs_max_length> text{};
+    std::array<char, kestrin::mgrs_max_length> text{};
     for (auto _ : state) {
         const Sample& s = all[i];
         i = (i + 1) % all.size();
-        grid::Mgrs ref{};
-        benchmark::DoNotOptimize(grid::mgrs_forward(s.point, s.latitude, metre_precision, ref));
-        benchmark::DoNotOptimize(grid::write_mgrs(ref, false, text.data()));
+        kestrin::Mgrs ref{};
+        benchmark::DoNotOptimize(kestrin::mgrs_forward(s.point, s.latitude, metre_precision, ref));
+        benchmark::DoNotOptimize(kestrin::write_mgrs(ref, false, text.data()));
         benchmark::DoNotOptimize(text.data());
     }
     per_item(state);
@@ -130,11 +130,11 @@ BENCHMARK(forward_text)->Name("mgrs_forward + write_mgrs (1 m)");
 void parse(benchmark::State& state) {
     const auto& all = samples();
     std::size_t i = 0;
-    grid::Mgrs ref{};
+    kestrin::Mgrs ref{};
     for (auto _ : state) {
         const Sample& s = all[i];
         i = (i + 1) % all.size();
-        benchmark::DoNotOptimize(grid::parse_mgrs(s.text, ref));
+        benchmark::DoNotOptimize(kestrin::parse_mgrs(s.text, ref));
         benchmark::DoNotOptimize(ref);
     }
     per_item(state);
@@ -144,14 +144,14 @@ BENCHMARK(parse)->Name("parse_mgrs");
 void parse_reverse(benchmark::State& state) {
     const auto& all = samples();
     std::size_t i = 0;
-    grid::GridPoint corner{};
+    kestrin::GridPoint corner{};
     double size = 0;
     for (auto _ : state) {
         const Sample& s = all[i];
         i = (i + 1) % all.size();
-        grid::Mgrs ref{};
-        benchmark::DoNotOptimize(grid::parse_mgrs(s.text, ref));
-        benchmark::DoNotOptimize(grid::mgrs_reverse(ref, corner, size));
+        kestrin::Mgrs ref{};
+        benchmark::DoNotOptimize(kestrin::parse_mgrs(s.text, ref));
+        benchmark::DoNotOptimize(kestrin::mgrs_cell(ref, corner, size));
         benchmark::DoNotOptimize(corner);
     }
     per_item(state);

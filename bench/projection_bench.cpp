@@ -79,7 +79,7 @@ const std::vector<Grid>& zone_grid() {
     static const std::vector<Grid> all = [] {
         std::vector<Grid> points;
         for (const Geographic& p : zone_points()) {
-            const projection::TmPoint q = projection::tm_forward(p.longitude, p.latitude);
+            const projection::TmPoint q = projection::tm_forward(p.latitude, p.longitude);
             points.push_back({q.x, q.y});
         }
         return points;
@@ -107,7 +107,7 @@ void tm_forward(benchmark::State& state) {
     for (auto _ : state) {
         const Geographic& p = all[i];
         i = (i + 1) & (point_count - 1);
-        benchmark::DoNotOptimize(projection::tm_forward(p.longitude, p.latitude));
+        benchmark::DoNotOptimize(projection::tm_forward(p.latitude, p.longitude));
     }
     per_call(state);
 }
@@ -119,7 +119,7 @@ void tm_forward_alone(benchmark::State& state) {
     for (auto _ : state) {
         const Geographic& p = all[i];
         i = (i + 1) & (point_count - 1);
-        benchmark::DoNotOptimize(projection::tm_forward(p.longitude, p.latitude, projection::Extras::none));
+        benchmark::DoNotOptimize(projection::tm_forward(p.latitude, p.longitude, projection::Extras::none));
     }
     per_call(state);
 }

@@ -361,6 +361,74 @@ TEST(ConvProgram, ReadsBackItsOwnLinesAtTheEdges) {
     EXPECT_NEAR(longitude, 43.0, 1e-5 / std::cos(80.0 * 3.14159265358979 / 180.0));
 }
 
+// Grid references on cell lines, turned into MGRS: GeoConvert's cells
+// (tests/data/cell_lines.tsv, made by tools/make_cell_line_fixture.sh).
+// The reference once went grid -> position -> grid and landed nanometres
+// short of its line, in the cell below (32T 400000 5000000 gave
+// 32TLR9999900000); written in its own zone, it keeps its coordinates.
+TEST(ConvProgram, ReferencesOnCellLinesKeepTheirCells) {
+    std::ifstream file(KESTRIN_TEST_DATA "/cell_lines.tsv");
+    std::string input;
+    std::string metre;
+    std::string kilometre;
+    std::string metre_references;
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string reference;
+        std::string m;
+        std::string km;
+        std::getline(fields, reference, '\t');
+        std::getline(fields, m, '\t');
+        std::getline(fields, km, '\t');
+        input += reference + "\n";
+        metre += m + "\n";
+        kilometre += km + "\n";
+        metre_references += m + "\n";
+    }
+    ASSERT_GT(input.size(), 5000U) << "tests/data/cell_lines.tsv missing or short";
+    for (const Input kind : {Input::pipe, Input::file}) {
+        RunOptions options;
+        options.input = kind;
+        const ProgramRun at_1m = conv({"-m"}, input, options);
+        EXPECT_EQ(at_1m.out, metre);
+        EXPECT_EQ(at_1m.exit_status, 0) << at_1m.err;
+        EXPECT_EQ(conv({"-m", "-p", "2"}, input, options).out, kilometre);
+    }
+    // With --coin a 1 m reference is its own cell's corner: it stays itself
+    // (32TLR3420077664 gave 32TLR3419977664).
+    EXPECT_EQ(conv({"-m", "--coin"}, metre_references).out, metre_references);
+    EXPECT_EQ(conv({"-m", "--coin"}, "32TLR3420077664\n").out, "32TLR3420077664\n");
+}
+
+// A forced zone once wrote an easting between 0 and 0.5 m as 0000000,
+// which it then refused to read ("abscisse (est) hors de 0 a 6000000 m",
+// a range that included 0): what it writes reads back.
+TEST(ConvProgram, ForcedZoneEastingsNearZeroReadBack) {
+    const ProgramRun forward = conv({"-z", "31", "-u"}, "0 -1.488741\n");
+    ASSERT_EQ(forward.out, "31N 0000000 0000000\n");
+    const ProgramRun back = conv({"-g"}, forward.out);
+    EXPECT_EQ(back.exit_status, 0) << back.out;
+    EXPECT_EQ(back.out.substr(0, 12), "0.000000000 ");
+    EXPECT_EQ(conv({}, "31n 6000001 0\n").out, "ERREUR : abscisse (est) hors de 0 a 6000000 m\n");
+}
+
+// --dialogue lines just south of the equator, whose northing rounds to 0,
+// once named the square north of the equator under band M (40M EF), and
+// did not read back: they take the equator's band N, as the square does.
+TEST(ConvProgram, DialogueLinesJustSouthOfTheEquatorReadBack) {
+    const ProgramRun forward = conv({"--dialogue"}, "-0.000001 57.24\n-1e-12 57.24\n-4.4e-6 3\n-0 3\n-4.6e-6 3\n");
+    EXPECT_EQ(forward.out,
+              "40N 0526706 0000000 40N EF 26706 00000\n"
+              "40N 0526706 0000000 40N EF 26706 00000\n"
+              "31N 0500000 0000000 31N EA 00000 00000\n"
+              "31N 0500000 0000000 31N EA 00000 00000\n"
+              "31M 0500000 ******* 31M EV 00000 99999\n");
+    const ProgramRun back = conv({"-g"}, forward.out);
+    EXPECT_EQ(back.exit_status, 0) << back.out;
+    EXPECT_EQ(back.err, "");
+}
+
 TEST(ConvProgram, HelpVersionAndUsageErrors) {
     const ProgramRun help = conv({"--help"}, "");
     EXPECT_EQ(help.exit_status, 0);

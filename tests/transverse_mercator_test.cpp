@@ -108,7 +108,7 @@ TEST(TransverseMercator, MatchesTheExactProjectionBothWays) {
         for (const ExactPoint& p : points) {
             if (!in_region(p, region, narrower)) continue;
             ++count;
-            const projection::TmPoint f = projection::tm_forward(p.offset, p.latitude);
+            const projection::TmPoint f = projection::tm_forward(p.latitude, p.offset);
             x.see(f.x - p.x, p);
             y.see(f.y - p.y, p);
             convergence.see(f.convergence - p.convergence, p);
@@ -124,7 +124,7 @@ TEST(TransverseMercator, MatchesTheExactProjectionBothWays) {
             }
             reverse_scale.see(r.scale - p.scale, p);
 
-            const projection::TmPoint back = projection::tm_forward(r.longitude_offset, r.latitude);
+            const projection::TmPoint back = projection::tm_forward(r.latitude, r.longitude_offset);
             round_trip.see(std::hypot(back.x - p.x, back.y - p.y), p);
         }
         std::printf(
@@ -152,8 +152,8 @@ TEST(TransverseMercator, MatchesTheExactProjectionBothWays) {
 TEST(TransverseMercator, WithoutExtrasGivesTheSamePositionAndNoConvergenceOrScale) {
     for (const ExactPoint& p : exact_points()) {
         SCOPED_TRACE(testing::Message() << "latitude " << p.latitude << ", offset " << p.offset);
-        const projection::TmPoint full = projection::tm_forward(p.offset, p.latitude);
-        const projection::TmPoint alone = projection::tm_forward(p.offset, p.latitude, projection::Extras::none);
+        const projection::TmPoint full = projection::tm_forward(p.latitude, p.offset);
+        const projection::TmPoint alone = projection::tm_forward(p.latitude, p.offset, projection::Extras::none);
         EXPECT_EQ(alone.x, full.x);
         EXPECT_EQ(alone.y, full.y);
         EXPECT_TRUE(std::isnan(alone.convergence) && std::isnan(alone.scale));
@@ -170,9 +170,9 @@ TEST(TransverseMercator, WithoutExtrasGivesTheSamePositionAndNoConvergenceOrScal
 TEST(TransverseMercator, MirrorsExactlyAboutTheCentralMeridianAndTheEquator) {
     for (const ExactPoint& p : exact_points()) {
         SCOPED_TRACE(testing::Message() << "latitude " << p.latitude << ", offset " << p.offset);
-        const projection::TmPoint a = projection::tm_forward(p.offset, p.latitude);
-        const projection::TmPoint west = projection::tm_forward(-p.offset, p.latitude);
-        const projection::TmPoint south = projection::tm_forward(p.offset, -p.latitude);
+        const projection::TmPoint a = projection::tm_forward(p.latitude, p.offset);
+        const projection::TmPoint west = projection::tm_forward(p.latitude, -p.offset);
+        const projection::TmPoint south = projection::tm_forward(-p.latitude, p.offset);
         EXPECT_EQ(west.x, -a.x);
         EXPECT_EQ(west.y, a.y);
         EXPECT_EQ(west.convergence, -a.convergence);
@@ -194,21 +194,21 @@ TEST(TransverseMercator, MirrorsExactlyAboutTheCentralMeridianAndTheEquator) {
 TEST(TransverseMercator, CentralMeridianAndPoles) {
     // On the central meridian: no easting, no convergence, the central scale.
     for (const double latitude : {-80.0, -45.0, 0.0, 30.0, 84.0}) {
-        const projection::TmPoint p = projection::tm_forward(0.0, latitude);
+        const projection::TmPoint p = projection::tm_forward(latitude, 0.0);
         EXPECT_EQ(p.x, 0.0) << latitude;
         EXPECT_EQ(p.convergence, 0.0) << latitude;
         EXPECT_NEAR(p.scale, projection::utm_central_scale, 1e-15) << latitude;
     }
     // Every longitude offset meets at the pole, where the convergence is the offset.
-    const double pole_y = projection::tm_forward(0.0, 90.0).y;
+    const double pole_y = projection::tm_forward(90.0, 0.0).y;
     EXPECT_NEAR(pole_y, 9997964.943021, 1e-6);  // k0 times the quarter meridian
     for (const double offset : {-40.0, -3.0, 1.0, 9.0}) {
-        const projection::TmPoint p = projection::tm_forward(offset, 90.0);
+        const projection::TmPoint p = projection::tm_forward(90.0, offset);
         EXPECT_NEAR(p.x, 0.0, 1e-9) << offset;
         EXPECT_NEAR(p.y, pole_y, 1e-8) << offset;
         EXPECT_NEAR(p.convergence, offset, 1e-9) << offset;
         EXPECT_NEAR(p.scale, projection::utm_central_scale, 1e-15) << offset;
-        const projection::TmPoint south = projection::tm_forward(offset, -90.0);
+        const projection::TmPoint south = projection::tm_forward(-90.0, offset);
         EXPECT_NEAR(south.y, -pole_y, 1e-8) << offset;
     }
     const projection::TmPosition north = projection::tm_reverse(0.0, pole_y);
@@ -229,7 +229,7 @@ TEST(TransverseMercator, InputsThatAreNotPositionsGiveNotANumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "offset " << c.first << ", latitude " << c.second);
-        const projection::TmPoint p = projection::tm_forward(c.first, c.second);
+        const projection::TmPoint p = projection::tm_forward(c.second, c.first);
         EXPECT_TRUE(std::isnan(p.x) && std::isnan(p.y) && std::isnan(p.convergence) && std::isnan(p.scale));
     }
     for (const Case& c : cases) {

@@ -1,45 +1,28 @@
+// One line in three steps: resolve the point the line stands for, place it
+// on the grid by the chosen convention, write the fields. Every conversion
+// is the library's (kestrin/*.hpp); what is here is the choice of fields,
+// their layout, and the French of the errors (conv/reasons.hpp).
 #include "conv/convert.hpp"
 
 #include "conv/format.hpp"
-#include "conv/ups.hpp"
-#include "grid/mgrs.hpp"
-#include "grid/references.hpp"
-#include "grid/rounding.hpp"
-#include "grid/utm_zone.hpp"
-#include "projection/transverse_mercator.hpp"
-#include "projection/utm.hpp"
+#include "conv/reasons.hpp"
+#include "kestrin/dialogue.hpp"
+#include "kestrin/mgrs.hpp"
+#include "kestrin/utmups.hpp"
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
-#include <optional>
 #include <string_view>
 
 namespace conv {
 
 namespace {
 
-constexpr double false_easting = 500000.0;
-constexpr double southern_false_northing = 10000000.0;
-
-// What a UTM reference may hold, metres: eastings as far as a forced zone
-// reaches (40 degrees from the meridian give up to about 5360 km at the
-// equator), and the northings of the hemisphere's part of 80S..84N. The
-// reverse position must then lie within 40 degrees of the meridian too.
-constexpr double easting_low = 0.0;
-constexpr double easting_high = 6000000.0;
-constexpr double offset_margin = 0.01;  // degrees, for a forced zone's edge rounded to the metre
-constexpr double northern_northing_high = 9600000.0;
-// A forced zone 40 degrees from its meridian puts 80S at 860824 m.
-constexpr double southern_northing_low = 800000.0;
+using kestrin::Error;
 
 // How far apart the references of one line may be, metres: two roundings
 // to the metre.
 constexpr double agreement = 1.5;
-// How far a UPS easting may lie on the wrong side of the meridians 0 and
-// 180 for its band letter, metres: the letter is that of the easting before
-// its rounding to the metre.
-constexpr double ups_band_margin = 1.0;
 
 constexpr int geographic_decimals = 9;  // 1e-9 degree: 0.1 mm
 constexpr int dms_decimals = 5;         // 1e-5 second: 0.3 mm
@@ -47,237 +30,76 @@ constexpr int scale_decimals = 9;
 constexpr int distortion_decimals = 3;  // micrometres per kilometre
 constexpr int convergence_decimals = 9;
 constexpr double mm_per_km = 1000000.0;
+// The largest metres put_metres writes.
+constexpr double metres_end = 99999999.0;
 
 constexpr std::string_view error_prefix = "ERREUR : ";
 
-namespace reason {
-constexpr std::string_view latitude = "latitude hors de -90 a 90 degres";
-constexpr std::string_view longitude = "longitude hors de -540 a 540 degres";
-constexpr std::string_view dialogue_longitude = "longitude hors de -180 a 180 degres (--dialogue)";
-constexpr std::string_view north_cap =
-    "au nord de 84 degres Nord : calotte polaire, hors des limites du dialogue (--dialogue)";
-constexpr std::string_view south_cap =
-    "au sud de 80 degres Sud : calotte polaire, hors des limites du dialogue (--dialogue)";
-constexpr std::string_view forced_cap = "calotte polaire (UPS) : pas de fuseau UTM impose (--fuseau)";
-constexpr std::string_view ups_range = "abscisse ou ordonnee hors du domaine UPS de la calotte";
-constexpr std::string_view ups_band = "le point n'est pas du cote du meridien 0 que dit la bande polaire ecrite";
-constexpr std::string_view ups_outside = "le point est hors de la calotte polaire (84 degres Nord, 80 degres Sud)";
-constexpr std::string_view forced_far = "trop loin du fuseau impose (plus de 40 degres de son meridien central)";
-constexpr std::string_view zone = "fuseau hors de 1 a 60";
-constexpr std::string_view easting = "abscisse (est) hors de 0 a 6000000 m";
-constexpr std::string_view negative_easting = "abscisse (est) negative : fuseau impose trop a l'est du point";
-constexpr std::string_view far_meridian = "point a plus de 40 degres du meridien central du fuseau";
-constexpr std::string_view northing = "ordonnee (nord) hors du domaine de l'hemisphere";
-constexpr std::string_view stars = "ordonnee (nord) inconnue (asterisques)";
-constexpr std::string_view band = "le point n'est pas dans la bande de latitude ecrite";
-constexpr std::string_view outside = "le point est hors du domaine UTM (80 degres Sud a 84 degres Nord)";
-constexpr std::string_view disagree = "les references de la ligne ne designent pas le meme point";
-constexpr std::string_view no_value = "pas de valeur calculable";
-}  // namespace reason
-
-double wrap_offset(double offset) {
-    // Into [-180, 180): a position near the antimeridian and a zone on its
-    // other side.
-    if (offset >= 180.0) offset -= 360.0;
-    if (offset < -180.0) offset += 360.0;
-    return offset;
-}
-
-/// A position on the grid of one zone.
-struct Forward {
-    int zone;
-    bool north;
-    double easting;
-    double northing;
-    double convergence;
-    double scale;
+/// The point a line stands for: its position, and the grid position of
+/// the reference it came from, if any (the coordinates a reference keeps
+/// when it is written in its own zone).
+struct Resolved {
+    kestrin::LatLon position{};
+    bool from_grid = false;
+    kestrin::GridPoint grid{};
 };
 
-// `extras`: whether the convergence and the scale are wanted (they cost a
-// quarter of the projection); NaN otherwise.
-std::optional<Forward> project(const Position& p, int zone, std::string_view& error,
-                               projection::Extras extras = projection::Extras::none) {
-    const double offset = wrap_offset(p.longitude - grid::central_meridian(zone));
-    if (!(std::fabs(offset) <= max_forced_offset)) {
-        error = reason::forced_far;
-        return std::nullopt;
-    }
-    const projection::TmPoint tm = projection::tm_forward(offset, p.latitude, extras);
-    // -0 is southern, as in standard UTM: the equator at 10000000 m.
-    const bool north = !std::signbit(p.latitude);
-    return Forward{zone,           north,   tm.x + false_easting, north ? tm.y : tm.y + southern_false_northing,
-                   tm.convergence, tm.scale};
+/// The point on the grid, as the chosen convention places it.
+// Left uninitialised: each line writes what it reads, and clearing the
+// dialogue's texts for every line would cost.
+struct Placed {
+    kestrin::Projected projected;  // the standard conventions
+    kestrin::Mgrs mgrs;
+    kestrin::DialogueTexts texts;  // the dialogue's
+    double scale;
+    double convergence;
+};
+
+/// What a line prints.
+struct Wanted {
+    bool geographic;
+    bool utm;
+    bool mgrs;
+    bool grid;
+};
+
+// The grid position of a position in a UTM or UPS zone, for holding it
+// against a reference: no cap refused (a UTM reference may be written a
+// little north of 84N), and an easting below 0 is a number like any other.
+bool project_in(const kestrin::LatLon& p, int zone, kestrin::GridPoint& out) {
+    kestrin::Projected f{};
+    const Error e = zone == kestrin::zone_ups ? kestrin::utmups_forward(p.latitude, p.longitude, zone, f)
+                                              : kestrin::utm_forward(p.latitude, p.longitude, zone, f);
+    out = f.point;
+    return e == Error::none || e == Error::easting || e == Error::northing;
 }
 
-// Checks the ranges, and brings the longitude into [-180, 180) (exactly:
-// a difference of two doubles within a factor of two of each other), except
-// with the dialogue's conventions, whose zone comes from the longitude as
-// it is.
-std::string_view check_position(Position& p, bool dialogue) {
-    if (!(std::fabs(p.latitude) <= 90.0)) return reason::latitude;
-    if (dialogue) return std::fabs(p.longitude) <= 180.0 ? std::string_view{} : reason::dialogue_longitude;
-    if (!(p.longitude >= -540.0 && p.longitude < 540.0)) return reason::longitude;
-    if (p.longitude >= 180.0) p.longitude -= 360.0;
-    if (p.longitude < -180.0) p.longitude += 360.0;
-    return {};
-}
-
-// A southern UTM northing of 0: the equator, as the dialogue (with no false
-// northing) writes it; a southern northing has no other meaning below
-// 800000 m.
-double standard_northing(bool north, double northing) {
-    return !north && northing == 0.0 ? southern_false_northing : northing;
-}
-
-// North of 84 degrees north (84 itself included) and south of 80 south:
-// the caps of UPS, as standard UTM and UPS share the globe.
-bool on_a_cap(const Position& p) { return p.latitude >= utm_north_limit || p.latitude < utm_south_limit; }
-
-// The latitude range of a band letter, degrees.
-void band_range(char band, double& south, double& north) {
-    const std::size_t index = grid::VEK_CK.find(band);
-    south = utm_south_limit + 8.0 * static_cast<double>(index);
-    north = band == 'X' ? utm_north_limit : south + 8.0;
-}
-
-// `checked`: refuse a point beyond the UTM domain (and its margin). An
-// MGRS cell is not checked: it exists when its square meets its band, and
-// its centre may lie a little beyond.
-std::optional<Position> reverse_grid(int zone, bool north, double easting, double northing, bool checked,
-                                     std::string_view& error) {
-    const projection::TmPosition tm =
-        projection::tm_reverse(easting - false_easting, north ? northing : northing - southern_false_northing);
-    if (checked && !(std::fabs(tm.longitude_offset) <= max_forced_offset + offset_margin)) {
-        error = reason::far_meridian;
-        return std::nullopt;
+// Whether the point lies on the UTM or UPS reference, within two metre
+// roundings.
+bool agrees_with_utm(const kestrin::LatLon& p, const UtmReference& utm) {
+    if (utm.zone == kestrin::zone_ups && (p.latitude > 0.0) != utm.north) return false;
+    kestrin::GridPoint f{};
+    if ((utm.zone != kestrin::zone_ups && (utm.zone < kestrin::utm_zone_first || utm.zone > kestrin::utm_zone_last)) ||
+        !project_in(p, utm.zone, f)) {
+        return false;
     }
-    Position p{tm.latitude, grid::central_meridian(zone) + tm.longitude_offset};
-    if (p.longitude >= 180.0) p.longitude -= 360.0;
-    if (p.longitude < -180.0) p.longitude += 360.0;
-    if (!std::isfinite(p.latitude) || !std::isfinite(p.longitude)) {
-        error = reason::no_value;
-        return std::nullopt;
-    }
-    if (checked && (p.latitude > utm_north_limit + band_margin || p.latitude < utm_south_limit - band_margin)) {
-        error = reason::outside;
-        return std::nullopt;
-    }
-    return p;
-}
-
-std::optional<Position> reverse_ups(const UtmReference& ups, std::string_view& error) {
-    const double low = ups_low(ups.north);
-    const double high = ups_high(ups.north);
-    if (!(ups.easting >= low && ups.easting <= high && ups.northing >= low && ups.northing <= high)) {
-        error = reason::ups_range;
-        return std::nullopt;
-    }
-    if (ups.band != 0 && (ups.band == 'A' || ups.band == 'Y' ? !(ups.easting < ups_false_origin + ups_band_margin)
-                                                             : !(ups.easting >= ups_false_origin - ups_band_margin))) {
-        error = reason::ups_band;
-        return std::nullopt;
-    }
-    const auto p = ups_reverse(ups.north, ups.easting, ups.northing);
-    if (!p) {
-        error = reason::no_value;
-        return std::nullopt;
-    }
-    if (ups.north ? p->latitude < utm_north_limit - band_margin : p->latitude > utm_south_limit + band_margin) {
-        error = reason::ups_outside;
-        return std::nullopt;
-    }
-    return p;
-}
-
-std::optional<Position> reverse_utm(const UtmReference& utm, std::string_view& error) {
-    if (utm.zone == grid::ups_zone) return reverse_ups(utm, error);
-    if (utm.zone < 1 || utm.zone > grid::utm_zone_count) {
-        error = reason::zone;
-        return std::nullopt;
-    }
-    if (!(utm.easting > easting_low && utm.easting < easting_high)) {
-        error = reason::easting;
-        return std::nullopt;
-    }
-    if (std::isnan(utm.northing)) {
-        error = reason::stars;
-        return std::nullopt;
-    }
-    const double northing = standard_northing(utm.north, utm.northing);
-    if (utm.north ? !(northing >= 0.0 && northing <= northern_northing_high)
-                  : !(northing >= southern_northing_low && northing <= southern_false_northing)) {
-        error = reason::northing;
-        return std::nullopt;
-    }
-    const auto p = reverse_grid(utm.zone, utm.north, utm.easting, northing, true, error);
-    if (!p) return std::nullopt;
-    if (utm.band != 0) {
-        double south = 0.0;
-        double north = 0.0;
-        band_range(utm.band, south, north);
-        if (p->latitude < south - band_margin || p->latitude > north + band_margin) {
-            error = reason::band;
-            return std::nullopt;
-        }
-    }
-    return p;
-}
-
-std::optional<Position> reverse_mgrs(const grid::Mgrs& mgrs, bool corner, std::string_view& error) {
-    grid::GridPoint sw{};
-    double size = 0.0;
-    if (const grid::MgrsError e = grid::mgrs_reverse(mgrs, sw, size); e != grid::MgrsError::none) {
-        error = grid::describe(e);
-        return std::nullopt;
-    }
-    const double half = corner ? 0.0 : size / 2.0;
-    if (sw.zone == grid::ups_zone) {
-        auto p = ups_reverse(sw.north, sw.easting + half, sw.northing + half);
-        if (!p) error = reason::no_value;
-        return p;
-    }
-    return reverse_grid(sw.zone, sw.north, sw.easting + half, sw.northing + half, false, error);
-}
-
-// Whether the point lies on the UTM reference, within two metre roundings.
-bool agrees_with_utm(const Position& p, const UtmReference& utm) {
-    if (utm.zone == grid::ups_zone) {
-        if ((p.latitude > 0.0) != utm.north) return false;
-        const UpsPoint u = ups_forward(p);
-        return std::fabs(u.easting - utm.easting) <= agreement && std::fabs(u.northing - utm.northing) <= agreement;
-    }
-    if (utm.zone < 1 || utm.zone > grid::utm_zone_count) return false;
-    std::string_view ignored;
-    const auto f = project(p, utm.zone, ignored);
-    if (!f) return false;
-    const double northing = utm.north == f->north ? f->northing
-                            : f->north            ? f->northing + southern_false_northing
-                                                  : f->northing - southern_false_northing;
-    if (!(std::fabs(f->easting - utm.easting) <= agreement)) return false;
-    return std::isnan(utm.northing) || std::fabs(northing - standard_northing(utm.north, utm.northing)) <= agreement;
+    const double northing = kestrin::carry_northing(f.northing, f.north, utm.north);
+    if (!(std::fabs(f.easting - utm.easting) <= agreement)) return false;
+    return std::isnan(utm.northing) ||
+           std::fabs(northing - kestrin::written_northing(utm.north, utm.northing)) <= agreement;
 }
 
 // Whether the point lies in the MGRS cell, within two metre roundings.
-bool agrees_with_mgrs(const Position& p, const grid::Mgrs& mgrs) {
-    grid::GridPoint sw{};
+bool agrees_with_mgrs(const kestrin::LatLon& p, const kestrin::Mgrs& mgrs) {
+    kestrin::GridPoint sw{};
     double size = 0.0;
-    if (grid::mgrs_reverse(mgrs, sw, size) != grid::MgrsError::none) return false;
-    auto inside = [&](double easting, double northing) {
-        return easting >= sw.easting - agreement && easting <= sw.easting + size + agreement &&
-               northing >= sw.northing - agreement && northing <= sw.northing + size + agreement;
-    };
-    if (sw.zone == grid::ups_zone) {
-        if ((p.latitude > 0.0) != sw.north) return false;
-        const UpsPoint u = ups_forward(p);
-        return inside(u.easting, u.northing);
-    }
-    std::string_view ignored;
-    const auto f = project(p, sw.zone, ignored);
-    if (!f) return false;
-    const double northing = sw.north == f->north ? f->northing
-                            : f->north           ? f->northing + southern_false_northing
-                                                 : f->northing - southern_false_northing;
-    return inside(f->easting, northing);
+    if (kestrin::mgrs_cell(mgrs, sw, size) != Error::none) return false;
+    if (sw.zone == kestrin::zone_ups && (p.latitude > 0.0) != sw.north) return false;
+    kestrin::GridPoint f{};
+    if (!project_in(p, sw.zone, f)) return false;
+    const double northing = kestrin::carry_northing(f.northing, f.north, sw.north);
+    return f.easting >= sw.easting - agreement && f.easting <= sw.easting + size + agreement &&
+           northing >= sw.northing - agreement && northing <= sw.northing + size + agreement;
 }
 
 class Fields {
@@ -295,7 +117,6 @@ public:
     }
     char point() const { return point_; }
     bool labelled() const { return labelled_; }
-    LineWriter& writer() { return w_; }
 
 private:
     LineWriter& w_;
@@ -320,6 +141,192 @@ void put_dms(LineWriter& w, double value, bool latitude, char point) {
     w.put('s');
     const bool negative = value < 0 && total != 0;
     w.put(latitude ? (negative ? 'S' : 'N') : (negative ? 'W' : 'E'));
+}
+
+// Step 1: the point of the line's first reference (the MGRS one when the
+// UTM northing is the dialogue's asterisks), which the others must agree
+// with.
+std::string_view resolve(const Options& options, const Reading& r, Resolved& point) {
+    RefKind first = r.first;
+    if (first == RefKind::utm && std::isnan(r.utm.northing) && r.has_mgrs) first = RefKind::mgrs;
+    switch (first) {
+    case RefKind::position: {
+        point.position = kestrin::LatLon{r.position.latitude, r.position.longitude};
+        if (options.dialogue) {
+            // The dialogue's zone comes from the longitude as it is: no
+            // wrapping. Its limits are the grid's to check.
+            kestrin::DialogueGrid ignored{};
+            const Error e = kestrin::dialogue_forward(point.position.latitude, point.position.longitude, ignored);
+            if (e != Error::none && e != Error::outside_utm)
+                return position_reason(e, point.position, options.dialogue);
+        } else if (const Error e = kestrin::normalize_position(point.position); e != Error::none) {
+            return position_reason(e, point.position, options.dialogue);
+        }
+        break;
+    }
+    case RefKind::utm: {
+        point.grid = kestrin::GridPoint{r.utm.zone, r.utm.north, r.utm.band, r.utm.easting, r.utm.northing};
+        kestrin::Geographic g{};
+        if (const Error e = kestrin::utmups_reverse(point.grid, g); e != Error::none)
+            return reverse_reason(e, point.grid);
+        point.position = g.position;
+        point.grid.northing = kestrin::written_northing(point.grid.north, point.grid.northing);
+        point.from_grid = true;
+        break;
+    }
+    case RefKind::mgrs: {
+        const kestrin::CellPoint where = options.corner ? kestrin::CellPoint::corner : kestrin::CellPoint::centre;
+        if (const Error e = kestrin::mgrs_reverse(r.mgrs, where, point.position); e != Error::none)
+            return e == Error::not_finite ? no_value_reason : mgrs_reason(e);
+        double size = 0.0;
+        kestrin::mgrs_cell(r.mgrs, point.grid, size);
+        if (where == kestrin::CellPoint::centre) {
+            point.grid.easting += size / 2.0;
+            point.grid.northing += size / 2.0;
+        }
+        point.from_grid = true;
+        break;
+    }
+    }
+    if ((r.has_utm && first != RefKind::utm && !agrees_with_utm(point.position, r.utm)) ||
+        (r.has_mgrs && first != RefKind::mgrs && !agrees_with_mgrs(point.position, r.mgrs))) {
+        return disagree_reason;
+    }
+    return {};
+}
+
+// Step 2, the dialogue's conventions: its own projection and texts.
+std::string_view place_dialogue(const Options& options, const kestrin::LatLon& p, Placed& placed) {
+    kestrin::DialogueGrid grid{};
+    if (const Error e = kestrin::dialogue_forward(p.latitude, p.longitude, grid); e != Error::none)
+        return position_reason(e, p, true);
+    placed.texts = kestrin::dialogue_texts(grid);
+    // Just south of the equator the northing rounds to 0 m: the equator,
+    // whose band is N, that of the square letters beside it; so written,
+    // the line reads back. (The dialogue itself keeps its M.)
+    constexpr std::size_t northing_at = 12;
+    if (grid.band == 'M' && std::string_view(placed.texts.utm_m.data() + northing_at, 7) == "0000000") {
+        grid.band = 'N';
+        placed.texts = kestrin::dialogue_texts(grid);
+    }
+    placed.scale = grid.scale;
+    if (options.convergence) kestrin::dialogue_convergence(p.latitude, p.longitude, placed.convergence);
+    return {};
+}
+
+// Step 2, the standard conventions: the standard or the forced zone. A
+// reference written in the zone it is printed in keeps its own
+// coordinates, exactly: projected back from its position it could land a
+// nanometre short of its cell's line, and name the cell below.
+std::string_view place_standard(const Options& options, const Resolved& point, const Wanted& wanted, Placed& placed) {
+    const kestrin::LatLon& p = point.position;
+    const int zone = options.forced_zone != 0 ? options.forced_zone : kestrin::zone_standard;
+    const kestrin::Extras extras =
+        options.scale || options.convergence ? kestrin::Extras::convergence_and_scale : kestrin::Extras::none;
+    kestrin::GridPoint& g = placed.projected.point;
+    const Error e = kestrin::utmups_forward(p.latitude, p.longitude, zone, placed.projected, extras);
+    if (e != Error::none && e != Error::easting && e != Error::northing) return forward_reason(e);
+    if (point.from_grid && point.grid.zone == g.zone && (g.zone != kestrin::zone_ups || point.grid.north == g.north)) {
+        // Its hemisphere too: the equator written from the south, at
+        // 10000000 m, stays there (its position has latitude +0).
+        if (g.north != point.grid.north) g.band = point.grid.north ? 'N' : 'M';
+        g.north = point.grid.north;
+        g.easting = point.grid.easting;
+        g.northing = point.grid.northing;
+    }
+    if (wanted.mgrs) {
+        if (const Error m = kestrin::mgrs_forward(g, p.latitude, options.mgrs_precision, placed.mgrs);
+            m != Error::none) {
+            return mgrs_reason(m);
+        }
+        if (g.zone != kestrin::zone_ups) g.band = placed.mgrs.band;  // the UTM band is the MGRS one
+    }
+    if (wanted.utm) {
+        if (e != Error::none) return forward_reason(e);
+        if (!(g.easting >= 0.0 && g.easting < metres_end && g.northing >= 0.0 && g.northing < metres_end))
+            return no_value_reason;
+    }
+    placed.scale = placed.projected.scale;
+    placed.convergence = placed.projected.convergence;
+    return {};
+}
+
+// Step 3: the fields, once, in the layout chosen.
+std::size_t write(const Options& options, const kestrin::LatLon& p, const Wanted& wanted, const Placed& placed,
+                  char* out) {
+    LineWriter w(out);
+    Fields fields(w, options.layout);
+    if (wanted.geographic) {
+        fields.next();
+        if (options.dms) {
+            put_dms(w, p.latitude, true, fields.point());
+            fields.next();
+            put_dms(w, p.longitude, false, fields.point());
+        } else {
+            w.put_fixed<geographic_decimals>(p.latitude, fields.point());
+            fields.next();
+            w.put_fixed<geographic_decimals>(p.longitude, fields.point());
+        }
+    }
+    if (!wanted.grid) return w.size();
+    if (options.dialogue) {
+        if (wanted.utm) {
+            fields.next();
+            const std::string_view text(placed.texts.utm_m.data(), placed.texts.utm_m.size());
+            if (options.layout == Layout::plain) {
+                w.put(text);
+            } else {
+                // Zone and band, easting, northing: three columns.
+                w.put(text.substr(0, 3));
+                fields.next();
+                w.put(text.substr(4, 7));
+                fields.next();
+                w.put(text.substr(12));
+            }
+        }
+        if (wanted.mgrs) {
+            fields.next();
+            w.put(std::string_view(placed.texts.mgrs_m.data(), placed.texts.mgrs_m.size()));
+        }
+    } else {
+        const kestrin::GridPoint& g = placed.projected.point;
+        if (wanted.utm) {
+            fields.next();
+            // UPS: the band letter stands for the zone.
+            if (g.zone != kestrin::zone_ups) w.put_unsigned(static_cast<std::uint64_t>(g.zone), 2);
+            w.put(g.band);
+            fields.next();
+            w.put_metres(g.easting);
+            fields.next();
+            w.put_metres(g.northing);
+        }
+        if (wanted.mgrs) {
+            fields.next();
+            w.advance(kestrin::write_mgrs(placed.mgrs, false, w.tail()));
+        }
+    }
+    if (options.scale) {
+        const double distortion = (placed.scale - 1.0) * mm_per_km;
+        fields.next();
+        if (fields.labelled()) w.put("k=");
+        w.put_fixed<scale_decimals>(placed.scale, fields.point());
+        fields.next();
+        if (fields.labelled()) w.put("distorsion=");
+        if (options.dialogue) {
+            // As the dialogue prints it: a whole number of mm per km.
+            const std::int32_t whole = kestrin::dialogue_distortion(placed.scale);
+            if (whole < 0) w.put('-');
+            w.put_unsigned(static_cast<std::uint64_t>(whole < 0 ? -static_cast<std::int64_t>(whole) : whole));
+        } else {
+            w.put_fixed<distortion_decimals>(distortion, fields.point());
+        }
+    }
+    if (options.convergence) {
+        fields.next();
+        if (fields.labelled()) w.put("convergence=");
+        w.put_fixed<convergence_decimals>(placed.convergence, fields.point());
+    }
+    return w.size();
 }
 
 }  // namespace
@@ -372,189 +379,34 @@ LineResult Converter::convert(std::string_view line, char* out) {
     }
     if (r.kind == LineKind::error) return fail(r.reason);
 
-    // The point the line stands for: its first reference (the MGRS one
-    // when the UTM northing is the dialogue's asterisks).
-    std::string_view error;
-    std::optional<Position> point;
-    RefKind first = r.first;
-    if (first == RefKind::utm && std::isnan(r.utm.northing) && r.has_mgrs) first = RefKind::mgrs;
-    switch (first) {
-    case RefKind::position: {
-        Position p = r.position;
-        error = check_position(p, options_.dialogue);
-        if (error.empty()) point = p;
-        break;
-    }
-    case RefKind::utm:
-        point = reverse_utm(r.utm, error);
-        break;
-    case RefKind::mgrs:
-        point = reverse_mgrs(r.mgrs, options_.corner, error);
-        break;
-    }
-    if (!point) return fail(error);
-    if ((r.has_utm && first != RefKind::utm && !agrees_with_utm(*point, r.utm)) ||
-        (r.has_mgrs && first != RefKind::mgrs && !agrees_with_mgrs(*point, r.mgrs))) {
-        return fail(reason::disagree);
-    }
-    const Position p = *point;
+    Resolved point;
+    if (const std::string_view why = resolve(options_, r, point); !why.empty()) return fail(why);
 
-    // What to print.
-    const bool is_position = first == RefKind::position;
-    bool geographic = options_.geographic;
-    bool utm = options_.utm;
-    bool mgrs = options_.mgrs;
+    // What to print: by default UTM and MGRS for a position, the position
+    // for a reference; everything in CSV.
+    Wanted wanted{options_.geographic, options_.utm, options_.mgrs, false};
     if (!options_.chosen) {
         const bool all = options_.layout != Layout::plain;
-        geographic = all || !is_position;
-        utm = all || is_position;
-        mgrs = all || is_position;
+        const bool is_position = !point.from_grid;
+        wanted = Wanted{all || !is_position, all || is_position, all || is_position, false};
     }
-    const bool grid_wanted = utm || mgrs || options_.scale || options_.convergence;
+    wanted.grid = wanted.utm || wanted.mgrs || options_.scale || options_.convergence;
 
-    LineWriter w(out);
-    Fields fields(w, options_.layout);
-    if (geographic) {
-        fields.next();
-        if (options_.dms) {
-            put_dms(w, p.latitude, true, fields.point());
-            fields.next();
-            put_dms(w, p.longitude, false, fields.point());
-        } else {
-            w.put_fixed<geographic_decimals>(p.latitude, fields.point());
-            fields.next();
-            w.put_fixed<geographic_decimals>(p.longitude, fields.point());
+    Placed placed;
+    if (wanted.grid) {
+        const std::string_view why = options_.dialogue ? place_dialogue(options_, point.position, placed)
+                                                       : place_standard(options_, point, wanted, placed);
+        if (!why.empty()) return fail(why);
+        const double distortion = (placed.scale - 1.0) * mm_per_km;
+        if (options_.scale &&
+            (!fits_fixed(placed.scale, scale_decimals) || !fits_fixed(distortion, distortion_decimals))) {
+            return fail(no_value_reason);
         }
-    }
-    if (grid_wanted) {
-        double scale = 0.0;
-        double convergence = 0.0;
-        if (options_.dialogue) {
-            // The dialogue converts its limits themselves, 84 degrees north included.
-            if (p.latitude > utm_north_limit || p.latitude < utm_south_limit)
-                return fail(p.latitude > 0 ? reason::north_cap : reason::south_cap);
-            const projection::UtmResult d = projection::dialogue_utm(p.longitude, p.latitude);
-            grid::References texts{};
-            grid::BUILD_REFERENCES(texts, d.zone, d.band, d.easting, d.northing);
-            if (utm) {
-                fields.next();
-                const std::string_view text = grid::view(texts.UTM_M);
-                if (options_.layout == Layout::plain) {
-                    w.put(text);
-                } else {
-                    // Zone and band, easting, northing: three columns.
-                    w.put(text.substr(0, 3));
-                    fields.next();
-                    w.put(text.substr(4, 7));
-                    fields.next();
-                    w.put(text.substr(12));
-                }
-            }
-            if (mgrs) {
-                fields.next();
-                w.put(grid::view(texts.MGRS_M));
-            }
-            scale = d.scale_factor;
-            // Redfearn's series of the dialogue gives no convergence: it comes
-            // from the transverse Mercator about the same central meridian.
-            if (options_.convergence) {
-                convergence = d.zone == projection::no_index
-                                  ? std::numeric_limits<double>::quiet_NaN()
-                                  : projection::tm_forward(p.longitude - grid::central_meridian(d.zone), p.latitude,
-                                                           projection::Extras::convergence_and_scale)
-                                        .convergence;
-            }
-        } else if (on_a_cap(p)) {
-            // A polar cap: UPS, whose band letter stands for the zone.
-            if (options_.forced_zone != 0) return fail(reason::forced_cap);
-            const UpsPoint u = ups_forward(p);
-            grid::Mgrs ref{};
-            if (mgrs) {
-                const grid::GridPoint g{grid::ups_zone, u.north, u.easting, u.northing};
-                if (const grid::MgrsError e = grid::mgrs_forward(g, p.latitude, options_.mgrs_precision, ref);
-                    e != grid::MgrsError::none) {
-                    return fail(grid::describe(e));
-                }
-            }
-            if (utm) {
-                if (!(u.easting >= 0.0 && u.easting < 99999999.0 && u.northing >= 0.0 && u.northing < 99999999.0))
-                    return fail(reason::no_value);
-                fields.next();
-                w.put(u.band);
-                fields.next();
-                w.put_metres(u.easting);
-                fields.next();
-                w.put_metres(u.northing);
-            }
-            if (mgrs) {
-                fields.next();
-                w.advance(grid::write_mgrs(ref, false, w.tail()));
-            }
-            scale = u.scale;
-            convergence = u.convergence;
-        } else {
-            const int zone =
-                options_.forced_zone != 0 ? options_.forced_zone : grid::standard_zone(p.latitude, p.longitude);
-            const auto f = project(p, zone, error,
-                                   options_.scale || options_.convergence ? projection::Extras::convergence_and_scale
-                                                                          : projection::Extras::none);
-            if (!f) return fail(error);
-            // The MGRS reference first: its band letter is the UTM one.
-            grid::Mgrs ref{};
-            if (mgrs) {
-                const grid::GridPoint g{zone, f->north, f->easting, f->northing};
-                if (const grid::MgrsError e = grid::mgrs_forward(g, p.latitude, options_.mgrs_precision, ref);
-                    e != grid::MgrsError::none) {
-                    return fail(grid::describe(e));
-                }
-            }
-            if (utm) {
-                if (f->easting < 0.0) return fail(reason::negative_easting);
-                if (!(f->easting < 99999999.0 && f->northing >= 0.0 && f->northing < 99999999.0))
-                    return fail(reason::no_value);
-                fields.next();
-                w.put_unsigned(static_cast<std::uint64_t>(zone), 2);
-                w.put(mgrs ? ref.band : p.latitude == 0.0 && !f->north ? 'M' : grid::utm_band(p.latitude));
-                fields.next();
-                w.put_metres(f->easting);
-                fields.next();
-                w.put_metres(f->northing);
-            }
-            if (mgrs) {
-                fields.next();
-                w.advance(grid::write_mgrs(ref, false, w.tail()));
-            }
-            scale = f->scale;
-            convergence = f->convergence;
-        }
-        if (options_.scale) {
-            const double distortion = (scale - 1.0) * mm_per_km;
-            if (!fits_fixed(scale, scale_decimals) || !fits_fixed(distortion, distortion_decimals))
-                return fail(reason::no_value);
-            fields.next();
-            if (fields.labelled()) w.put("k=");
-            w.put_fixed<scale_decimals>(scale, fields.point());
-            fields.next();
-            if (fields.labelled()) w.put("distorsion=");
-            if (options_.dialogue) {
-                // As the dialogue prints it: a whole number of mm per km.
-                const std::int32_t whole = grid::ROUND_NEAREST(distortion);
-                if (whole < 0) w.put('-');
-                w.put_unsigned(static_cast<std::uint64_t>(whole < 0 ? -static_cast<std::int64_t>(whole) : whole));
-            } else {
-                w.put_fixed<distortion_decimals>(distortion, fields.point());
-            }
-        }
-        if (options_.convergence) {
-            if (!fits_fixed(convergence, convergence_decimals)) return fail(reason::no_value);
-            fields.next();
-            if (fields.labelled()) w.put("convergence=");
-            w.put_fixed<convergence_decimals>(convergence, fields.point());
-        }
+        if (options_.convergence && !fits_fixed(placed.convergence, convergence_decimals)) return fail(no_value_reason);
     }
     result.kind = LineResult::Kind::converted;
-    result.length = w.size();
-    result.point = p;
+    result.length = write(options_, point.position, wanted, placed, out);
+    result.point = Position{point.position.latitude, point.position.longitude};
     return result;
 }
 

@@ -4,12 +4,13 @@
 //
 // A position gives, by default, its UTM reference and its MGRS reference
 // at 1 m; a grid reference gives its latitude and longitude. Options
-// choose other fields. Positions are converted in their standard zone
-// (Norway and Svalbard exceptions included) or the forced zone, by the
-// Krueger series of projection/transverse_mercator.hpp; on the polar caps
-// (84 degrees north and beyond, south of 80 south) in UPS (conv/ups.hpp),
-// where a forced zone is refused; with the dialogue's conventions, by the
-// dialogue's own projection and texts, and nothing beyond its limits.
+// choose other fields. Every conversion is the library's (kestrin/*.hpp):
+// positions in their standard zone (Norway and Svalbard exceptions
+// included) or the forced zone, UPS on the polar caps (84 degrees north
+// and beyond, south of 80 south), where a forced zone is refused; with the
+// dialogue's conventions, by the dialogue's own projection and texts, and
+// nothing beyond its limits. A reference written in the zone it is printed
+// in keeps its own coordinates.
 #pragma once
 
 #include "conv/options.hpp"
@@ -23,11 +24,6 @@ namespace conv {
 /// The longest output line a conversion writes (error lines included),
 /// without the line end.
 inline constexpr std::size_t max_output_line = 400;
-
-/// The southern and northern limits of UTM, degrees; the north one itself
-/// belongs to the polar cap (UPS), the south one to UTM.
-inline constexpr double utm_south_limit = -80.0;
-inline constexpr double utm_north_limit = 84.0;
 
 struct LineResult {
     enum class Kind { converted, passthrough, error };

@@ -2,8 +2,9 @@
 // fixed decimals without printf, so that a million lines cost little.
 #pragma once
 
-#include "grid/int_field.hpp"
+#include "kestrin/digits.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -22,9 +23,6 @@ inline std::uint64_t round_half_up(double value) {
 
 /// Writes into a caller's buffer that is known to be large enough.
 class LineWriter {
-    // "00" to "99", the table the grid's fields are written with.
-    static constexpr const char* digit_pairs = grid::field_detail::digit_pairs.data();
-
 public:
     explicit LineWriter(char* out) : begin_(out), at_(out) {}
 
@@ -37,50 +35,24 @@ public:
     }
 
     /// `value` in decimal, zero-padded to at least `min_digits` (at most
-    /// 20) digits. Straight into the line, from its last digit back, two at
-    /// a time: no copy.
+    /// 20) digits, straight into the line.
     void put_unsigned(std::uint64_t value, int min_digits = 1) {
-        int count = 1;
-        for (std::uint64_t rest = value; rest >= 10; rest /= 10) ++count;
-        if (count < min_digits) count = min_digits;
-        char* p = at_ + count;
-        at_ = p;
-        while (value >= 100) {
-            p -= 2;
-            p[0] = digit_pairs[std::size_t{2} * (value % 100)];
-            p[1] = digit_pairs[std::size_t{2} * (value % 100) + 1];
-            value /= 100;
-        }
-        if (value >= 10) {
-            p -= 2;
-            p[0] = digit_pairs[std::size_t{2} * value];
-            p[1] = digit_pairs[std::size_t{2} * value + 1];
+        const int count = std::max(kestrin::digit_count(value), min_digits);
+        at_ += count;
+        if (value <= UINT32_MAX) {
+            kestrin::write_digits(at_, static_cast<std::uint32_t>(value), count);
         } else {
-            *--p = static_cast<char>('0' + value);
+            kestrin::write_digits(at_, value, count);
         }
-        while (p != at_ - count) *--p = '0';
     }
 
     /// Metres rounded to the nearest (halves up), in 7 digits or 8: the
     /// easting and northing of a UTM reference. Requires 0 <= metres < 99999999.5.
     void put_metres(double metres) {
-        auto value = static_cast<std::uint32_t>(round_half_up(metres));
-        const bool eight = value >= 10000000;
-        char* p = at_ + (eight ? 8 : 7);
-        at_ = p;
-        for (int pair = 0; pair < 3; ++pair) {
-            p -= 2;
-            p[0] = digit_pairs[std::size_t{2} * (value % 100)];
-            p[1] = digit_pairs[std::size_t{2} * (value % 100) + 1];
-            value /= 100;
-        }
-        if (eight) {
-            p -= 2;
-            p[0] = digit_pairs[std::size_t{2} * value];
-            p[1] = digit_pairs[std::size_t{2} * value + 1];
-        } else {
-            *--p = static_cast<char>('0' + value);
-        }
+        const auto value = static_cast<std::uint32_t>(round_half_up(metres));
+        const int count = value >= 10000000 ? 8 : 7;
+        at_ += count;
+        kestrin::write_digits(at_, value, count);
     }
 
     /// Room for a writer that writes on its own (at most `n` bytes), and
@@ -113,15 +85,9 @@ public:
     /// counting them first.
     template <int N>
     void put_digits(std::uint64_t value) {
-        char* p = at_ + N;
-        at_ = p;
-        for (int left = N; left >= 2; left -= 2) {
-            p -= 2;
-            p[0] = digit_pairs[std::size_t{2} * (value % 100)];
-            p[1] = digit_pairs[std::size_t{2} * (value % 100) + 1];
-            value /= 100;
-        }
-        if constexpr (N % 2 == 1) *--p = static_cast<char>('0' + value);
+        static_assert(N >= 0 && N <= 9);  // below 10^9: 32 bits
+        at_ += N;
+        kestrin::write_digits(at_, static_cast<std::uint32_t>(value), N);
     }
 
 private:

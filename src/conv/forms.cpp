@@ -4,7 +4,7 @@
 
 #include "conv/chars.hpp"
 #include "conv/reasons.hpp"
-#include "grid/utm_zone.hpp"
+#include "kestrin/utmups.hpp"
 
 #include <cstdint>
 #include <limits>
@@ -189,7 +189,7 @@ PositionReadings match_position(const Tokens& tokens, std::size_t i) {
 
 std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmReference& utm, std::string_view& error) {
     if (i + 2 < tokens.count && ups_letter(tokens[i], utm)) {
-        utm.zone = grid::ups_zone;
+        utm.zone = kestrin::zone_ups;
         const auto easting = metres(tokens[i + 1], error);
         const auto northing = easting ? metres(tokens[i + 2], error) : std::nullopt;
         if (!northing) return std::nullopt;
@@ -201,7 +201,7 @@ std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmRef
     const auto zone = zone_number(tokens[i]);
     if (!zone || !utm_letter(tokens[i + 1], utm)) return std::nullopt;
     // A written zone 0 is no zone: UPS has none.
-    utm.zone = *zone == grid::ups_zone ? grid::invalid_zone : *zone;
+    utm.zone = *zone == kestrin::zone_ups ? -1 : *zone;  // no zone 0: the conversion refuses it
     const auto easting = metres(tokens[i + 2], error);
     if (!easting) return std::nullopt;
     utm.easting = *easting;
@@ -216,7 +216,7 @@ std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmRef
     return i + 4;
 }
 
-std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& tokens, std::size_t i, grid::Mgrs& mgrs,
+std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& tokens, std::size_t i, kestrin::Mgrs& mgrs,
                                       std::string_view& error) {
     const std::size_t n = tokens.count;
     if (i >= n) return std::nullopt;
@@ -244,9 +244,9 @@ std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& token
     for (char c : text) {
         if (c == ',' || c == ';') return std::nullopt;
     }
-    const grid::MgrsError e = grid::parse_mgrs(text, mgrs);
-    if (e != grid::MgrsError::none) {
-        error = grid::describe(e);
+    const kestrin::Error e = kestrin::parse_mgrs(text, mgrs);
+    if (e != kestrin::Error::none) {
+        error = mgrs_reason(e);
         return std::nullopt;
     }
     return j;

@@ -8,7 +8,7 @@
 
 #include "conv/read_line.hpp"
 #include "conv/tokens.hpp"
-#include "grid/mgrs.hpp"
+#include "kestrin/mgrs.hpp"
 
 #include <array>
 #include <cstddef>
@@ -39,8 +39,8 @@ std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmRef
 
 /// An MGRS reference at `i`: zone (none in UPS), band and square letters
 /// (one word or two), then up to two runs of digits; its text, cut from
-/// `line`, is read by grid::parse_mgrs.
-std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& tokens, std::size_t i, grid::Mgrs& mgrs,
+/// `line`, is read by kestrin::parse_mgrs.
+std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& tokens, std::size_t i, kestrin::Mgrs& mgrs,
                                       std::string_view& error);
 
 }  // namespace conv

@@ -72,7 +72,7 @@ void match_line(std::string_view line, const Tokens& tokens, const ReadContext& 
         };
         auto after_utm = [&](Reading u, std::size_t at) {
             finish(u, at);
-            grid::Mgrs m{};
+            kestrin::Mgrs m{};
             std::string_view e;
             if (const auto next = match_mgrs(line, tokens, at, m, e)) {
                 u.has_mgrs = true;
@@ -157,7 +157,7 @@ void read_general(std::string_view line, ReadContext& context, Reading& r) {
     // A line that is one MGRS reference and nothing else, as the grid reads
     // it, before the tokens: they would take 35dLR for 35 degrees.
     if (!line.empty() && (is_digit(line[0]) || is_blank(line[0]) || is_letter(line[0])) &&
-        grid::parse_mgrs(line, r.mgrs) == grid::MgrsError::none) {
+        kestrin::parse_mgrs(line, r.mgrs) == kestrin::Error::none) {
         r.kind = LineKind::references;
         r.has_mgrs = true;
         r.first = RefKind::mgrs;

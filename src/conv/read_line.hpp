@@ -43,7 +43,7 @@
 // in UTF-8 or Latin-1 and the UTF-8 primes aside), makes the line an error.
 #pragma once
 
-#include "grid/mgrs.hpp"
+#include "kestrin/mgrs.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -66,7 +66,7 @@ struct Position {
 
 /// A UTM or UPS reference as written: not checked against its zone's range.
 struct UtmReference {
-    int zone;         ///< 1..60; grid::ups_zone (0) for UPS; grid::invalid_zone for a written 0
+    int zone;         ///< 1..60; kestrin::zone_ups (0) for UPS; -1 for a written 0
     char band;        ///< 'C'..'X' (UTM), 'A', 'B', 'Y', 'Z' (UPS), or 0 when a hemisphere was written instead
     bool north;       ///< the hemisphere (of the band, when one is written)
     double easting;   ///< metres, false easting included (2000000 m in UPS)
@@ -115,7 +115,7 @@ struct Reading {
     bool has_mgrs = false;
     Position position{};
     UtmReference utm{};
-    grid::Mgrs mgrs{};
+    kestrin::Mgrs mgrs{};
 };
 
 /// Reads one line (without its line end; a CR before it is the caller's to

@@ -1,13 +1,15 @@
 #include "dialogue/calc_kestrin.hpp"
 
+#include "kestrin/utmups.hpp"
+
 #include <string_view>
 
 namespace dialogue {
 
 namespace {
 
-constexpr double northern_limit = 84.0;
-constexpr double southern_limit = -80.0;
+constexpr double northern_limit = kestrin::utm_north_limit;
+constexpr double southern_limit = kestrin::utm_south_limit;
 constexpr std::string_view too_far_north = " Trop au Nord ";
 constexpr std::string_view too_far_south = " Trop au Sud ";
 
@@ -22,7 +24,7 @@ projection::UtmResult CALC_KESTRIN(console::Console& console, double longitude, 
     if (latitude < southern_limit) {
         console.STOP_RUN(too_far_south);
     }
-    return projection::dialogue_utm(longitude, latitude);
+    return projection::dialogue_utm(latitude, longitude);
 }
 
 }  // namespace dialogue

@@ -7,7 +7,8 @@
 
 namespace dialogue {
 
-/// Converts the position (longitude first). A latitude above 84 degrees
+/// Converts the position (longitude first, in the dialogue's own order; the
+/// core takes the latitude first). A latitude above 84 degrees
 /// (positive infinity included) ends the run with " Trop au Nord ", one
 /// below -80 degrees with " Trop au Sud ", whatever the longitude; 84 and
 /// -80 themselves convert.

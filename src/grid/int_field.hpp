@@ -1,6 +1,8 @@
 // Integers written into fixed runs of a text: the fields of the reference
-// texts and of the dialogue's records.
+// texts and of the dialogue's records, their digits by kestrin/digits.hpp.
 #pragma once
+
+#include "kestrin/digits.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,16 +13,6 @@
 namespace grid {
 
 namespace field_detail {
-
-// "00" to "99", two digits per division.
-inline constexpr std::array<char, 200> digit_pairs = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
 
 inline constexpr std::array<std::uint32_t, 10> powers_of_ten = {1,      10,      100,      1000,      10000,
                                                                 100000, 1000000, 10000000, 100000000, 1000000000};
@@ -46,14 +38,7 @@ inline void PUT_INT_FIELD(std::span<char> target, int first, int width, int min_
             std::fill(begin, end, '*');
             return;
         }
-        auto magnitude = static_cast<std::uint32_t>(value);
-        char* out = end;
-        for (int left = width; left >= 2; left -= 2) {
-            out -= 2;
-            std::copy_n(digit_pairs.data() + std::size_t{2} * (magnitude % 100), 2, out);
-            magnitude /= 100;
-        }
-        if (out != begin) *begin = static_cast<char>('0' + magnitude);
+        kestrin::write_digits(end, static_cast<std::uint32_t>(value), width);
         return;
     }
     put_any_field(begin, width, min_digits, value);

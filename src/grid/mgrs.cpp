@@ -1,7 +1,10 @@
-#include "grid/mgrs.hpp"
+// Standard MGRS over the grid positions of utmups.cpp: the squares, their
+// letters, the cells and the text. Pure and allocation-free.
+#include "kestrin/mgrs.hpp"
 
-#include "grid/int_field.hpp"
 #include "grid/utm_zone.hpp"
+#include "grid/utmups.hpp"
+#include "kestrin/digits.hpp"
 
 #include <array>
 #include <cmath>
@@ -9,9 +12,12 @@
 #include <cstdint>
 #include <string_view>
 
-namespace grid {
+namespace kestrin {
 
 namespace {
+
+using grid::ups_zone;
+using grid::utm_zone_count;
 
 // ---- the grid -----------------------------------------------------------
 
@@ -19,7 +25,7 @@ constexpr double square_metres = 100000.0;
 /// Positions are cut to cells in whole metres, the finest cell: a 100 km
 /// square holds 10^5 of them, and every precision's cell a power of ten.
 constexpr std::int64_t square_whole_metres = 100000;
-constexpr std::array<std::int32_t, 6> powers_of_ten = {1, 10, 100, 1000, 10000, 100000};
+constexpr std::array<std::int64_t, 6> powers_of_ten = {1, 10, 100, 1000, 10000, 100000};
 constexpr std::array<double, 6> cell_metres = {100000.0, 10000.0, 1000.0, 100.0, 10.0, 1.0};
 
 /// UTM: squares by 100 km index. Columns 1..8 (easting 100..900 km); the
@@ -31,8 +37,7 @@ constexpr int utm_north_first_row = -90;
 constexpr int utm_north_end_row = 95;
 constexpr int utm_south_first_row = 10;
 constexpr int utm_south_end_row = 195;
-constexpr int utm_false_northing_rows = 100;
-constexpr double utm_false_northing = 10000000.0;
+constexpr int utm_south_false_northing_rows = 100;
 
 /// UPS: the same range of squares for easting and northing, centred on the
 /// pole at square 20 (2000 km): 13..26 north, 8..31 south.
@@ -44,7 +49,7 @@ constexpr int ups_south_end = 32;
 
 // ---- the letters --------------------------------------------------------
 
-constexpr std::string_view utm_bands = "CDEFGHJKLMNPQRSTUVWX";
+constexpr std::string_view utm_bands = grid::utm_band_letters;
 constexpr int equator_band = 10;  // N; the bands below it are southern
 /// Column letters in three sets of eight, repeating every three zones.
 constexpr std::array<std::string_view, 3> utm_columns = {"ABCDEFGH", "JKLMNPQR", "STUVWXYZ"};
@@ -152,6 +157,7 @@ constexpr std::array<BandRows, 20> band_rows = {{
 
 /// Whether the square of signed row `row` and column index 0..7 lies in
 /// band 0..19.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): band, column, row, as the table reads
 bool band_holds(int band, int column, int row) {
     const BandRows& rows = band_rows[static_cast<std::size_t>(band)];
     const int distance = column < 4 ? 3 - column : column - 4;
@@ -165,23 +171,11 @@ bool band_holds(int band, int column, int row) {
 /// column 0..7, or `none` when the band has no such square. A band spans
 /// fewer than 20 rows, so at most one row of the cycle falls in it.
 constexpr int none = -1000;
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): band, column, row, as the table reads
 int row_in_band(int band, int column, int periodic) {
     const int first = band_rows[static_cast<std::size_t>(band)].first - 1;  // every column's run starts here or later
     int row = first + ((periodic - first) % row_cycle + row_cycle) % row_cycle;
     return band_holds(band, column, row) ? row : none;
-}
-
-/// The band index 0..19 that standard MGRS gives a latitude: its whole
-/// degree, 8 degrees a band from 80S, everything south of that C and
-/// everything from 80N X.
-int band_of_latitude(double latitude) {
-    if (latitude < -80.0) return 0;
-    if (latitude >= 80.0) return 19;
-    // The whole degree first: adding 80 to the latitude could round it up
-    // to the next degree.
-    int whole = static_cast<int>(latitude);
-    if (whole > latitude) --whole;
-    return (whole + 80) / 8;
 }
 
 // ---- forward ------------------------------------------------------------
@@ -218,8 +212,8 @@ Cut cut(double metres, int end, bool on_end) {
 
 /// The metres within a square, 0..99999, in cells of `precision`; the
 /// divisors spelled out, so that each is a multiplication.
-std::int32_t in_cells(std::int64_t metres, int precision) {
-    const auto m = static_cast<std::int32_t>(metres);
+std::int64_t in_cells(std::int64_t metres, int precision) {
+    const std::int64_t m = metres;
     switch (precision) {
     case 0:
         return 0;
@@ -242,40 +236,40 @@ void put_digits(const Cut& east, const Cut& north, int precision, Mgrs& out) {
     out.north = in_cells(north.metres - north.square * square_whole_metres, precision);
 }
 
-MgrsError forward_utm(const GridPoint& point, double latitude, int precision, Mgrs& out) {
+Error forward_utm(const GridPoint& point, double latitude, int precision, Mgrs& out) {
     const Fit east_fit = fit(point.easting, utm_first_column, utm_end_column);
-    if (east_fit == Fit::outside) return MgrsError::range;
+    if (east_fit == Fit::outside) return Error::mgrs_range;
 
     bool north = point.north;
     double northing = point.northing;
     int end = north ? utm_north_end_row : utm_south_end_row;
     const Fit north_fit = fit(northing, north ? utm_north_first_row : utm_south_first_row, end);
-    if (north_fit == Fit::outside) return MgrsError::range;
+    if (north_fit == Fit::outside) return Error::mgrs_range;
     bool on_end = north_fit == Fit::on_end;
     // A northing in the other hemisphere's range is folded into it, in
     // double as it would have been written there; the equator itself, at
     // 10000 km from the south, stays in the south, as a metre below.
     if (north && point.northing < 0.0) {
         north = false;
-        northing += utm_false_northing;
-    } else if (!north && point.northing >= utm_false_northing) {
-        if (northing == utm_false_northing) {
+        northing += utm_south_false_northing;
+    } else if (!north && point.northing >= utm_south_false_northing) {
+        if (northing == utm_south_false_northing) {
             on_end = true;
-            end = utm_false_northing_rows;
+            end = utm_south_false_northing_rows;
         } else {
             north = true;
-            northing -= utm_false_northing;
-            end -= utm_false_northing_rows;
+            northing -= utm_south_false_northing;
+            end -= utm_south_false_northing_rows;
         }
     }
     const Cut x = cut(point.easting, utm_end_column, east_fit == Fit::on_end);
     const Cut y = cut(northing, end, on_end);
 
     const int band = std::fabs(latitude) < equator_tolerance ? (north ? equator_band : equator_band - 1)
-                                                             : band_of_latitude(latitude);
+                                                             : grid::band_index(latitude);
     const int column = static_cast<int>(x.square) - utm_first_column;
-    const int signed_row = static_cast<int>(y.square) - (north ? 0 : utm_false_northing_rows);
-    if (!band_holds(band, column, signed_row)) return MgrsError::latitude;
+    const int signed_row = static_cast<int>(y.square) - (north ? 0 : utm_south_false_northing_rows);
+    if (!band_holds(band, column, signed_row)) return Error::band;
 
     const bool even = point.zone % 2 == 0;
     out.zone = point.zone;
@@ -283,15 +277,15 @@ MgrsError forward_utm(const GridPoint& point, double latitude, int precision, Mg
     out.column = letter_at(utm_columns[static_cast<std::size_t>((point.zone - 1) % 3)], column);
     out.row = letter_at(utm_rows, (y.square + (even ? even_zone_row_shift : 0)) % row_cycle);
     put_digits(x, y, precision, out);
-    return MgrsError::none;
+    return Error::none;
 }
 
-MgrsError forward_ups(const GridPoint& point, int precision, Mgrs& out) {
+Error forward_ups(const GridPoint& point, int precision, Mgrs& out) {
     const int first = point.north ? ups_north_first : ups_south_first;
     const int end = point.north ? ups_north_end : ups_south_end;
     const Fit east_fit = fit(point.easting, first, end);
     const Fit north_fit = fit(point.northing, first, end);
-    if (east_fit == Fit::outside || north_fit == Fit::outside) return MgrsError::range;
+    if (east_fit == Fit::outside || north_fit == Fit::outside) return Error::mgrs_range;
 
     const Cut x = cut(point.easting, end, east_fit == Fit::on_end);
     const Cut y = cut(point.northing, end, north_fit == Fit::on_end);
@@ -302,7 +296,7 @@ MgrsError forward_ups(const GridPoint& point, int precision, Mgrs& out) {
     out.column = letter_at(band.columns, x.square - (east ? ups_pole : first));
     out.row = letter_at(point.north ? ups_north_rows : ups_south_rows, y.square - first);
     put_digits(x, y, precision, out);
-    return MgrsError::none;
+    return Error::none;
 }
 
 // ---- text ---------------------------------------------------------------
@@ -313,46 +307,37 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 bool is_letter(char c) { return upper(c) >= 'A' && upper(c) <= 'Z'; }
 
 /// The letters of a reference against their sets.
-MgrsError check_letters(const Mgrs& ref) {
+Error check_letters(const Mgrs& ref) {
     if (ref.zone == ups_zone) {
         const int band = ups_band_of(ref.band);
-        if (band < 0) return MgrsError::band;
-        if (index_in(ups_column_index[static_cast<std::size_t>(band)], ref.column) < 0) return MgrsError::column;
+        if (band < 0) return Error::mgrs_band;
+        if (index_in(ups_column_index[static_cast<std::size_t>(band)], ref.column) < 0) return Error::mgrs_column;
         const LetterIndex& rows =
             ups_bands[static_cast<std::size_t>(band)].north ? ups_north_row_index : ups_south_row_index;
-        return index_in(rows, ref.row) < 0 ? MgrsError::row : MgrsError::none;
+        return index_in(rows, ref.row) < 0 ? Error::mgrs_row : Error::none;
     }
-    if (ref.zone < 1 || ref.zone > utm_zone_count) return MgrsError::zone;
-    if (index_in(utm_band_index, ref.band) < 0) return MgrsError::band;
+    if (ref.zone < 1 || ref.zone > utm_zone_count) return Error::zone;
+    if (index_in(utm_band_index, ref.band) < 0) return Error::mgrs_band;
     if (index_in(utm_column_index[static_cast<std::size_t>((ref.zone - 1) % 3)], ref.column) < 0)
-        return MgrsError::column;
-    return index_in(utm_row_index, ref.row) < 0 ? MgrsError::row : MgrsError::none;
+        return Error::mgrs_column;
+    return index_in(utm_row_index, ref.row) < 0 ? Error::mgrs_row : Error::none;
 }
 
-/// Writes `value` (0 .. 10^digits - 1) in `digits` digits, leading zeros
-/// included, two at a time from the right.
-char* put_number(char* out, std::int32_t value, int digits) {
-    auto left = static_cast<std::uint32_t>(value);
-    char* at = out + digits;
-    for (int i = digits; i >= 2; i -= 2) {
-        at -= 2;
-        const std::size_t pair = 2 * static_cast<std::size_t>(left % 100);
-        at[0] = field_detail::digit_pairs[pair];
-        at[1] = field_detail::digit_pairs[pair + 1];
-        left /= 100;
-    }
-    if (at != out) *out = static_cast<char>('0' + left);
+/// Writes `value` (0 .. 10^digits - 1, digits at most 5) in `digits`
+/// digits, leading zeros included.
+char* put_number(char* out, std::int64_t value, int digits) {
+    kestrin::write_digits(out + digits, static_cast<std::uint32_t>(value), digits);
     return out + digits;
 }
 
 }  // namespace
 
-MgrsError mgrs_forward(const GridPoint& point, double latitude, int precision, Mgrs& out) {
-    if (precision < 0 || precision > mgrs_max_precision) return MgrsError::syntax;
-    if (!std::isfinite(point.easting) || !std::isfinite(point.northing)) return MgrsError::range;
-    if (std::isnan(latitude)) return MgrsError::latitude;
+Error mgrs_forward(const GridPoint& point, double latitude, int precision, Mgrs& out) {
+    if (precision < 0 || precision > mgrs_max_precision) return Error::precision;
+    if (!std::isfinite(point.easting) || !std::isfinite(point.northing) || std::isnan(latitude))
+        return Error::not_finite;
     if (point.zone == ups_zone) return forward_ups(point, precision, out);
-    if (point.zone < 1 || point.zone > utm_zone_count) return MgrsError::zone;
+    if (point.zone < 1 || point.zone > utm_zone_count) return Error::zone;
     return forward_utm(point, latitude, precision, out);
 }
 
@@ -372,7 +357,7 @@ std::size_t write_mgrs(const Mgrs& ref, bool spaced, char* out) {
     return static_cast<std::size_t>(at - out);
 }
 
-MgrsError parse_mgrs(std::string_view text, Mgrs& out) {
+Error parse_mgrs(std::string_view text, Mgrs& out) {
     std::size_t at = 0;
     std::size_t end = text.size();
     while (at < end && is_blank(text[at])) ++at;
@@ -386,16 +371,16 @@ MgrsError parse_mgrs(std::string_view text, Mgrs& out) {
     int zone = 0;
     const std::size_t zone_start = at;
     while (at < end && is_digit(text[at])) {
-        if (at - zone_start == 2) return MgrsError::syntax;
+        if (at - zone_start == 2) return Error::mgrs_syntax;
         zone = 10 * zone + (text[at++] - '0');
     }
     const bool utm = at != zone_start;
-    if (utm && (zone < 1 || zone > utm_zone_count)) return MgrsError::zone;
-    if (end - at < 3 || !is_letter(text[at])) return MgrsError::syntax;
+    if (utm && (zone < 1 || zone > utm_zone_count)) return Error::zone;
+    if (end - at < 3 || !is_letter(text[at])) return Error::mgrs_syntax;
     out.zone = utm ? zone : ups_zone;
     out.band = upper(text[at++]);
     skip_blanks();
-    if (end - at < 2 || !is_letter(text[at]) || !is_letter(text[at + 1])) return MgrsError::syntax;
+    if (end - at < 2 || !is_letter(text[at]) || !is_letter(text[at + 1])) return Error::mgrs_syntax;
     out.column = upper(text[at]);
     out.row = upper(text[at + 1]);
     at += 2;
@@ -412,13 +397,13 @@ MgrsError parse_mgrs(std::string_view text, Mgrs& out) {
         second_start = at;
         while (at < end && is_digit(text[at])) ++at;
         second_length = at - second_start;
-        if (second_length != first_length || first_length == 0) return MgrsError::syntax;
+        if (second_length != first_length || first_length == 0) return Error::mgrs_syntax;
     } else {
-        if (first_length % 2 != 0) return MgrsError::syntax;
+        if (first_length % 2 != 0) return Error::mgrs_syntax;
         second_length = first_length / 2;
         second_start = first_start + second_length;
     }
-    if (at != end || second_length > static_cast<std::size_t>(mgrs_max_precision)) return MgrsError::syntax;
+    if (at != end || second_length > static_cast<std::size_t>(mgrs_max_precision)) return Error::mgrs_syntax;
 
     out.precision = static_cast<int>(second_length);
     out.east = 0;
@@ -430,12 +415,12 @@ MgrsError parse_mgrs(std::string_view text, Mgrs& out) {
     return check_letters(out);
 }
 
-MgrsError mgrs_reverse(const Mgrs& ref, GridPoint& south_west, double& cell_size) {
-    if (ref.precision < 0 || ref.precision > mgrs_max_precision) return MgrsError::syntax;
-    const MgrsError letters = check_letters(ref);
-    if (letters != MgrsError::none) return letters;
-    const std::int32_t digits_end = powers_of_ten[static_cast<std::size_t>(ref.precision)];
-    if (ref.east < 0 || ref.east >= digits_end || ref.north < 0 || ref.north >= digits_end) return MgrsError::digits;
+Error mgrs_cell(const Mgrs& ref, GridPoint& south_west, double& cell_size) {
+    if (ref.precision < 0 || ref.precision > mgrs_max_precision) return Error::precision;
+    const Error letters = check_letters(ref);
+    if (letters != Error::none) return letters;
+    const std::int64_t digits_end = powers_of_ten[static_cast<std::size_t>(ref.precision)];
+    if (ref.east < 0 || ref.east >= digits_end || ref.north < 0 || ref.north >= digits_end) return Error::mgrs_digits;
 
     int column_square = 0;
     int row_square = 0;
@@ -453,45 +438,41 @@ MgrsError mgrs_reverse(const Mgrs& ref, GridPoint& south_west, double& cell_size
         const int periodic =
             (index_in(utm_row_index, ref.row) + (even ? row_cycle - even_zone_row_shift : 0)) % row_cycle;
         const int row = row_in_band(band, column, periodic);
-        if (row == none) return MgrsError::square;
+        if (row == none) return Error::mgrs_square;
         north = band >= equator_band;
         column_square = column + utm_first_column;
-        row_square = row + (north ? 0 : utm_false_northing_rows);
+        row_square = row + (north ? 0 : utm_south_false_northing_rows);
     }
     // Whole metres, exact in double.
     const double cell = cell_metres[static_cast<std::size_t>(ref.precision)];
     south_west.zone = ref.zone;
     south_west.north = north;
-    south_west.easting = column_square * square_metres + ref.east * cell;
-    south_west.northing = row_square * square_metres + ref.north * cell;
+    south_west.band = ref.band;
+    south_west.easting = column_square * square_metres + static_cast<double>(ref.east) * cell;
+    south_west.northing = row_square * square_metres + static_cast<double>(ref.north) * cell;
     cell_size = cell;
-    return MgrsError::none;
+    return Error::none;
 }
 
-std::string_view describe(MgrsError error) {
-    switch (error) {
-    case MgrsError::none:
-        return "";
-    case MgrsError::syntax:
-        return "reference MGRS illisible";
-    case MgrsError::zone:
-        return "zone hors de 1 a 60";
-    case MgrsError::band:
-        return "lettre de bande inconnue";
-    case MgrsError::column:
-        return "lettre de colonne hors de la zone";
-    case MgrsError::row:
-        return "lettre de ligne inconnue";
-    case MgrsError::square:
-        return "carre de 100 km inexistant dans la bande";
-    case MgrsError::digits:
-        return "chiffres hors du carre";
-    case MgrsError::range:
-        return "position hors de la grille MGRS";
-    case MgrsError::latitude:
-        return "latitude incoherente avec la position";
-    }
-    return "erreur inconnue";
+Error to_mgrs(double latitude, double longitude, int precision, Mgrs& out, int zone) {
+    if (precision < 0 || precision > mgrs_max_precision) return Error::precision;
+    Projected projected{};
+    if (const Error e = utmups_forward(latitude, longitude, zone, projected); e != Error::none) return e;
+    return mgrs_forward(projected.point, latitude, precision, out);
 }
 
-}  // namespace grid
+Error mgrs_reverse(const Mgrs& ref, CellPoint where, LatLon& out) {
+    GridPoint point{};
+    double size = 0.0;
+    if (const Error e = mgrs_cell(ref, point, size); e != Error::none) return e;
+    // Half a cell is a power of ten halved: exact, as is the sum.
+    const double half = where == CellPoint::centre ? size / 2.0 : 0.0;
+    point.easting += half;
+    point.northing += half;
+    const Geographic g = grid::grid_to_geographic(point, Extras::none);
+    if (!std::isfinite(g.position.latitude) || !std::isfinite(g.position.longitude)) return Error::not_finite;
+    out = g.position;
+    return Error::none;
+}
+
+}  // namespace kestrin

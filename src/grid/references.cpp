@@ -59,6 +59,7 @@ void copy_head(const Text<N>& source, Text<M>& target) {
 /// Writes the easting field at `first` and the northing field one blank
 /// after it: two fields of equal width that fill the text to its end.
 template <std::size_t N>
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): easting, then northing
 void put_pair(Text<N>& text, int first, std::int32_t easting, std::int32_t northing) {
     constexpr int length = static_cast<int>(N);
     const int width = (length - first) / 2;
@@ -76,6 +77,7 @@ std::int32_t scaled(std::int32_t metres, double factor) { return ROUND_NEAREST(s
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the dialogue's own order
 void BUILD_REFERENCES(References& texts, std::int32_t zone, std::int32_t band, double easting, double northing) {
     texts.UTM_KM.fill(blank);
     texts.UTM_HM.fill(blank);

@@ -15,6 +15,8 @@
 // exist gives asterisks in its fields and a blank for its letter.
 #pragma once
 
+#include "grid/utm_zone.hpp"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +25,7 @@
 namespace grid {
 
 /// Latitude band letters; position = band index (1..20).
-inline constexpr std::string_view VEK_CK = "CDEFGHJKLMNPQRSTUVWX";
+inline constexpr std::string_view VEK_CK = utm_band_letters;
 /// 100 km column letters (all 24) and row letters (the first 20); no I, no O.
 inline constexpr std::string_view VEK_CIJ = "ABCDEFGHJKLMNPQRSTUVWXYZ";
 

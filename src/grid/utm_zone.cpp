@@ -8,26 +8,17 @@ namespace grid {
 
 namespace {
 
-constexpr std::string_view band_letters = "CDEFGHJKLMNPQRSTUVWX";
-constexpr double south_limit = -80.0;  // UTM from here (included)
-constexpr double north_limit = 84.0;   // UPS from here (included)
-constexpr double band_height = 8.0;
+using kestrin::utm_north_limit;
+using kestrin::utm_south_limit;
 constexpr int band_v = 17;  // 56..64N
 constexpr int band_x = 19;  // 72..84N
 constexpr int zone_width = 6;
-
-// The band index 0..19 of a latitude in [-80, 84], from its whole degree;
-// 80..83 and 84 itself are X, the twelve-degree band.
-int band_index(double latitude) {
-    const double whole = std::floor(latitude);
-    return std::min(band_x, static_cast<int>((whole - south_limit) / band_height));
-}
 
 }  // namespace
 
 int standard_zone(double latitude, double longitude) {
     if (!std::isfinite(latitude) || !std::isfinite(longitude)) return invalid_zone;
-    if (!(latitude >= south_limit && latitude < north_limit)) return ups_zone;
+    if (!(latitude >= utm_south_limit && latitude < utm_north_limit)) return ups_zone;
     // remainder is exact, so only 180 itself needs folding: [-180, 180).
     // Most longitudes are there already, and need neither.
     const double wrapped = longitude >= -180.0 && longitude < 180.0 ? longitude : std::remainder(longitude, 360.0);
@@ -43,9 +34,9 @@ int standard_zone(double latitude, double longitude) {
     return zone;
 }
 
-char utm_band(double latitude) {
-    if (!(latitude >= south_limit && latitude <= north_limit)) return 0;
-    return band_letters[static_cast<std::size_t>(band_index(latitude))];
-}
-
 }  // namespace grid
+
+char kestrin::utm_band(double latitude) {
+    if (!(latitude >= utm_south_limit && latitude <= utm_north_limit)) return 0;
+    return grid::utm_band_letters[static_cast<std::size_t>(grid::band_index(latitude))];
+}

@@ -2,6 +2,10 @@
 // UTM, as standard UTM and MGRS assign them.
 #pragma once
 
+#include "kestrin/utmups.hpp"
+
+#include <string_view>
+
 namespace grid {
 
 /// The zone number of the polar caps (UPS).
@@ -23,10 +27,30 @@ inline constexpr int utm_zone_count = 60;
 /// - invalid_zone for a NaN or infinite latitude or longitude.
 int standard_zone(double latitude, double longitude);
 
-/// The UTM latitude band letter C..X, 8 degrees each from 80S, X running
-/// 72N..84N; a latitude on a boundary belongs to the band north of it, and
-/// 84N itself to X. 0 outside [-80, 84] and for a NaN.
-char utm_band(double latitude);
+/// kestrin::utm_band, the band letter of a latitude, is defined beside
+/// standard_zone.
+using kestrin::utm_band;
+
+/// The UTM latitude band letters, south to north, 8 degrees each from 80S
+/// (X 12 degrees); no I, no O.
+inline constexpr std::string_view utm_band_letters = "CDEFGHJKLMNPQRSTUVWX";
+/// The height of a band, degrees, and where X, the last, begins.
+inline constexpr double band_height = 8.0;
+inline constexpr double last_band_start = 72.0;
+
+/// The band index 0..19 (C..X, into utm_band_letters) of a latitude, as
+/// standard UTM and MGRS give it: from its whole degree, 8 degrees a band
+/// from 80S; everything south of 80S is C, everything from 72N X (84N and
+/// beyond included). A NaN gives 0: callers that can meet one check first.
+inline int band_index(double latitude) {
+    if (!(latitude >= kestrin::utm_south_limit)) return 0;
+    if (latitude >= last_band_start) return static_cast<int>(utm_band_letters.size()) - 1;
+    // The whole degree first: adding 80 to the latitude could round it up
+    // to the next degree.
+    int whole = static_cast<int>(latitude);
+    if (whole > latitude) --whole;
+    return (whole - static_cast<int>(kestrin::utm_south_limit)) / static_cast<int>(band_height);
+}
 
 /// The central meridian of UTM zone 1..60, in degrees: 6 * zone - 183.
 constexpr double central_meridian(int zone) { return 6.0 * zone - 183.0; }

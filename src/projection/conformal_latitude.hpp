@@ -1,4 +1,4 @@
-// The WGS 84 ellipsoid and its conformal latitude, shared by the transverse
+// The conformal latitude of the WGS 84 ellipsoid (projection/wgs84.hpp), shared by the transverse
 // Mercator and the polar stereographic projections. Internal to the
 // projection code: the functions are inline because each projection calls
 // them once per point, on its fast path.
@@ -16,16 +16,9 @@
 #include <cstddef>
 
 #include "projection/trigonometric_series.hpp"
+#include "projection/wgs84.hpp"
 
 namespace projection::ellipsoid {
-
-inline constexpr double semi_major_axis = 6378137.0;  // a, metres
-inline constexpr double flattening = 1.0 / 298.257223563;
-inline constexpr double eccentricity_squared = flattening * (2.0 - flattening);
-inline constexpr double third_flattening = flattening / (2.0 - flattening);  // n
-
-inline constexpr double radians_per_degree = 0.017453292519943295;
-inline constexpr double degrees_per_radian = 57.295779513082323;
 
 /// The value at n of the polynomial n * (c[0] + c[1] n + c[2] n^2 + ...).
 template <std::size_t size>

@@ -24,6 +24,7 @@ constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 // Sine and cosine of the finite `degrees`, exact at every multiple of 90:
 // the angle is brought into [-45, 45] (give or take a rounding at the
 // boundary) by exact steps, then its quarter turns turn the pair.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): sine, then cosine
 void sin_cos_degrees(double degrees, double& sine, double& cosine) {
     // Exact remainders: the one by 360 only when needed; then the nearest
     // multiple of 90 (by the usual 1.5 * 2^52 trick, rounding to nearest),

@@ -29,10 +29,12 @@
 // exactly, whatever its multiple of 360).
 #pragma once
 
+#include "kestrin/utmups.hpp"
+
 namespace projection {
 
-/// Scale of UPS at the pole.
-inline constexpr double ups_central_scale = 0.994;
+/// Scale of UPS at the pole (the API's constant).
+using kestrin::ups_central_scale;
 
 /// A projected position on a polar grid.
 struct PsPoint {

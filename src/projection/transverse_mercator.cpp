@@ -76,7 +76,7 @@ DoubleAngle double_angle(double sin_2xi, double cos_2xi, double sinh_2eta, doubl
 
 }  // namespace
 
-TmPoint tm_forward(double longitude_offset, double latitude, Extras extras) {
+TmPoint tm_forward(double latitude, double longitude_offset, Extras extras) {
     if (!(std::fabs(latitude) <= 90.0) || !std::isfinite(longitude_offset)) {
         return TmPoint{not_a_number, not_a_number, not_a_number, not_a_number};
     }

@@ -5,7 +5,7 @@
 // neighbouring zone included).
 //
 // Units: degrees at the interface, radians only inside; metres out.
-// Argument order: the longitude offset first, then the latitude.
+// Argument order: the latitude first, then the longitude offset.
 // Coordinates are relative to the central meridian and the equator: no
 // false easting, no false northing; the caller adds them.
 //
@@ -37,10 +37,12 @@
 // reverse), the latitude's only those of y and the convergence.
 #pragma once
 
+#include "kestrin/utmups.hpp"
+
 namespace projection {
 
-/// Scale of the UTM grid on its central meridian.
-inline constexpr double utm_central_scale = 0.9996;
+/// Scale of the UTM grid on its central meridian (the API's constant).
+using kestrin::utm_central_scale;
 
 /// A projected position on the transverse Mercator grid, scaled by
 /// utm_central_scale.
@@ -51,9 +53,10 @@ struct TmPoint {
     double scale;        ///< point scale k, utm_central_scale on the central meridian
 };
 
-/// What a call computes beside the position: the convergence and the scale
-/// take about a quarter of its time; without them they are NaN.
-enum class Extras : bool { none, convergence_and_scale };
+/// What a call computes beside the position (the API's choice: the
+/// convergence and the scale take about a quarter of its time; without
+/// them they are NaN).
+using kestrin::Extras;
 
 /// Forward projection of the position at `latitude` degrees and
 /// `longitude_offset` = longitude - central meridian degrees.
@@ -62,7 +65,7 @@ enum class Extras : bool { none, convergence_and_scale };
 /// the convergence is the offset and the scale utm_central_scale. A latitude
 /// that is not a number or lies beyond 90 degrees, or an offset that is not
 /// finite, gives NaN in every field.
-TmPoint tm_forward(double longitude_offset, double latitude, Extras extras = Extras::convergence_and_scale);
+TmPoint tm_forward(double latitude, double longitude_offset, Extras extras = Extras::convergence_and_scale);
 
 /// A geographic position with the convergence and the point scale there.
 struct TmPosition {

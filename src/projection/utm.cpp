@@ -4,6 +4,9 @@
 // that changes the last bits and, through rounding, printed digits.
 #include "projection/utm.hpp"
 
+#include "kestrin/utmups.hpp"
+#include "projection/wgs84.hpp"
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -12,14 +15,14 @@ namespace projection {
 
 namespace {
 
-// WGS 84 and the UTM system.
-constexpr double semi_major_axis = 6378137.0;                         // a, metres
-constexpr double eccentricity_squared = 0.006694379990141316;         // e^2
-constexpr double second_eccentricity_squared = 0.006739496742276435;  // e'^2
-constexpr double central_scale = 0.9996;                              // k0
-constexpr double false_easting = 500000.0;                            // metres
-
-constexpr double radians_per_degree = 0.017453292519943295;
+// WGS 84 (the dialogue's own e^2 and e'^2, whose last bits its digits
+// depend on) and the UTM system.
+using ellipsoid::radians_per_degree;
+using ellipsoid::semi_major_axis;
+constexpr double eccentricity_squared = ellipsoid::dialogue_eccentricity_squared;
+constexpr double second_eccentricity_squared = ellipsoid::dialogue_second_eccentricity_squared;
+constexpr double central_scale = kestrin::utm_central_scale;  // k0
+constexpr double false_easting = kestrin::utm_false_easting;  // metres
 
 constexpr double zone_width = 6.0;           // degrees
 constexpr double half_zone_width = 3.0;      // degrees
@@ -73,7 +76,8 @@ std::optional<std::int32_t> band_of(double latitude) {
     return *bands_north_of_0 + band_offset;
 }
 
-Projected redfearn_forward(double longitude, double latitude, std::int32_t zone) {
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): latitude, then longitude
+Projected redfearn_forward(double latitude, double longitude, std::int32_t zone) {
     const double central_meridian =
         static_cast<double>(std::int64_t{zone} - zone_west_of_0) * zone_width - half_zone_width;
     const double phi = latitude * radians_per_degree;
@@ -127,14 +131,14 @@ Projected redfearn_forward(double longitude, double latitude, std::int32_t zone)
     return result;
 }
 
-UtmResult dialogue_utm(double longitude, double latitude) {
+UtmResult dialogue_utm(double latitude, double longitude) {
     const std::optional<std::int32_t> zone = zone_of(longitude);
     const std::optional<std::int32_t> band = band_of(latitude);
     UtmResult result{not_a_number, not_a_number, not_a_number, zone.value_or(no_index), band.value_or(no_index)};
     if (!zone || !band) {
         return result;
     }
-    const Projected projected = redfearn_forward(longitude, latitude, *zone);
+    const Projected projected = redfearn_forward(latitude, longitude, *zone);
     result.easting = projected.easting;
     result.northing = projected.northing;
     result.scale_factor = projected.scale_factor;

@@ -3,7 +3,7 @@
 // northing, the seventh for the easting and the sixth for the point scale.
 //
 // Units: degrees at the interface, radians only inside; metres out.
-// Argument order: longitude first, then latitude.
+// Argument order: latitude first, then longitude.
 //
 // Zones are 6 degrees wide and numbered from the longitude alone (no
 // Norway or Svalbard exceptions): zone = floor(longitude / 6) + 31, so
@@ -69,12 +69,12 @@ std::optional<std::int32_t> band_of(double latitude);
 /// degrees), whatever zone the longitude lies in. Pure: no range is checked,
 /// nothing is written. A latitude that is not a number, or a longitude that
 /// is not finite, gives NaN results.
-Projected redfearn_forward(double longitude, double latitude, std::int32_t zone);
+Projected redfearn_forward(double latitude, double longitude, std::int32_t zone);
 
 /// The whole conversion of the dialogue's conventions, without its range
 /// check: zone from the longitude alone, band from the latitude, then
 /// redfearn_forward. A missing zone or band gives no_index and NaN results.
-UtmResult dialogue_utm(double longitude, double latitude);
+UtmResult dialogue_utm(double latitude, double longitude);
 
 /// Length in metres of the WGS 84 meridian arc from the equator to the
 /// latitude `phi` in radians, unscaled; odd in phi. CALC_S1(pi/4) is

@@ -1,0 +1,105 @@
+// Military Grid Reference System references on WGS 84, both ways, and
+// their text.
+//
+//   32TLR3420077664   32T LR 34200 77664   (UTM zone 32, band T, square LR)
+//   ZAH0000000000     Z AH 00000 00000     (the north pole, UPS)
+//
+// Source: DMA TM 8358.1 (the 100 km squares, their letters in UTM and on
+// the caps) and NGA.SIG.0012. A reference names the cell that holds the
+// point: coordinates are truncated to the cell, never rounded. The letters
+// are those of standard MGRS for WGS 84 (the AA lettering: column sets by
+// zone, the 2000 km row cycle, even zones shifted by five rows; on the
+// caps, bands A, B south and Y, Z north with their own column and row sets).
+//
+// Accuracy: that of utmups.hpp; a reference is exact where the grid
+// position is (a position a nanometre below a cell line is in the cell
+// below it, as GeographicLib's MGRS puts it).
+#pragma once
+
+#include "kestrin/error.hpp"
+#include "kestrin/export.hpp"
+#include "kestrin/utmups.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace kestrin {
+
+/// An MGRS reference. Letters upper case.
+struct Mgrs {
+    int zone;            ///< 1..60 for UTM, zone_ups (0) for UPS
+    char band;           ///< C..X in UTM; A, B, Y, Z in UPS
+    char column;         ///< 100 km column letter
+    char row;            ///< 100 km row letter
+    int precision;       ///< digits per coordinate, 0 (the 100 km square) .. mgrs_max_precision
+    std::int64_t east;   ///< the cell in the square, units of 10^(5 - precision) m, 0 .. 10^precision - 1
+    std::int64_t north;  ///< likewise
+};
+
+/// The finest precision: 5 digits per coordinate, 1 m.
+inline constexpr int mgrs_max_precision = 5;
+/// The longest text write_mgrs writes ("32T LR 34200 77664").
+inline constexpr std::size_t mgrs_max_length = 18;
+
+/// Forward from a grid position: the cell of `precision` digits holding
+/// `point`, its coordinates kept exactly as they are (a reference given in
+/// the zone that is written keeps them): truncated to the cell, so a
+/// coordinate on a cell line is in the cell north or east of it.
+/// - `latitude` (degrees) decides the UTM band, from its whole degree (84
+///   and above give X, below -80 C); within 2^-46 degree of the equator the
+///   hemisphere decides instead. `point.band` is not read. UPS uses the
+///   latitude only for its being a number.
+/// - Ranges: UTM easting [100 km, 900 km), northing [0, 9500 km) north and
+///   [1000 km, 10000 km] south (a northing in the other hemisphere's range
+///   is carried into it; the upper end of a range, and a southern 10000 km,
+///   belong to the cell below); UPS [2000 km -+ 700 km) north, -+ 1200 km
+///   south, easting and northing alike. Error::mgrs_range beyond.
+/// - Error::precision outside 0..mgrs_max_precision, Error::not_finite for
+///   a NaN or infinite coordinate or a NaN latitude, Error::zone outside
+///   0..60, Error::band for a latitude whose band has no 100 km square at
+///   that northing (the latitude is not the point's).
+/// On an error `out` is unspecified.
+KESTRIN_API Error mgrs_forward(const GridPoint& point, double latitude, int precision, Mgrs& out);
+
+/// Forward from a position, in the zone chosen by `zone` (utmups_forward's):
+/// mgrs_forward of its grid position, with its errors and utmups_forward's.
+KESTRIN_API Error to_mgrs(double latitude, double longitude, int precision, Mgrs& out, int zone = zone_standard);
+
+/// Writes `ref` into `out` (room for mgrs_max_length bytes, no NUL):
+/// "32TLR3420077664", or with `spaced` "32T LR 34200 77664"; the zone in two
+/// digits, none for UPS. Returns the number of bytes. `ref` must be valid,
+/// as mgrs_forward and parse_mgrs give it.
+KESTRIN_API std::size_t write_mgrs(const Mgrs& ref, bool spaced, char* out);
+
+/// Parses a reference: an optional zone of 1 or 2 digits (absent for UPS),
+/// the band letter, the two square letters, then 0 to mgrs_max_precision
+/// digits of easting and as many of northing. Letters in either case.
+/// Blanks (space, tab) may stand before and after the whole, after the
+/// band, after the square letters and between the two runs of digits. The
+/// letters are checked against their sets; the square against the band by
+/// mgrs_cell. Errors: Error::mgrs_syntax for the form, Error::zone,
+/// mgrs_band, mgrs_column, mgrs_row for the letters and zone.
+KESTRIN_API Error parse_mgrs(std::string_view text, Mgrs& out);
+
+/// The cell of a reference on the grid: its south-west corner and its side
+/// in metres, 10^(5 - precision), whole metres, exact; the centre is
+/// corner + size / 2, exact too. UTM references come back in the
+/// hemisphere of their band, with its false northing; the band is the
+/// reference's. As standard MGRS, a 100 km square of a band is accepted in
+/// every zone and column, the zones the Svalbard exception leaves out (32X,
+/// 34X, 36X) included. Errors: those of parse_mgrs for the letters,
+/// Error::precision, Error::mgrs_digits for digits outside
+/// 0 .. 10^precision - 1, Error::mgrs_square for a row the band cannot hold.
+KESTRIN_API Error mgrs_cell(const Mgrs& ref, GridPoint& south_west, double& size);
+
+/// Which point of a cell a reference stands for.
+enum class CellPoint : bool { corner, centre };
+
+/// Reverse: the position of the cell's south-west corner or centre, by
+/// the projection of utmups.hpp (no domain checked beyond the cell's: a
+/// centre may lie a little outside its band); longitude in [-180, 180)
+/// (UPS [-180, 180]). mgrs_cell's errors.
+KESTRIN_API Error mgrs_reverse(const Mgrs& ref, CellPoint where, LatLon& out);
+
+}  // namespace kestrin
