@@ -3,7 +3,7 @@
 //
 // The first byte chooses the options (layout, what is printed, degrees,
 // minutes and seconds, the dialogue's conventions, the cell corner), the
-// second the MGRS precision, a forced zone and the most bytes one read
+// second the MGRS precision, a forced zone (UPS, and a hemisphere, too) and the most bytes one read
 // delivers (1 to 48, or all at once). The other bytes are standard input.
 // Files read as tables are table_fuzz's. The promises:
 //   - the run ends with status 0 or 1, and writes exactly one line for every
@@ -104,7 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.convergence = (more & 2) != 0 && !o.dialogue;
     if (!o.dialogue) {
         o.mgrs_precision = (more >> 2) % 6;
-        if ((more & 0x80) != 0) o.forced_zone = 1 + (more >> 2) % 60;
+        if ((more & 0x80) != 0) {
+            // 0 forces UPS; the input's length picks the hemisphere named, or none.
+            o.forced_zone = (more >> 2) % 61;
+            o.forced_ups = o.forced_zone == 0;
+            o.forced_hemisphere = static_cast<conv::Hemisphere>(size % 3);
+        }
     }
     // Most reads of a pipe or a terminal are short; a regular file comes
     // whole, as far as the read buffer goes: a quarter of the runs read

@@ -332,8 +332,7 @@ TEST(ConvProgram, PolarCapsBothWays) {
         }
     }
 
-    EXPECT_EQ(conv({"-z", "32"}, "85 10\n").out,
-              "ERREUR : calotte polaire (UPS) : pas de fuseau UTM impose (--fuseau)\n");
+    EXPECT_EQ(conv({"-z", "32"}, "85 10\n").out, "ERREUR : calotte polaire (UPS) : pas de zone UTM imposee (--zone)\n");
     EXPECT_EQ(conv({"--dialogue"}, "85 10\n").out,
               "ERREUR : au nord de 84 degres Nord : calotte polaire, hors des limites du dialogue (--dialogue)\n");
 }
@@ -444,7 +443,7 @@ TEST(ConvProgram, HelpVersionAndUsageErrors) {
         std::vector<std::string> args;
         std::string err;
     };
-    const std::string zone = "zone : un entier de 1 a 60";
+    const std::string zone = "zone : un entier de 0 (UPS) a 60, suivi ou non de n ou s";
     const std::vector<Case> cases = {
         {{"--couleur"}, "kestrin-conv: option inconnue : --couleur\n"},
         {{"-x"}, "kestrin-conv: option inconnue : -x\n"},
@@ -455,7 +454,7 @@ TEST(ConvProgram, HelpVersionAndUsageErrors) {
         {{"-z", "1.5"}, "kestrin-conv: " + zone + " : 1.5\n"},  // once "hors de 1 a 60", as if 1.5 were a zone
         {{"--zone=31x"}, "kestrin-conv: " + zone + " : 31x\n"},
         {{"-mz-1"}, "kestrin-conv: " + zone + " : -1\n"},
-        {{"-z", "1", "--dialogue"},
+        {{"-z", "0", "--dialogue"},
          "kestrin-conv: --dialogue prend la zone de la longitude seule (pas de --zone) : --zone\n"},
         {{"--dialogue", "-p4"}, "kestrin-conv: --dialogue ecrit le MGRS au metre (pas de --precision) : --precision\n"},
         {{"--csv=1"}, "kestrin-conv: cette option ne prend pas de valeur : --csv=1\n"},
@@ -475,6 +474,53 @@ TEST(ConvProgram, HelpVersionAndUsageErrors) {
     EXPECT_EQ(conv({"--precision", "2", "--mgrs"}, "45.8326 6.8652\n").out, "32TLR3477\n");
     EXPECT_EQ(conv({"-um", "--fuseau=31"}, "45.8326 6.8652\n").out, "31T 0800186 5082717 31THL0018682716\n");
     EXPECT_EQ(conv({"-umz31"}, "45.8326 6.8652\n").out, "31T 0800186 5082717 31THL0018682716\n");
+}
+
+// GeoConvert's -z 0 (UPS) and -z 31n, -z 31s, once refused as "hors de 1 a
+// 60". GeoConvert gives s 2193262 3096043 for -80 10 -z 0; 31n 800186
+// 5082717 for Mont Blanc -z 31n; 31s 500000 10000000 for 0 3 -z 31s. Mont
+// Blanc -z 31s it writes 31s 800186 15082717, beyond the southern range,
+// which nothing reads back: an error line here.
+TEST(ConvProgram, ForcedUpsAndHemisphere) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string in;
+        std::string out;
+        int status;
+    };
+    EXPECT_EQ(conv({"-u", "--zone=0s"}, "-80 10\n").out, "B 2193262 3096043\n");
+    const std::vector<Case> cases = {
+        {{"-u", "-z", "0"}, "-80 10\n85 10\n", "B 2193262 3096043\nZ 2096454 1452981\n", 0},
+        {{"-u", "-z", "0s"}, "-80 10\n", "B 2193262 3096043\n", 0},
+        {{"-u", "-z", "31n"}, "45.8326 6.8652\n", "31T 0800186 5082717\n", 0},
+        {{"-u", "-z", "31S"}, "0 3\n", "31M 0500000 10000000\n", 0},
+        {{"-u", "-z", "31sud"},
+         "45.8326 6.8652\n",
+         "ERREUR : le point n'est pas dans l'hemisphere de la zone imposee\n",
+         1},
+        {{"-u", "-z", "0n"}, "-85 10\n", "ERREUR : le point n'est pas dans l'hemisphere de la zone imposee\n", 1},
+        // Off the cap the numbers do not read back: GeoConvert refuses them
+        // too ("out of legal range for UPS").
+        {{"-u", "-z", "0"},
+         "80 0\n0 180\n",
+         "ERREUR : hors du domaine UPS de la calotte (--zone 0)\nERREUR : hors du domaine UPS de la calotte (--zone "
+         "0)\n",
+         1},
+        // UPS has one grid per cap: once, a northern point under -z 0s came
+        // out with a southern UTM false northing and band M.
+        {{"-u", "-z", "0s"}, "45 7\n", "ERREUR : le point n'est pas dans l'hemisphere de la zone imposee\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back() + " " + c.in);
+        const ProgramRun run = conv(c.args, c.in);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.exit_status, c.status);
+        if (c.status == 0) {
+            // And it reads back, to the metre.
+            const ProgramRun back = conv({"-u", "-z", c.args.back()}, conv({"-g"}, run.out).out);
+            EXPECT_EQ(back.out, c.out);
+        }
+    }
 }
 
 // The dialogue's series has no convergence: --dialogue gives the one of its

@@ -220,7 +220,9 @@ std::string_view place_dialogue(const Options& options, const kestrin::LatLon& p
 // nanometre short of its cell's line, and name the cell below.
 std::string_view place_standard(const Options& options, const Resolved& point, const Wanted& wanted, Placed& placed) {
     const kestrin::LatLon& p = point.position;
-    const int zone = options.forced_zone != 0 ? options.forced_zone : kestrin::zone_standard;
+    const int zone = options.forced_ups         ? kestrin::zone_ups
+                     : options.forced_zone != 0 ? options.forced_zone
+                                                : kestrin::zone_standard;
     const kestrin::Extras extras =
         options.scale || options.convergence ? kestrin::Extras::convergence_and_scale : kestrin::Extras::none;
     kestrin::GridPoint& g = placed.projected.point;
@@ -233,6 +235,26 @@ std::string_view place_standard(const Options& options, const Resolved& point, c
         g.north = point.grid.north;
         g.easting = point.grid.easting;
         g.northing = point.grid.northing;
+    }
+    // A zone forced with its hemisphere (-z 31s) writes that hemisphere's
+    // northings: the equator's carries over (10000000 m south is 0 m
+    // north); any other point of the other hemisphere would be written
+    // beyond its range (below 0, above 10000000 m), as no reader takes it.
+    if (const bool north = options.forced_hemisphere == Hemisphere::north;
+        options.forced_hemisphere != Hemisphere::either && g.north != north) {
+        // UPS has a grid for each cap: nothing carries over.
+        if (g.zone == kestrin::zone_ups) return wrong_hemisphere_reason;
+        const double carried = kestrin::carry_northing(g.northing, g.north, north);
+        if (north ? !(carried >= 0.0) : !(carried <= kestrin::utm_south_false_northing)) return wrong_hemisphere_reason;
+        g.band = north ? 'N' : 'M';
+        g.north = north;
+        g.northing = carried;
+    }
+    // UPS forced (-z 0) off its cap gives numbers that no reader takes back
+    // (GeoConvert refuses them too): the cap's domain and its margin only.
+    if (kestrin::Geographic back{};
+        options.forced_ups && e == Error::none && kestrin::utmups_reverse(g, back) != Error::none) {
+        return forced_ups_reason;
     }
     if (wanted.mgrs) {
         if (const Error m = kestrin::mgrs_forward(g, p.latitude, options.mgrs_precision, placed.mgrs);

@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view unknown_option = "option inconnue";
 constexpr std::string_view missing_value = "valeur manquante apres l'option";
 constexpr std::string_view bad_precision = "precision MGRS hors de 0 a 5";
-constexpr std::string_view bad_zone = "zone : un entier de 1 a 60";
+constexpr std::string_view bad_zone = "zone : un entier de 0 (UPS) a 60, suivi ou non de n ou s";
 constexpr std::string_view unwanted_value = "cette option ne prend pas de valeur";
 constexpr std::string_view bad_delimiter = "separateur : ';', ',' ou tab";
 constexpr std::string_view bad_columns =
@@ -43,12 +43,14 @@ struct ZoneChoice {
 std::optional<ZoneChoice> zone_choice(std::string_view text) {
     std::size_t digits = 0;
     while (digits < text.size() && digits < 3 && text[digits] >= '0' && text[digits] <= '9') ++digits;
-    const auto zone = small_number(text.substr(0, digits), 1, 60);
+    const auto zone = small_number(text.substr(0, digits), 0, 60);
     if (!zone) return std::nullopt;
     std::string_view rest = text.substr(digits);
     std::string lower(rest);
     for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     if (lower.empty()) return ZoneChoice{*zone, Hemisphere::either};
+    if (lower == "n" || lower == "nord" || lower == "north") return ZoneChoice{*zone, Hemisphere::north};
+    if (lower == "s" || lower == "sud" || lower == "south") return ZoneChoice{*zone, Hemisphere::south};
     return std::nullopt;
 }
 
@@ -265,7 +267,9 @@ std::string_view help_text() {
            "  -p, --precision=N    chiffres MGRS par coordonnee, 0 (100 km) a 5 (1 m) ; 5\n"
            "  -z, --zone=Z         zone UTM imposee (1 a 60), au plus 40 degres a l'est de\n"
            "                       son meridien central, a l'ouest tant que l'abscisse\n"
-           "                       reste positive ; refusee sur les calottes polaires\n"
+           "                       reste positive ; refusee sur les calottes polaires ;\n"
+           "                       0 impose l'UPS ; 31n, 31s (ou 0n, 0s) imposent aussi\n"
+           "                       l'hemisphere\n"
            "  -d, --dms            latitude et longitude en degres, minutes, secondes\n"
            "      --coin           une reference MGRS donne le coin sud-ouest de sa\n"
            "                       maille, pas son centre\n"

@@ -51,5 +51,9 @@ std::string_view mgrs_reason(kestrin::Error error);
 /// What the line's references disagree on, and what has no number to print.
 inline constexpr std::string_view disagree_reason = "les references de la ligne ne designent pas le meme point";
 inline constexpr std::string_view no_value_reason = "pas de valeur calculable";
+/// A point off the polar cap (and its margin) with UPS forced (-z 0).
+inline constexpr std::string_view forced_ups_reason = "hors du domaine UPS de la calotte (--zone 0)";
+/// A point outside the hemisphere that the forced zone names (-z 31n).
+inline constexpr std::string_view wrong_hemisphere_reason = "le point n'est pas dans l'hemisphere de la zone imposee";
 
 }  // namespace conv
