@@ -184,6 +184,36 @@ TEST(ConvProgram, CsvAndSpreadsheetHeadersAndFields) {
     EXPECT_EQ(sheet.exit_status, 0);
 }
 
+// Text pasted from web pages and a French Windows console, once refused as
+// "caractere non reconnu": no-break spaces (U+00A0, U+202F) are blanks, and
+// byte 0xF8 (code page 850's degree sign) is a degree sign. A comment keeps
+// its bytes. 45 49' 57.4" and 6 51' 54.7" are 45.832611111 and 6.865194444.
+TEST(ConvProgram, WebTextBlanksAndCodePage850Degree) {
+    const std::string input =
+        "45.8326\xC2\xA0"
+        "6.8652\n"
+        "45.8326\xE2\x80\xAF"
+        "6.8652\n"
+        "45\xC2\xB0\xC2\xA0"
+        "49\xE2\x80\xB2\xC2\xA0"
+        "57.4\xE2\x80\xB3\xC2\xA0N, 6\xC2\xB0"
+        "51\xE2\x80\xB2"
+        "54.7\xE2\x80\xB3\xC2\xA0"
+        "E\n"
+        "45\xF8"
+        "49'57.4\"N 6\xF8"
+        "51'54.7\"E\n"
+        "# Mont\xC2\xA0"
+        "Blanc\n";
+    const ProgramRun run = conv({"-g"}, input);
+    EXPECT_EQ(run.out,
+              "45.832600000 6.865200000\n45.832600000 6.865200000\n45.832611111 6.865194444\n"
+              "45.832611111 6.865194444\n# Mont\xC2\xA0"
+              "Blanc\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exit_status, 0);
+}
+
 // A spreadsheet export as it comes (a BOM, CR LF, a header in capitals, a
 // name column, quotes, the decimal comma, a trailing delimiter, a row that
 // does not convert), once refused line by line: on a pipe, from a file on

@@ -11,6 +11,7 @@
 #include "conv/tokens.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <optional>
@@ -151,9 +152,48 @@ std::optional<int> header_extras(std::string_view line) {
     return extras;
 }
 
+// Whether the line holds a no-break space (U+00A0, U+202F, in UTF-8), as
+// web pages and word processors put between a number and its unit.
+bool has_no_break_space(std::string_view line) {
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        if (line[i] == utf8_lead && line[i + 1] == no_break_space_tail) return true;
+        if (line[i] == utf8_e2 && i + 2 < line.size() && line[i + 1] == utf8_80 &&
+            line[i + 2] == narrow_no_break_space_tail) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void read_general(std::string_view line, ReadContext& context, Reading& r);
+
+// The line read with a space for each byte of its no-break spaces: blanks,
+// and every other byte where it was.
+void read_spaced(std::string_view line, ReadContext& context, Reading& r) {
+    std::array<char, max_line_length> spaced;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled below
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const bool nbsp = line[i] == utf8_lead && i + 1 < line.size() && line[i + 1] == no_break_space_tail;
+        const bool narrow = line[i] == utf8_e2 && i + 2 < line.size() && line[i + 1] == utf8_80 &&
+                            line[i + 2] == narrow_no_break_space_tail;
+        const std::size_t width = nbsp ? 2 : narrow ? 3 : 0;
+        if (width == 0) {
+            spaced.at(n++) = line[i];
+            continue;
+        }
+        for (std::size_t k = 0; k < width; ++k) spaced.at(n++) = ' ';
+        i += width - 1;
+    }
+    read_general(std::string_view(spaced.data(), n), context, r);
+}
+
 // The general reader, into `r`, a default Reading: the fast path's
 // caller and read_line_general share it without a copy.
 void read_general(std::string_view line, ReadContext& context, Reading& r) {
+    if (line.size() <= max_line_length && has_no_break_space(line)) {
+        read_spaced(line, context, r);
+        return;
+    }
     // A line that is one MGRS reference and nothing else, as the grid reads
     // it, before the tokens: they would take 35dLR for 35 degrees.
     if (!line.empty() && (is_digit(line[0]) || is_blank(line[0]) || is_letter(line[0])) &&

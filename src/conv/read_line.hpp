@@ -2,7 +2,8 @@
 // no streams, no allocation, no state beyond the ReadContext that a header
 // line of the program's own CSV output sets.
 //
-// A line holds, in this order and separated by blanks (space, tab), a
+// A line holds, in this order and separated by blanks (space, tab, and
+// the no-break spaces U+00A0 and U+202F in UTF-8), a
 // semicolon or a comma:
 //   - a geographic position, latitude then longitude, or in any order with
 //     hemisphere letters (N S E W O, either case, before or after each
@@ -40,7 +41,8 @@
 // common line), read_line.cpp (this line policy).
 // Comments (first non-blank byte '#') and blank lines are passed through;
 // a NUL byte, or a byte that makes no accepted character (the degree sign
-// in UTF-8 or Latin-1 and the UTF-8 primes aside), makes the line an error.
+// in UTF-8, Latin-1 or code page 850 (0xF8), the UTF-8 primes and the
+// no-break spaces aside), makes the line an error.
 #pragma once
 
 #include "kestrin/mgrs.hpp"

@@ -24,8 +24,6 @@ std::string_view forward_reason(Error error) {
         return "trop loin de la zone imposee (plus de 40 degres de son meridien central)";
     case Error::easting:
         return "abscisse (est) negative : zone imposee trop a l'est du point";
-    case Error::outside_cap:
-        return "UPS imposee (--zone 0) : le point est au pole oppose";
     default:
         return no_value_reason;
     }

@@ -180,6 +180,7 @@ std::string_view check_bytes(std::string_view line) {
         case '=':
         case '*':
         case latin1_degree:
+        case cp850_degree:
             continue;
         default:
             break;
