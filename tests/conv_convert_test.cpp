@@ -498,7 +498,10 @@ TEST(ConvConvert, Refusals) {
         {Options{}, "85 10 ZAB9645452984", "les references de la ligne ne designent pas le meme point"},
         {Options{}, "Z 2096454 1452981 ZAB9645452984", "les references de la ligne ne designent pas le meme point"},
         {forced, "45 50", "trop loin de la zone imposee (plus de 40 degres de son meridien central)"},
-        {Options{}, "33S 500000 1200000", "le point n'est pas dans la bande de latitude ecrite"},
+        // Band S is 32 to 40 degrees north, never the south: the message says how to write that.
+        {Options{}, "33S 500000 1200000",
+         "le point n'est pas dans la bande S (32 a 40 degres Nord) : pour l'hemisphere sud, ecrire s ou sud apres la "
+         "zone (33s, 33 sud)"},
         {Options{}, "33T 500000 4000000", "le point n'est pas dans la bande de latitude ecrite"},
         {Options{}, "61N 500000 0", "zone hors de 1 a 60"},
         {Options{}, "31n 6000001 0", "abscisse (est) hors de 0 a 6000000 m"},

@@ -184,6 +184,20 @@ TEST(ConvProgram, CsvAndSpreadsheetHeadersAndFields) {
     EXPECT_EQ(sheet.exit_status, 0);
 }
 
+// "32N", the common notation of the northern hemisphere, once refused as
+// "pas dans la bande de latitude ecrite" when band N did not hold the
+// point: read as the hemisphere, as GeoConvert reads 32n (45.8326035
+// 6.8651900 for 32n 334200 5077665); where band N holds it, both readings
+// agree. Band S stays a band, and its message says how to write the south.
+TEST(ConvProgram, ZoneWithCapitalN) {
+    const ProgramRun run = conv({"-g"}, "32N 334200 5077665\n31N 500000 100\n33S 261882 6243182\n");
+    EXPECT_EQ(run.out, conv({"-g"}, "32n 334200 5077665\n31n 500000 100\n").out +
+                           "ERREUR : le point n'est pas dans la bande S (32 a 40 degres Nord) : pour l'hemisphere sud, "
+                           "ecrire s ou sud apres la zone (33s, 33 sud)\n");
+    EXPECT_EQ(run.out.substr(0, 13), "45.832603499 ");
+    EXPECT_EQ(run.exit_status, 1);
+}
+
 // Text pasted from web pages and a French Windows console, once refused as
 // "caractere non reconnu": no-break spaces (U+00A0, U+202F) are blanks, and
 // byte 0xF8 (code page 850's degree sign) is a degree sign. A comment keeps

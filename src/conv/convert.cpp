@@ -167,8 +167,16 @@ std::string_view resolve(const Options& options, const Reading& r, Resolved& poi
     case RefKind::utm: {
         point.grid = kestrin::GridPoint{r.utm.zone, r.utm.north, r.utm.band, r.utm.easting, r.utm.northing};
         kestrin::Geographic g{};
-        if (const Error e = kestrin::utmups_reverse(point.grid, g); e != Error::none)
-            return reverse_reason(e, point.grid);
+        Error e = kestrin::utmups_reverse(point.grid, g);
+        if (e == Error::band && point.grid.zone != kestrin::zone_ups && point.grid.band == 'N') {
+            // 32N, the common way to write the northern hemisphere: band N
+            // lies north of the equator, so wherever it holds the point the
+            // two readings agree, and where it does not only one is meant.
+            point.grid.band = 0;
+            e = kestrin::utmups_reverse(point.grid, g);
+        }
+        if (e == Error::band && point.grid.zone != kestrin::zone_ups && point.grid.band == 'S') return band_s_reason;
+        if (e != Error::none) return reverse_reason(e, point.grid);
         point.position = g.position;
         point.grid.northing = kestrin::written_northing(point.grid.north, point.grid.northing);
         point.from_grid = true;

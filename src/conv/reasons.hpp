@@ -51,6 +51,11 @@ std::string_view mgrs_reason(kestrin::Error error);
 /// What the line's references disagree on, and what has no number to print.
 inline constexpr std::string_view disagree_reason = "les references de la ligne ne designent pas le meme point";
 inline constexpr std::string_view no_value_reason = "pas de valeur calculable";
+/// A UTM reference with band S that does not hold its point (S is the band
+/// of 32 to 40 degrees north, and reads as nothing else).
+inline constexpr std::string_view band_s_reason =
+    "le point n'est pas dans la bande S (32 a 40 degres Nord) : pour l'hemisphere sud, ecrire s ou sud apres la "
+    "zone (33s, 33 sud)";
 /// A point off the polar cap (and its margin) with UPS forced (-z 0).
 inline constexpr std::string_view forced_ups_reason = "hors du domaine UPS de la calotte (--zone 0)";
 /// A point outside the hemisphere that the forced zone names (-z 31n).
