@@ -110,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             o.forced_ups = o.forced_zone == 0;
             o.forced_hemisphere = static_cast<conv::Hemisphere>(size % 3);
         }
+        o.longitude_first = (size / 3) % 2 != 0;
     }
     // Most reads of a pipe or a terminal are short; a regular file comes
     // whole, as far as the read buffer goes: a quarter of the runs read
@@ -144,13 +145,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     conv::Converter writer(o);
     conv::Options geographic;
     geographic.geographic = geographic.chosen = true;
+    geographic.longitude_first = o.longitude_first;
     conv::Converter reader(geographic);
     char text[conv::max_output_line];
     char back[conv::max_output_line];
     if (header) {
         const std::size_t n = writer.header(text);
         CHECK(out[0] == std::string_view(text, n));
-        CHECK(reader.convert(std::string_view(text, n), back).kind == conv::LineResult::Kind::passthrough);
+        // Its own header passes through; longitude first, a header with
+        // the position names the columns of a table (conv/table.hpp),
+        // whose rows are read by name.
+        const std::string_view written(text, n);
+        std::string_view why;
+        if (o.longitude_first && written.starts_with("longitude")) {
+            CHECK(conv::Table::open(written, conv::Options{}, why).has_value());
+            // The line reader below learns the extra columns from the
+            // same header in its own order.
+            const char separator = written[9];  // after "longitude"
+            const std::string own = std::string("latitude") + separator + "longitude" + std::string(written.substr(18));
+            CHECK(reader.convert(own, back).kind == conv::LineResult::Kind::passthrough);
+        } else {
+            CHECK(reader.convert(written, back).kind == conv::LineResult::Kind::passthrough);
+        }
     }
     const double cell = std::pow(10.0, 5 - o.mgrs_precision);
     const bool only_mgrs = o.chosen && o.mgrs && !o.utm && !o.geographic;

@@ -184,6 +184,23 @@ TEST(ConvProgram, CsvAndSpreadsheetHeadersAndFields) {
     EXPECT_EQ(sheet.exit_status, 0);
 }
 
+// -w, as in GeoConvert: an unlettered pair is longitude, latitude (GIS
+// exports are x, y), and positions are written so; hemisphere letters keep
+// their own order; a table follows its header. Once, 6.8652 45.8326 was a
+// point in East Africa, with status 0.
+TEST(ConvProgram, LongitudeFirst) {
+    const std::string mont_blanc_utm = "32T 0334201 5077665 32TLR3420077664";
+    EXPECT_EQ(conv({"-w"}, "6.8652 45.8326\nE6.8652 N45.8326\n45.8326N 6.8652E\n").out,
+              mont_blanc_utm + "\n" + mont_blanc_utm + "\n" + mont_blanc_utm + "\n");
+    EXPECT_EQ(conv({"-w", "-g"}, "32TLR3420077664\n").out, "6.865196556 45.832599122\n");
+    EXPECT_EQ(conv({"--lonlat", "--csv", "-g", "-d"}, "6.8652 45.8326\n").out,
+              "longitude,latitude\n6d51m54.72000sE,45d49m57.36000sN\n");
+    EXPECT_EQ(conv({"-w", "-m"}, "lat;lon\n45,8326;6,8652\n").out, "lat;lon;mgrs\n45,8326;6,8652;32TLR3420077664\n");
+    // What -w writes, -w reads back.
+    const ProgramRun written = conv({"-w", "-g"}, "32TLR3420077664\n");
+    EXPECT_EQ(conv({"-w", "-m"}, written.out).out, "32TLR3420077664\n");
+}
+
 // "32N", the common notation of the northern hemisphere, once refused as
 // "pas dans la bande de latitude ecrite" when band N did not hold the
 // point: read as the hemisphere, as GeoConvert reads 32n (45.8326035

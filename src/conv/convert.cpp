@@ -151,7 +151,9 @@ std::string_view resolve(const Options& options, const Reading& r, Resolved& poi
     if (first == RefKind::utm && std::isnan(r.utm.northing) && r.has_mgrs) first = RefKind::mgrs;
     switch (first) {
     case RefKind::position: {
-        point.position = kestrin::LatLon{r.position.latitude, r.position.longitude};
+        point.position = options.longitude_first && !r.lettered
+                             ? kestrin::LatLon{r.position.longitude, r.position.latitude}
+                             : kestrin::LatLon{r.position.latitude, r.position.longitude};
         if (options.dialogue) {
             // The dialogue's zone comes from the longitude as it is: no
             // wrapping. Its limits are the grid's to check.
@@ -287,15 +289,15 @@ std::size_t write(const Options& options, const kestrin::LatLon& p, const Wanted
     LineWriter w(out);
     Fields fields(w, options.layout);
     if (wanted.geographic) {
-        fields.next();
-        if (options.dms) {
-            put_dms(w, p.latitude, true, fields.point());
+        // Latitude first, or longitude with -w.
+        for (const bool latitude : {!options.longitude_first, options.longitude_first}) {
             fields.next();
-            put_dms(w, p.longitude, false, fields.point());
-        } else {
-            w.put_fixed<geographic_decimals>(p.latitude, fields.point());
-            fields.next();
-            w.put_fixed<geographic_decimals>(p.longitude, fields.point());
+            const double value = latitude ? p.latitude : p.longitude;
+            if (options.dms) {
+                put_dms(w, value, latitude, fields.point());
+            } else {
+                w.put_fixed<geographic_decimals>(value, fields.point());
+            }
         }
     }
     if (!wanted.grid) return w.size();
@@ -373,8 +375,8 @@ std::size_t Converter::header(char* out) const {
     };
     const bool all = !options_.chosen;
     if (all || options_.geographic) {
-        column(Column::latitude);
-        column(Column::longitude);
+        column(options_.longitude_first ? Column::longitude : Column::latitude);
+        column(options_.longitude_first ? Column::latitude : Column::longitude);
     }
     if (all || options_.utm) {
         column(Column::zone);

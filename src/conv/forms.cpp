@@ -181,7 +181,7 @@ PositionReadings match_position(const Tokens& tokens, std::size_t i) {
             const bool latitude_first = a == 0 || first->hemisphere.axis == Axis::latitude;
             const Position p =
                 latitude_first ? Position{first->value, second->value} : Position{second->value, first->value};
-            out.found[static_cast<std::size_t>(out.count++)] = {p, second->next};
+            out.found[static_cast<std::size_t>(out.count++)] = {p, a != 0, second->next};
         }
     }
     return out;

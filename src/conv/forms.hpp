@@ -19,6 +19,7 @@ namespace conv {
 
 struct PositionReading {
     Position position;
+    bool lettered;     ///< with hemisphere letters
     std::size_t next;  ///< one past its last token
 };
 

@@ -96,6 +96,7 @@ constexpr Flag flags[] = {
     {'d', "dms", &Options::dms},
     {0, "coin", &Options::corner},
     {0, "dialogue", &Options::dialogue},
+    {'w', "lonlat", &Options::longitude_first},
 };
 
 bool is_long_flag(std::string_view name) {
@@ -271,6 +272,9 @@ std::string_view help_text() {
            "                       0 impose l'UPS ; 31n, 31s (ou 0n, 0s) imposent aussi\n"
            "                       l'hemisphere\n"
            "  -d, --dms            latitude et longitude en degres, minutes, secondes\n"
+           "  -w, --lonlat         longitude d'abord : une paire sans lettres d'hemisphere\n"
+           "                       est lue longitude, latitude, et ainsi ecrite (tables :\n"
+           "                       leur en-tete)\n"
            "      --coin           une reference MGRS donne le coin sud-ouest de sa\n"
            "                       maille, pas son centre\n"
            "      --csv            CSV : ligne d'en-tete, virgules, point decimal\n"

@@ -35,9 +35,10 @@ struct Options {
     /// The hemisphere a forced zone names (-z 31n, -z 31s): a position in
     /// the other is an error line; `either` when none is named.
     Hemisphere forced_hemisphere = Hemisphere::either;
-    bool dms = false;       ///< latitude and longitude in degrees, minutes, seconds
-    bool corner = false;    ///< an MGRS reference gives its cell's south-west corner, not its centre
-    bool dialogue = false;  ///< the dialogue's conventions for positions
+    bool dms = false;              ///< latitude and longitude in degrees, minutes, seconds
+    bool corner = false;           ///< an MGRS reference gives its cell's south-west corner, not its centre
+    bool dialogue = false;         ///< the dialogue's conventions for positions
+    bool longitude_first = false;  ///< -w: an unlettered pair is longitude, latitude; positions written so
     Layout layout = Layout::plain;
     /// Delimited files (conv/table.hpp): the delimiter --separateur names
     /// (';', ',' or tab), 0 to find it from each file; the columns

@@ -103,6 +103,7 @@ void match_line(std::string_view line, const Tokens& tokens, const ReadContext& 
         Reading r{};
         r.has_position = true;
         r.position = positions.found[static_cast<std::size_t>(k)].position;
+        r.lettered = positions.found[static_cast<std::size_t>(k)].lettered;
         r.first = RefKind::position;
         after_position(r, positions.found[static_cast<std::size_t>(k)].next);
     }

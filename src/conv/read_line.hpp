@@ -115,6 +115,7 @@ struct Reading {
     bool has_position = false;
     bool has_utm = false;
     bool has_mgrs = false;
+    bool lettered = false;  ///< the position's values had hemisphere letters, which fix their order
     Position position{};
     UtmReference utm{};
     kestrin::Mgrs mgrs{};

@@ -308,6 +308,7 @@ Table::Table(const Options& options, char delimiter, Columns columns, bool has_h
     : converter_([&] {
           Options o = options;
           o.layout = delimiter == ';' ? Layout::spreadsheet : Layout::csv;
+          o.longitude_first = false;  // the header says which column is which
           if (!o.chosen) {
               // As on a plain line: a position gives its references, a
               // reference its position.
