@@ -184,6 +184,23 @@ TEST(ConvProgram, CsvAndSpreadsheetHeadersAndFields) {
     EXPECT_EQ(sheet.exit_status, 0);
 }
 
+// Two numbers with nothing between them are an error line, never a guess:
+// 45-7 once read as 45, -7, and 4.5e1.7 as 45, 0.7 (and 45.8.6 as 45.8, 0.6,
+// 419 km from what was meant). A sign after a blank still starts a number.
+TEST(ConvProgram, NumbersWithoutSeparator) {
+    const ProgramRun run = conv({"-g"}, "45-7\n4.5e1.7\n45.8.6\n45.8326-6.8652\n45.8326 -6.8652\n");
+    EXPECT_EQ(run.out,
+              "ERREUR : deux nombres sans separateur entre eux\nERREUR : deux nombres sans separateur entre eux\n"
+              "ERREUR : deux separateurs decimaux dans un nombre\nERREUR : deux nombres sans separateur entre eux\n"
+              "45.832600000 -6.865200000\n");
+    EXPECT_EQ(run.err,
+              "kestrin-conv: -:1: deux nombres sans separateur entre eux\n"
+              "kestrin-conv: -:2: deux nombres sans separateur entre eux\n"
+              "kestrin-conv: -:3: deux separateurs decimaux dans un nombre\n"
+              "kestrin-conv: -:4: deux nombres sans separateur entre eux\n");
+    EXPECT_EQ(run.exit_status, 1);
+}
+
 // -w, as in GeoConvert: an unlettered pair is longitude, latitude (GIS
 // exports are x, y), and positions are written so; hemisphere letters keep
 // their own order; a table follows its header. Once, 6.8652 45.8326 was a
