@@ -12,7 +12,8 @@
 //   - a line longer than max_line_length (a CR before its LF left out) is
 //     the overlong line's error line, whatever cut the reads made;
 //   - every output line is the conversion of its input line alone, within
-//     max_output_line bytes, with no line end inside;
+//     max_output_line bytes (free text after the references, copied after
+//     the results, aside), with no line end inside;
 //   - every converted line, read back by the program, gives the same point
 //     within what was printed.
 
@@ -185,7 +186,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const std::string_view written(text, r.length);
-        CHECK(printed == written);
+        if (r.trailing.empty()) {
+            CHECK(printed == written);
+        } else {
+            // Free text after the references comes after the results, and
+            // is the end of the input line.
+            CHECK(r.kind == conv::LineResult::Kind::converted);
+            CHECK(line.ends_with(r.trailing));
+            CHECK(printed.size() == written.size() + 1 + r.trailing.size());
+            CHECK(printed.starts_with(written) && printed.ends_with(r.trailing));
+        }
         CHECK(written.find('\n') == std::string_view::npos && written.find('\r') == std::string_view::npos);
         if (r.kind == conv::LineResult::Kind::error) {
             CHECK(written.starts_with("ERREUR : "));

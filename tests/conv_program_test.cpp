@@ -184,6 +184,26 @@ TEST(ConvProgram, CsvAndSpreadsheetHeadersAndFields) {
     EXPECT_EQ(sheet.exit_status, 0);
 }
 
+// Free text after a position or a reference (a name, an altitude, a
+// remark) is copied after the result, as cs2cs copies it; such lines were
+// error lines. A line that reads whole reads as before, and a coordinate
+// field of a table does not take text.
+TEST(ConvProgram, FreeTextAfterTheReferences) {
+    const std::string mont_blanc_utm = "32T 0334201 5077665 32TLR3420077664";
+    const ProgramRun run = conv({},
+                                "45.8326 6.8652 Mont Blanc\n45.8326 6.8652 1200\n45.8326, 6.8652, # sommet\n"
+                                "32TLR3420077664 Mont Blanc\npas une position\n");
+    EXPECT_EQ(run.out, mont_blanc_utm + " Mont Blanc\n" + mont_blanc_utm + " 1200\n" + mont_blanc_utm + " # sommet\n" +
+                           "45.832599122 6.865196556 Mont Blanc\nERREUR : ni position, ni reference UTM ou MGRS\n");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(conv({"--tableur", "-m"}, "45,8326;6,8652 Mont Blanc\n").out, "mgrs\n32TLR3420077664;Mont Blanc\n");
+    // Read back, the line gives what it gives without its text, and keeps it.
+    EXPECT_EQ(conv({"-m"}, mont_blanc_utm + " Mont Blanc\n").out,
+              conv({"-m"}, mont_blanc_utm + "\n").out.substr(0, 15) + " Mont Blanc\n");
+    EXPECT_EQ(conv({}, "lat;lon\n45,8326;6,8652 x\n").out,
+              "lat;lon;zone;est;nord;mgrs\n45,8326;6,8652 x;ERREUR : texte en trop dans un champ de coordonnee;;;\n");
+}
+
 // Two numbers with nothing between them are an error line, never a guess:
 // 45-7 once read as 45, -7, and 4.5e1.7 as 45, 0.7 (and 45.8.6 as 45.8, 0.6,
 // 419 km from what was meant). A sign after a blank still starts a number.

@@ -437,6 +437,7 @@ LineResult Converter::convert(std::string_view line, char* out) {
         if (options_.convergence && !fits_fixed(placed.convergence, convergence_decimals)) return fail(no_value_reason);
     }
     result.kind = LineResult::Kind::converted;
+    result.trailing = r.trailing;
     result.length = write(options_, point.position, wanted, placed, out);
     result.point = Position{point.position.latitude, point.position.longitude};
     return result;

@@ -166,7 +166,7 @@ bool has_no_break_space(std::string_view line) {
     return false;
 }
 
-void read_general(std::string_view line, ReadContext& context, Reading& r);
+void read_whole(std::string_view line, ReadContext& context, Reading& r);
 
 // The line read with a space for each byte of its no-break spaces: blanks,
 // and every other byte where it was.
@@ -185,12 +185,62 @@ void read_spaced(std::string_view line, ReadContext& context, Reading& r) {
         for (std::size_t k = 0; k < width; ++k) spaced.at(n++) = ' ';
         i += width - 1;
     }
-    read_general(std::string_view(spaced.data(), n), context, r);
+    read_whole(std::string_view(spaced.data(), n), context, r);
+}
+
+// The most words a line's references may take before free text (a DMS
+// position spelt with blanks is the longest): cuts are tried at the first
+// ones only, so that a long line that reads as nothing costs a few readings.
+constexpr std::size_t max_reference_words = 24;
+
+// A line that does not read whole may be references and free text after
+// them, as cs2cs copies it: the longest run of its first words that reads
+// as references (without the separators after it), the rest from the next
+// word on being the text. Only a reading of references counts; a NUL byte
+// anywhere keeps the line an error.
+bool read_with_text(std::string_view line, const ReadContext& context, Reading& r) {
+    // Text is printable: a control byte keeps the line an error.
+    for (const char c : line) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t') || u == 0x7F) return false;
+    }
+    std::array<std::size_t, max_reference_words> cuts{};  // where the words after the first begin
+    std::size_t count = 0;
+    for (std::size_t j = 1; j < line.size() && count < cuts.size(); ++j) {
+        if (is_blank(line[j - 1]) && !is_blank(line[j])) cuts.at(count++) = j;
+    }
+    for (std::size_t k = count; k-- > 0;) {
+        std::string_view head = line.substr(0, cuts.at(k));
+        while (!head.empty() && (is_blank(head.back()) || head.back() == ',' || head.back() == ';')) {
+            head.remove_suffix(1);
+        }
+        ReadContext trial = context;  // a header read here must teach nothing
+        Reading reading;
+        read_whole(head, trial, reading);
+        if (reading.kind != LineKind::references) continue;
+        // Digits after a grid reference are more likely its own, cut
+        // short or run long (32T LR 342 77664), than text: no guess.
+        const char next = line[cuts.at(k)];
+        const bool numeric = is_digit(next) || next == '+' || next == '-' || next == '.' || next == ',';
+        if (numeric && (reading.has_utm || reading.has_mgrs)) return false;
+        r = reading;
+        r.trailing = line.substr(cuts.at(k));
+        return true;
+    }
+    return false;
 }
 
 // The general reader, into `r`, a default Reading: the fast path's
 // caller and read_line_general share it without a copy.
 void read_general(std::string_view line, ReadContext& context, Reading& r) {
+    read_whole(line, context, r);
+    if (r.kind != LineKind::error) return;
+    Reading with_text;
+    if (read_with_text(line, context, with_text)) r = with_text;
+}
+
+// The whole line as references, a passthrough line or an error.
+void read_whole(std::string_view line, ReadContext& context, Reading& r) {
     if (line.size() <= max_line_length && has_no_break_space(line)) {
         read_spaced(line, context, r);
         return;

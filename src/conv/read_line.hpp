@@ -116,6 +116,9 @@ struct Reading {
     bool has_utm = false;
     bool has_mgrs = false;
     bool lettered = false;  ///< the position's values had hemisphere letters, which fix their order
+    /// Free text after the references (a name, an altitude, "# remarque"),
+    /// from its first byte to the end of the line; empty when there is none.
+    std::string_view trailing;
     Position position{};
     UtmReference utm{};
     kestrin::Mgrs mgrs{};

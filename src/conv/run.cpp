@@ -334,6 +334,17 @@ private:
         switch (r.kind) {
         case LineResult::Kind::converted:
             out_.commit(r.length);
+            // Free text after the references follows the results, as cs2cs
+            // copies it: after a blank, or the layout's separator.
+            if (!r.trailing.empty()) {
+                const char separator = options_.layout == Layout::csv           ? ','
+                                       : options_.layout == Layout::spreadsheet ? ';'
+                                                                                : ' ';
+                if (!out_.put(std::string_view(&separator, 1)) || !out_.put(r.trailing) ||
+                    !out_.reserve(line_end_.size())) {
+                    return false;
+                }
+            }
             break;
         case LineResult::Kind::passthrough:
             if (!out_.put(text) || !out_.reserve(line_end_.size())) return false;

@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::string_view missing_column = "colonne de coordonnee absente de la ligne";
 constexpr std::string_view empty_coordinate = "champ de coordonnee vide";
+constexpr std::string_view extra_text = "texte en trop dans un champ de coordonnee";
 constexpr std::string_view no_columns = "en-tete sans colonnes de coordonnees (voir --colonnes)";
 constexpr std::string_view unnamed_column = "colonne nommee par --colonnes absente de l'en-tete";
 constexpr std::string_view error_prefix = "ERREUR : ";
@@ -470,6 +471,8 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
     const LineResult r = converter_.convert(std::string_view(scratch, length), result);
     switch (r.kind) {
     case LineResult::Kind::converted:
+        // Text beside a coordinate belongs in a column of its own.
+        if (!r.trailing.empty()) return {append(record, fields, {}, extra_text, out), extra_text};
         return {append(record, fields, std::string_view(result, r.length), {}, out), {}};
     case LineResult::Kind::passthrough:
         return {append(record, fields, {}, reason::not_understood, out), reason::not_understood};
