@@ -252,6 +252,25 @@ TEST(ConvProgram, ZoneWithCapitalN) {
     EXPECT_EQ(run.exit_status, 1);
 }
 
+// Hemisphere words after or before a value, and the geocaching and GPS
+// forms (a letter, degrees, decimal minutes), once refused: 48 51' 30" nord
+// is 48.858333333, N 45 49.957 is 45 + 49.957 / 60 = 45.832616667, as
+// GeoConvert reads 45d49.957N. What read before reads the same (45 7 with a
+// degree sign on the first: two values, not 45 degrees 7 minutes).
+TEST(ConvProgram, HemisphereWordsAndGeocachingForms) {
+    const ProgramRun run =
+        conv({"-g"},
+             "48\xC2\xB0 51' 30\" nord, 2\xC2\xB0 17' 40\" est\n"
+             "45.8 Nord 6.8 ouest\nsouth 33.9 EAST 18.4\n"
+             "N 45\xC2\xB0 49.957 E 006\xC2\xB0 51.912\nN45 49.957 E006 51.912\nS 33 55.494 W 018 25.446\n"
+             "45\xC2\xB0 7\nN 45 49.957 6 51.912\n");
+    EXPECT_EQ(run.out,
+              "48.858333333 2.294444444\n45.800000000 -6.800000000\n-33.900000000 18.400000000\n"
+              "45.832616667 6.865200000\n45.832616667 6.865200000\n-33.924900000 -18.424100000\n"
+              "45.000000000 7.000000000\nERREUR : ni position, ni reference UTM ou MGRS\n");
+    EXPECT_EQ(run.exit_status, 1);
+}
+
 // Text pasted from web pages and a French Windows console, once refused as
 // "caractere non reconnu": no-break spaces (U+00A0, U+202F) are blanks, and
 // byte 0xF8 (code page 850's degree sign) is a degree sign. A comment keeps
@@ -600,9 +619,10 @@ TEST(ConvProgram, ForcedUpsAndHemisphere) {
         // Off the cap the numbers do not read back: GeoConvert refuses them
         // too ("out of legal range for UPS").
         {{"-u", "-z", "0"},
-         "80 0\n0 180\n",
+         "80 0\n0 180\n83.990 0\n",  // 83.99: on the margin, its northing rounded to the metre beyond it
          "ERREUR : hors du domaine UPS de la calotte (--zone 0)\nERREUR : hors du domaine UPS de la calotte (--zone "
-         "0)\n",
+         "0)\n"
+         "ERREUR : hors du domaine UPS de la calotte (--zone 0)\n",
          1},
         // UPS has one grid per cap: once, a northern point under -z 0s came
         // out with a southern UTM false northing and band M.

@@ -261,10 +261,16 @@ std::string_view place_standard(const Options& options, const Resolved& point, c
         g.northing = carried;
     }
     // UPS forced (-z 0) off its cap gives numbers that no reader takes back
-    // (GeoConvert refuses them too): the cap's domain and its margin only.
-    if (kestrin::Geographic back{};
-        options.forced_ups && e == Error::none && kestrin::utmups_reverse(g, back) != Error::none) {
-        return forced_ups_reason;
+    // (GeoConvert refuses them too): the cap's domain and its margin only,
+    // as the metres are written.
+    if (options.forced_ups && e == Error::none) {
+        // (Beyond the range written, the numbers are refused below.)
+        if (!(g.easting >= 0.0 && g.easting < metres_end && g.northing >= 0.0 && g.northing < metres_end))
+            return forced_ups_reason;
+        kestrin::GridPoint written = g;
+        written.easting = static_cast<double>(round_half_up(g.easting));
+        written.northing = static_cast<double>(round_half_up(g.northing));
+        if (kestrin::Geographic back{}; kestrin::utmups_reverse(written, back) != Error::none) return forced_ups_reason;
     }
     if (wanted.mgrs) {
         if (const Error m = kestrin::mgrs_forward(g, p.latitude, options.mgrs_precision, placed.mgrs);

@@ -6,8 +6,10 @@
 // the no-break spaces U+00A0 and U+202F in UTF-8), a
 // semicolon or a comma:
 //   - a geographic position, latitude then longitude, or in any order with
-//     hemisphere letters (N S E W O, either case, before or after each
-//     value, both values lettered or neither); decimal degrees or degrees,
+//     hemisphere letters (N S E W O, either case, or the words nord, sud,
+//     est, ouest, north, south, east, west, before or after each value,
+//     both values lettered or neither), or the GPS form (a letter, whole
+//     degrees, decimal minutes: N 45 49.957 E 6 51.912); decimal degrees or degrees,
 //     minutes and seconds (45d49m57.4s, 45:49:57.4, 45 degree sign 49'57.4"),
 //     read exactly (the double nearest to the value written); a plain
 //     decimal may have an exponent (e or E before a digit: 4.5e1);
