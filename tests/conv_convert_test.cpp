@@ -466,7 +466,8 @@ TEST(ConvConvert, Refusals) {
     dialogue.dialogue = true;
     const std::vector<Case> cases = {
         {Options{}, "91 7", "latitude hors de -90 a 90 degres"},
-        {Options{}, "45 540", "longitude hors de -540 a 540 degres"},
+        // 540 itself is outside, as the message says (once "hors de -540 a 540").
+        {Options{}, "45 540", "longitude hors de -540 (compris) a 540 (exclu) degres"},
         {dialogue, "84.0001 7",
          "au nord de 84 degres Nord : calotte polaire, hors des limites du dialogue (--dialogue)"},
         {dialogue, "-80.0001 7",

@@ -204,6 +204,17 @@ TEST(ConvProgram, FreeTextAfterTheReferences) {
               "lat;lon;zone;est;nord;mgrs\n45,8326;6,8652 x;ERREUR : texte en trop dans un champ de coordonnee;;;\n");
 }
 
+// A NaN or an infinity written as a value is named as such: 0 nan and 0
+// inf once gave "zone hors de 1 a 60" (read as an MGRS zone 0). As text
+// after a position it is text; NAN in capitals may be an MGRS square.
+TEST(ConvProgram, NotFiniteValuesNamed) {
+    const ProgramRun run = conv({}, "0 nan\n0 -Inf\ninfinity 7\n45 7 nan\n32 NAN 12345 12345\n");
+    const std::string named = "ERREUR : valeur NaN ou infinie : pas un nombre\n";
+    EXPECT_EQ(run.out, named + named + named + "32T 0342369 4984896 32TLQ4236984896 nan\n" +
+                           "ERREUR : reference MGRS illisible\n");
+    EXPECT_EQ(run.exit_status, 1);
+}
+
 // Two numbers with nothing between them are an error line, never a guess:
 // 45-7 once read as 45, -7, and 4.5e1.7 as 45, 0.7 (and 45.8.6 as 45.8, 0.6,
 // 419 km from what was meant). A sign after a blank still starts a number.

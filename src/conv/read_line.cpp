@@ -232,11 +232,35 @@ bool read_with_text(std::string_view line, const ReadContext& context, Reading& 
 
 // The general reader, into `r`, a default Reading: the fast path's
 // caller and read_line_general share it without a copy.
+// Whether the line, which reads as nothing, writes a NaN or an infinity
+// as a value: nan, inf, infinity (any case but NAN, a sign before), a word alone.
+bool has_not_finite_word(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (is_blank(line[i]) || line[i] == ',' || line[i] == ';')) ++i;
+        std::size_t j = i;
+        while (j < line.size() && !is_blank(line[j]) && line[j] != ',' && line[j] != ';') ++j;
+        std::string_view word = line.substr(i, j - i);
+        if (!word.empty() && (word.front() == '-' || word.front() == '+')) word.remove_prefix(1);
+        // NAN in capitals may be an MGRS band and square (N, AN); I is no MGRS letter.
+        if ((same_word(word, "nan") && word != "NAN") || same_word(word, "inf") || same_word(word, "infinity")) {
+            return true;
+        }
+        i = j;
+    }
+    return false;
+}
+
 void read_general(std::string_view line, ReadContext& context, Reading& r) {
     read_whole(line, context, r);
     if (r.kind != LineKind::error) return;
     Reading with_text;
-    if (read_with_text(line, context, with_text)) r = with_text;
+    if (read_with_text(line, context, with_text)) {
+        r = with_text;
+        return;
+    }
+    // Once "zone hors de 1 a 60" for 0 nan (read as an MGRS zone 0).
+    if (has_not_finite_word(line)) r.reason = reason::not_finite;
 }
 
 // The whole line as references, a passthrough line or an error.

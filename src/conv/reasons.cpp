@@ -13,7 +13,8 @@ std::string_view position_reason(Error error, const kestrin::LatLon& position, b
                    ? "au nord de 84 degres Nord : calotte polaire, hors des limites du dialogue (--dialogue)"
                    : "au sud de 80 degres Sud : calotte polaire, hors des limites du dialogue (--dialogue)";
     }
-    return dialogue ? "longitude hors de -180 a 180 degres (--dialogue)" : "longitude hors de -540 a 540 degres";
+    return dialogue ? "longitude hors de -180 a 180 degres (--dialogue)"
+                    : "longitude hors de -540 (compris) a 540 (exclu) degres";
 }
 
 std::string_view forward_reason(Error error) {

@@ -19,6 +19,7 @@ inline constexpr std::string_view long_number = "nombre trop long";
 inline constexpr std::string_view out_of_doubles = "nombre hors des limites des doubles";
 inline constexpr std::string_view two_separators = "deux separateurs decimaux dans un nombre";
 inline constexpr std::string_view glued_numbers = "deux nombres sans separateur entre eux";
+inline constexpr std::string_view not_finite = "valeur NaN ou infinie : pas un nombre";
 inline constexpr std::string_view empty_field = "champ vide entre deux separateurs";
 inline constexpr std::string_view lone_sign = "signe sans nombre";
 inline constexpr std::string_view bad_marks = "degres, minutes, secondes mal ecrits";
