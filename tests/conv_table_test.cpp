@@ -102,6 +102,15 @@ TEST(ConvTable, FilesAsTheyCome) {
     }
 }
 
+// On Windows every row ends in the platform's CR LF, the header's too; a
+// line end inside quotes stays as it was written.
+TEST(ConvTable, RowsEndInThePlatformsLineEnd) {
+    MemoryPlatform platform("lat;lon;note\n45,8326;6,8652;\"a\nb\"\n", {.line_end = "\r\n"});
+    EXPECT_EQ(conv::run({}, {}, platform), conv::exit_status::all_converted);
+    EXPECT_EQ(platform.output(),
+              "lat;lon;note;zone;est;nord;mgrs\r\n45,8326;6,8652;\"a\nb\";" + mont_blanc_sheet + "\r\n");
+}
+
 // UTM columns (zone with est/easting/x, nord/northing/y) convert back as
 // the same reference written on a plain line does.
 TEST(ConvTable, UtmColumnsConvertAsTheirLine) {
