@@ -3,23 +3,26 @@
 //
 // The first byte chooses the options (layout, what is printed, degrees,
 // minutes and seconds, the dialogue's conventions, the cell corner), the
-// second the MGRS precision, a forced zone and the most bytes one read
+// second the MGRS precision, a forced zone (UPS, and a hemisphere, too) and the most bytes one read
 // delivers (1 to 48, or all at once). The other bytes are standard input.
-// The promises:
+// Files read as tables are table_fuzz's. The promises:
 //   - the run ends with status 0 or 1, and writes exactly one line for every
 //     input line (and the CSV header first), and one message on standard
 //     error for every error line;
 //   - a line longer than max_line_length (a CR before its LF left out) is
 //     the overlong line's error line, whatever cut the reads made;
 //   - every output line is the conversion of its input line alone, within
-//     max_output_line bytes, with no line end inside;
+//     max_output_line bytes (free text after the references, copied after
+//     the results, aside), with no line end inside;
 //   - every converted line, read back by the program, gives the same point
 //     within what was printed.
 
 #include "conv/convert.hpp"
 #include "conv/run.hpp"
+#include "conv/table.hpp"
 #include "support/memory_platform.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -102,7 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.convergence = (more & 2) != 0 && !o.dialogue;
     if (!o.dialogue) {
         o.mgrs_precision = (more >> 2) % 6;
-        if ((more & 0x80) != 0) o.forced_zone = 1 + (more >> 2) % 60;
+        if ((more & 0x80) != 0) {
+            // 0 forces UPS; the input's length picks the hemisphere named, or none.
+            o.forced_zone = (more >> 2) % 61;
+            o.forced_ups = o.forced_zone == 0;
+            o.forced_hemisphere = static_cast<conv::Hemisphere>(size % 3);
+        }
+        o.longitude_first = (size / 3) % 2 != 0;
     }
     // Most reads of a pipe or a terminal are short; a regular file comes
     // whole, as far as the read buffer goes: a quarter of the runs read
@@ -114,7 +123,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing_support::MemoryPlatform platform(input, {.chunk = chunk});
     const int status = conv::run(o, {}, platform);
     CHECK(status == conv::exit_status::all_converted || status == conv::exit_status::some_failed);
-    const std::vector<std::string_view> in = lines_of(input);
+    // A file whose first line is a table's header is table_fuzz's; one
+    // whose first line ends in a CR alone has its lines end there. A BOM
+    // first is set aside.
+    std::string_view lines = input;
+    if (lines.starts_with(conv::byte_order_mark)) lines.remove_prefix(conv::byte_order_mark.size());
+    const std::size_t stop = std::min(lines.find_first_of("\r\n"), lines.size());
+    std::string_view why;
+    if (stop <= conv::max_line_length && conv::Table::open(lines.substr(0, stop), o, why)) return 0;
+    if (stop + 1 < lines.size() && lines[stop] == '\r' && lines[stop + 1] != '\n') return 0;
+    const std::vector<std::string_view> in = lines_of(lines);
     const std::vector<std::string_view> out = lines_of(platform.output());
     const bool header = o.layout != conv::Layout::plain;
     CHECK(out.size() == in.size() + (header ? 1 : 0));
@@ -128,13 +146,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     conv::Converter writer(o);
     conv::Options geographic;
     geographic.geographic = geographic.chosen = true;
+    geographic.longitude_first = o.longitude_first;
     conv::Converter reader(geographic);
     char text[conv::max_output_line];
     char back[conv::max_output_line];
     if (header) {
         const std::size_t n = writer.header(text);
         CHECK(out[0] == std::string_view(text, n));
-        CHECK(reader.convert(std::string_view(text, n), back).kind == conv::LineResult::Kind::passthrough);
+        // Its own header passes through; longitude first, a header with
+        // the position names the columns of a table (conv/table.hpp),
+        // whose rows are read by name.
+        const std::string_view written(text, n);
+        std::string_view why;
+        if (o.longitude_first && written.starts_with("longitude")) {
+            CHECK(conv::Table::open(written, conv::Options{}, why).has_value());
+            // The line reader below learns the extra columns from the
+            // same header in its own order.
+            const char separator = written[9];  // after "longitude"
+            const std::string own = std::string("latitude") + separator + "longitude" + std::string(written.substr(18));
+            CHECK(reader.convert(own, back).kind == conv::LineResult::Kind::passthrough);
+        } else {
+            CHECK(reader.convert(written, back).kind == conv::LineResult::Kind::passthrough);
+        }
     }
     const double cell = std::pow(10.0, 5 - o.mgrs_precision);
     const bool only_mgrs = o.chosen && o.mgrs && !o.utm && !o.geographic;
@@ -153,7 +186,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const std::string_view written(text, r.length);
-        CHECK(printed == written);
+        if (r.trailing.empty()) {
+            CHECK(printed == written);
+        } else {
+            // Free text after the references comes after the results, and
+            // is the end of the input line.
+            CHECK(r.kind == conv::LineResult::Kind::converted);
+            CHECK(line.ends_with(r.trailing));
+            CHECK(printed.size() == written.size() + 1 + r.trailing.size());
+            CHECK(printed.starts_with(written) && printed.ends_with(r.trailing));
+        }
         CHECK(written.find('\n') == std::string_view::npos && written.find('\r') == std::string_view::npos);
         if (r.kind == conv::LineResult::Kind::error) {
             CHECK(written.starts_with("ERREUR : "));

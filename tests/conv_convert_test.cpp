@@ -273,7 +273,7 @@ TEST(ConvConvert, MgrsReferencesGiveGeographicLibsCentreOrCorner) {
                 // meridian for a forced zone (near the caps, where the
                 // meridians close in).
                 EXPECT_TRUE(c.text.find("calotte polaire") != std::string::npos ||
-                            c.text.find("trop loin du fuseau") != std::string::npos)
+                            c.text.find("trop loin de la zone") != std::string::npos)
                     << c.text;
                 continue;
             }
@@ -466,14 +466,15 @@ TEST(ConvConvert, Refusals) {
     dialogue.dialogue = true;
     const std::vector<Case> cases = {
         {Options{}, "91 7", "latitude hors de -90 a 90 degres"},
-        {Options{}, "45 540", "longitude hors de -540 a 540 degres"},
+        // 540 itself is outside, as the message says (once "hors de -540 a 540").
+        {Options{}, "45 540", "longitude hors de -540 (compris) a 540 (exclu) degres"},
         {dialogue, "84.0001 7",
          "au nord de 84 degres Nord : calotte polaire, hors des limites du dialogue (--dialogue)"},
         {dialogue, "-80.0001 7",
          "au sud de 80 degres Sud : calotte polaire, hors des limites du dialogue (--dialogue)"},
-        {forced, "84 7", "calotte polaire (UPS) : pas de fuseau UTM impose (--fuseau)"},
-        {forced, "-80.0001 7", "calotte polaire (UPS) : pas de fuseau UTM impose (--fuseau)"},
-        {forced, "Z 2000000 2000000", "calotte polaire (UPS) : pas de fuseau UTM impose (--fuseau)"},
+        {forced, "84 7", "calotte polaire (UPS) : pas de zone UTM imposee (--zone)"},
+        {forced, "-80.0001 7", "calotte polaire (UPS) : pas de zone UTM imposee (--zone)"},
+        {forced, "Z 2000000 2000000", "calotte polaire (UPS) : pas de zone UTM imposee (--zone)"},
         // A band letter on the wrong side of the meridians 0 and 180, beyond
         // the metre's rounding.
         {Options{}, "Y 2000001 2000000", "le point n'est pas du cote du meridien 0 que dit la bande polaire ecrite"},
@@ -492,17 +493,20 @@ TEST(ConvConvert, Refusals) {
         {Options{}, "BSN", "lettre de colonne hors de la zone"},
         {Options{}, "ZAQ", "lettre de ligne inconnue"},
         {Options{}, "Y ZI 00000 00000", "lettre de ligne inconnue"},
-        {Options{}, "0N 500000 0", "fuseau hors de 1 a 60"},
+        {Options{}, "0N 500000 0", "zone hors de 1 a 60"},
         {Options{}, "85 10 Z 2096454 1452984", "les references de la ligne ne designent pas le meme point"},
         {Options{}, "85 10 s 2096454 1452981", "les references de la ligne ne designent pas le meme point"},
         {Options{}, "85 10 ZAB9645452984", "les references de la ligne ne designent pas le meme point"},
         {Options{}, "Z 2096454 1452981 ZAB9645452984", "les references de la ligne ne designent pas le meme point"},
-        {forced, "45 50", "trop loin du fuseau impose (plus de 40 degres de son meridien central)"},
-        {Options{}, "33S 500000 1200000", "le point n'est pas dans la bande de latitude ecrite"},
+        {forced, "45 50", "trop loin de la zone imposee (plus de 40 degres de son meridien central)"},
+        // Band S is 32 to 40 degrees north, never the south: the message says how to write that.
+        {Options{}, "33S 500000 1200000",
+         "le point n'est pas dans la bande S (32 a 40 degres Nord) : pour l'hemisphere sud, ecrire s ou sud apres la "
+         "zone (33s, 33 sud)"},
         {Options{}, "33T 500000 4000000", "le point n'est pas dans la bande de latitude ecrite"},
-        {Options{}, "61N 500000 0", "fuseau hors de 1 a 60"},
+        {Options{}, "61N 500000 0", "zone hors de 1 a 60"},
         {Options{}, "31n 6000001 0", "abscisse (est) hors de 0 a 6000000 m"},
-        {Options{}, "31n 5500000 8000000", "point a plus de 40 degres du meridien central du fuseau"},
+        {Options{}, "31n 5500000 8000000", "point a plus de 40 degres du meridien central de la zone"},
         {Options{}, "31s 500000 700000", "ordonnee (nord) hors du domaine de l'hemisphere"},
         // In range for a forced zone, but at the meridian south of 80S.
         {Options{}, "31s 500000 900000", "le point est hors du domaine UTM (80 degres Sud a 84 degres Nord)"},

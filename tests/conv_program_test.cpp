@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -84,7 +85,7 @@ TEST(ConvProgram, NamedFilesInOrderWithStandardInputAmongThem) {
     EXPECT_EQ(run.out, mont_blanc + "45.832599122 6.865196556\n" + "ERREUR : ni position, ni reference UTM ou MGRS\n" +
                            cape_town);
     EXPECT_EQ(run.err,
-              "kestrin-conv: /nonexistent/positions.txt: ouverture impossible\n"
+              "kestrin-conv: /nonexistent/positions.txt: ouverture impossible : fichier introuvable\n"
               "kestrin-conv: " +
                   second + ":1: ni position, ni reference UTM ou MGRS\n");
     EXPECT_EQ(run.exit_status, 2);  // a file that cannot be read outweighs a line that does not convert
@@ -182,6 +183,182 @@ TEST(ConvProgram, CsvAndSpreadsheetHeadersAndFields) {
     EXPECT_EQ(sheet.out, "latitude;longitude\n45d49m57,36000sN;6d51m54,72000sE\n");
     EXPECT_EQ(csv.exit_status, 0);
     EXPECT_EQ(sheet.exit_status, 0);
+}
+
+// Free text after a position or a reference (a name, an altitude, a
+// remark) is copied after the result, as cs2cs copies it; such lines were
+// error lines. A line that reads whole reads as before, and a coordinate
+// field of a table does not take text.
+TEST(ConvProgram, FreeTextAfterTheReferences) {
+    const std::string mont_blanc_utm = "32T 0334201 5077665 32TLR3420077664";
+    const ProgramRun run = conv({},
+                                "45.8326 6.8652 Mont Blanc\n45.8326 6.8652 1200\n45.8326, 6.8652, # sommet\n"
+                                "32TLR3420077664 Mont Blanc\npas une position\n");
+    EXPECT_EQ(run.out, mont_blanc_utm + " Mont Blanc\n" + mont_blanc_utm + " 1200\n" + mont_blanc_utm + " # sommet\n" +
+                           "45.832599122 6.865196556 Mont Blanc\nERREUR : ni position, ni reference UTM ou MGRS\n");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(conv({"--tableur", "-m"}, "45,8326;6,8652 Mont Blanc\n").out, "mgrs\n32TLR3420077664;Mont Blanc\n");
+    // Read back, the line gives what it gives without its text, and keeps it.
+    EXPECT_EQ(conv({"-m"}, mont_blanc_utm + " Mont Blanc\n").out,
+              conv({"-m"}, mont_blanc_utm + "\n").out.substr(0, 15) + " Mont Blanc\n");
+    EXPECT_EQ(conv({}, "lat;lon\n45,8326;6,8652 x\n").out,
+              "lat;lon;zone;est;nord;mgrs\n45,8326;6,8652 x;ERREUR : texte en trop dans un champ de coordonnee;;;\n");
+}
+
+// A NaN or an infinity written as a value is named as such: 0 nan and 0
+// inf once gave "zone hors de 1 a 60" (read as an MGRS zone 0). As text
+// after a position it is text; NAN in capitals may be an MGRS square.
+TEST(ConvProgram, NotFiniteValuesNamed) {
+    const ProgramRun run = conv({}, "0 nan\n0 -Inf\ninfinity 7\n45 7 nan\n32 NAN 12345 12345\n");
+    const std::string named = "ERREUR : valeur NaN ou infinie : pas un nombre\n";
+    EXPECT_EQ(run.out, named + named + named + "32T 0342369 4984896 32TLQ4236984896 nan\n" +
+                           "ERREUR : reference MGRS illisible\n");
+    EXPECT_EQ(run.exit_status, 1);
+}
+
+// Two numbers with nothing between them are an error line, never a guess:
+// 45-7 once read as 45, -7, and 4.5e1.7 as 45, 0.7 (and 45.8.6 as 45.8, 0.6,
+// 419 km from what was meant). A sign after a blank still starts a number.
+TEST(ConvProgram, NumbersWithoutSeparator) {
+    const ProgramRun run = conv({"-g"}, "45-7\n4.5e1.7\n45.8.6\n45.8326-6.8652\n45.8326 -6.8652\n");
+    EXPECT_EQ(run.out,
+              "ERREUR : deux nombres sans separateur entre eux\nERREUR : deux nombres sans separateur entre eux\n"
+              "ERREUR : deux separateurs decimaux dans un nombre\nERREUR : deux nombres sans separateur entre eux\n"
+              "45.832600000 -6.865200000\n");
+    EXPECT_EQ(run.err,
+              "kestrin-conv: -:1: deux nombres sans separateur entre eux\n"
+              "kestrin-conv: -:2: deux nombres sans separateur entre eux\n"
+              "kestrin-conv: -:3: deux separateurs decimaux dans un nombre\n"
+              "kestrin-conv: -:4: deux nombres sans separateur entre eux\n");
+    EXPECT_EQ(run.exit_status, 1);
+}
+
+// -w, as in GeoConvert: an unlettered pair is longitude, latitude (GIS
+// exports are x, y), and positions are written so; hemisphere letters keep
+// their own order; a table follows its header. Once, 6.8652 45.8326 was a
+// point in East Africa, with status 0.
+TEST(ConvProgram, LongitudeFirst) {
+    const std::string mont_blanc_utm = "32T 0334201 5077665 32TLR3420077664";
+    EXPECT_EQ(conv({"-w"}, "6.8652 45.8326\nE6.8652 N45.8326\n45.8326N 6.8652E\n").out,
+              mont_blanc_utm + "\n" + mont_blanc_utm + "\n" + mont_blanc_utm + "\n");
+    EXPECT_EQ(conv({"-w", "-g"}, "32TLR3420077664\n").out, "6.865196556 45.832599122\n");
+    EXPECT_EQ(conv({"--lonlat", "--csv", "-g", "-d"}, "6.8652 45.8326\n").out,
+              "longitude,latitude\n6d51m54.72000sE,45d49m57.36000sN\n");
+    EXPECT_EQ(conv({"-w", "-m"}, "lat;lon\n45,8326;6,8652\n").out, "lat;lon;mgrs\n45,8326;6,8652;32TLR3420077664\n");
+    // What -w writes, -w reads back.
+    const ProgramRun written = conv({"-w", "-g"}, "32TLR3420077664\n");
+    EXPECT_EQ(conv({"-w", "-m"}, written.out).out, "32TLR3420077664\n");
+}
+
+// "32N", the common notation of the northern hemisphere, once refused as
+// "pas dans la bande de latitude ecrite" when band N did not hold the
+// point: read as the hemisphere, as GeoConvert reads 32n (45.8326035
+// 6.8651900 for 32n 334200 5077665); where band N holds it, both readings
+// agree. Band S stays a band, and its message says how to write the south.
+TEST(ConvProgram, ZoneWithCapitalN) {
+    const ProgramRun run = conv({"-g"}, "32N 334200 5077665\n31N 500000 100\n33S 261882 6243182\n");
+    EXPECT_EQ(run.out, conv({"-g"}, "32n 334200 5077665\n31n 500000 100\n").out +
+                           "ERREUR : le point n'est pas dans la bande S (32 a 40 degres Nord) : pour l'hemisphere sud, "
+                           "ecrire s ou sud apres la zone (33s, 33 sud)\n");
+    EXPECT_EQ(run.out.substr(0, 13), "45.832603499 ");
+    EXPECT_EQ(run.exit_status, 1);
+}
+
+// Hemisphere words after or before a value, and the geocaching and GPS
+// forms (a letter, degrees, decimal minutes), once refused: 48 51' 30" nord
+// is 48.858333333, N 45 49.957 is 45 + 49.957 / 60 = 45.832616667, as
+// GeoConvert reads 45d49.957N. What read before reads the same (45 7 with a
+// degree sign on the first: two values, not 45 degrees 7 minutes).
+TEST(ConvProgram, HemisphereWordsAndGeocachingForms) {
+    const ProgramRun run =
+        conv({"-g"},
+             "48\xC2\xB0 51' 30\" nord, 2\xC2\xB0 17' 40\" est\n"
+             "45.8 Nord 6.8 ouest\nsouth 33.9 EAST 18.4\n"
+             "N 45\xC2\xB0 49.957 E 006\xC2\xB0 51.912\nN45 49.957 E006 51.912\nS 33 55.494 W 018 25.446\n"
+             "45\xC2\xB0 7\nN 45 49.957 6 51.912\n");
+    EXPECT_EQ(run.out,
+              "48.858333333 2.294444444\n45.800000000 -6.800000000\n-33.900000000 18.400000000\n"
+              "45.832616667 6.865200000\n45.832616667 6.865200000\n-33.924900000 -18.424100000\n"
+              "45.000000000 7.000000000\nERREUR : ni position, ni reference UTM ou MGRS\n");
+    EXPECT_EQ(run.exit_status, 1);
+}
+
+// Text pasted from web pages and a French Windows console, once refused as
+// "caractere non reconnu": no-break spaces (U+00A0, U+202F) are blanks, and
+// byte 0xF8 (code page 850's degree sign) is a degree sign. A comment keeps
+// its bytes. 45 49' 57.4" and 6 51' 54.7" are 45.832611111 and 6.865194444.
+TEST(ConvProgram, WebTextBlanksAndCodePage850Degree) {
+    const std::string input =
+        "45.8326\xC2\xA0"
+        "6.8652\n"
+        "45.8326\xE2\x80\xAF"
+        "6.8652\n"
+        "45\xC2\xB0\xC2\xA0"
+        "49\xE2\x80\xB2\xC2\xA0"
+        "57.4\xE2\x80\xB3\xC2\xA0N, 6\xC2\xB0"
+        "51\xE2\x80\xB2"
+        "54.7\xE2\x80\xB3\xC2\xA0"
+        "E\n"
+        "45\xF8"
+        "49'57.4\"N 6\xF8"
+        "51'54.7\"E\n"
+        "# Mont\xC2\xA0"
+        "Blanc\n";
+    const ProgramRun run = conv({"-g"}, input);
+    EXPECT_EQ(run.out,
+              "45.832600000 6.865200000\n45.832600000 6.865200000\n45.832611111 6.865194444\n"
+              "45.832611111 6.865194444\n# Mont\xC2\xA0"
+              "Blanc\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+// A spreadsheet export as it comes (a BOM, CR LF, a header in capitals, a
+// name column, quotes, the decimal comma, a trailing delimiter, a row that
+// does not convert), once refused line by line: on a pipe, from a file on
+// standard input and named, every row kept with its results appended.
+TEST(ConvProgram, DelimitedFileAsItComes) {
+    const std::string input =
+        "\xEF\xBB\xBFNom;LATITUDE;LONGITUDE;\r\n"
+        "\"Mont Blanc; sommet\";45,8326;6,8652;\r\n"
+        "Le Cap;\"-33,9249\";18,4241;\r\n"
+        "Nulle part;91;0;\r\n";
+    const std::string out =
+        "\xEF\xBB\xBFNom;LATITUDE;LONGITUDE;zone;est;nord;mgrs\n"
+        "\"Mont Blanc; sommet\";45,8326;6,8652;32T;0334201;5077665;32TLR3420077664\n"
+        "Le Cap;\"-33,9249\";18,4241;34H;0261882;6243182;34HBH6188143182\n"
+        "Nulle part;91;0;ERREUR : latitude hors de -90 a 90 degres;;;\n";
+    for (const Input kind : {Input::pipe, Input::file}) {
+        SCOPED_TRACE(kind == Input::pipe ? "pipe" : "file");
+        RunOptions options;
+        options.input = kind;
+        const ProgramRun run = conv({}, input, options);
+        EXPECT_EQ(run.out, out);
+        EXPECT_EQ(run.err, "kestrin-conv: -:4: latitude hors de -90 a 90 degres\n");
+        EXPECT_EQ(run.exit_status, 1);
+    }
+    const std::string name = temporary_file(input);
+    const ProgramRun named = conv({"-u", name}, "");
+    unlink(name.c_str());
+    EXPECT_EQ(named.out,
+              "\xEF\xBB\xBFNom;LATITUDE;LONGITUDE;zone;est;nord\n"
+              "\"Mont Blanc; sommet\";45,8326;6,8652;32T;0334201;5077665\n"
+              "Le Cap;\"-33,9249\";18,4241;34H;0261882;6243182\n"
+              "Nulle part;91;0;ERREUR : latitude hors de -90 a 90 degres;;\n");
+    EXPECT_EQ(named.err, "kestrin-conv: " + name + ":4: latitude hors de -90 a 90 degres\n");
+    EXPECT_EQ(named.exit_status, 1);
+
+    // Columns named on the command line, in a file without a header.
+    const ProgramRun columns = conv({"--colonnes=2,3", "--separateur=,", "-m"}, "sommet,45.8326,6.8652\n");
+    EXPECT_EQ(columns.out, "sommet,45.8326,6.8652,32TLR3420077664\n");
+    EXPECT_EQ(columns.exit_status, 0);
+    const ProgramRun bad = conv({"--colonnes=1,2,3,4"}, "");
+    EXPECT_EQ(bad.err,
+              "kestrin-conv: colonnes : 1 (mgrs), 2 (latitude, longitude) ou 3 (zone, est, nord) noms ou numeros, "
+              "separes par des virgules : 1,2,3,4\nEssayez kestrin-conv --help.\n");
+    EXPECT_EQ(bad.exit_status, 2);
+    const ProgramRun bad_delimiter = conv({"--separateur=|"}, "");
+    EXPECT_EQ(bad_delimiter.err, "kestrin-conv: separateur : ';', ',' ou tab : |\nEssayez kestrin-conv --help.\n");
 }
 
 // Its own output, fed back, gives the same point (to the printed decimals).
@@ -284,8 +461,7 @@ TEST(ConvProgram, PolarCapsBothWays) {
         }
     }
 
-    EXPECT_EQ(conv({"-z", "32"}, "85 10\n").out,
-              "ERREUR : calotte polaire (UPS) : pas de fuseau UTM impose (--fuseau)\n");
+    EXPECT_EQ(conv({"-z", "32"}, "85 10\n").out, "ERREUR : calotte polaire (UPS) : pas de zone UTM imposee (--zone)\n");
     EXPECT_EQ(conv({"--dialogue"}, "85 10\n").out,
               "ERREUR : au nord de 84 degres Nord : calotte polaire, hors des limites du dialogue (--dialogue)\n");
 }
@@ -396,14 +572,23 @@ TEST(ConvProgram, HelpVersionAndUsageErrors) {
         std::vector<std::string> args;
         std::string err;
     };
+    const std::string zone = "zone : un entier de 0 (UPS) a 60, suivi ou non de n ou s";
     const std::vector<Case> cases = {
         {{"--couleur"}, "kestrin-conv: option inconnue : --couleur\n"},
         {{"-x"}, "kestrin-conv: option inconnue : -x\n"},
         {{"-p", "6"}, "kestrin-conv: precision MGRS hors de 0 a 5 : 6\n"},
         {{"--precision=x"}, "kestrin-conv: precision MGRS hors de 0 a 5 : x\n"},
         {{"-z"}, "kestrin-conv: valeur manquante apres l'option : -z\n"},
-        {{"--fuseau=61"}, "kestrin-conv: fuseau hors de 1 a 60 : 61\n"},
+        {{"--fuseau=61"}, "kestrin-conv: " + zone + " : 61\n"},
+        {{"-z", "1.5"}, "kestrin-conv: " + zone + " : 1.5\n"},  // once "hors de 1 a 60", as if 1.5 were a zone
+        {{"--zone=31x"}, "kestrin-conv: " + zone + " : 31x\n"},
+        {{"-mz-1"}, "kestrin-conv: " + zone + " : -1\n"},
+        {{"-z", "0", "--dialogue"},
+         "kestrin-conv: --dialogue prend la zone de la longitude seule (pas de --zone) : --zone\n"},
+        {{"--dialogue", "-p4"}, "kestrin-conv: --dialogue ecrit le MGRS au metre (pas de --precision) : --precision\n"},
         {{"--csv=1"}, "kestrin-conv: cette option ne prend pas de valeur : --csv=1\n"},
+        {{"--geo=oui"}, "kestrin-conv: cette option ne prend pas de valeur : --geo=oui\n"},
+        {{"--foo=1"}, "kestrin-conv: option inconnue : --foo=1\n"},  // once "ne prend pas de valeur"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -417,6 +602,55 @@ TEST(ConvProgram, HelpVersionAndUsageErrors) {
     EXPECT_EQ(conv({"-m", "-p", "2"}, "45.8326 6.8652\n").out, "32TLR3477\n");
     EXPECT_EQ(conv({"--precision", "2", "--mgrs"}, "45.8326 6.8652\n").out, "32TLR3477\n");
     EXPECT_EQ(conv({"-um", "--fuseau=31"}, "45.8326 6.8652\n").out, "31T 0800186 5082717 31THL0018682716\n");
+    EXPECT_EQ(conv({"-umz31"}, "45.8326 6.8652\n").out, "31T 0800186 5082717 31THL0018682716\n");
+}
+
+// GeoConvert's -z 0 (UPS) and -z 31n, -z 31s, once refused as "hors de 1 a
+// 60". GeoConvert gives s 2193262 3096043 for -80 10 -z 0; 31n 800186
+// 5082717 for Mont Blanc -z 31n; 31s 500000 10000000 for 0 3 -z 31s. Mont
+// Blanc -z 31s it writes 31s 800186 15082717, beyond the southern range,
+// which nothing reads back: an error line here.
+TEST(ConvProgram, ForcedUpsAndHemisphere) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string in;
+        std::string out;
+        int status;
+    };
+    EXPECT_EQ(conv({"-u", "--zone=0s"}, "-80 10\n").out, "B 2193262 3096043\n");
+    const std::vector<Case> cases = {
+        {{"-u", "-z", "0"}, "-80 10\n85 10\n", "B 2193262 3096043\nZ 2096454 1452981\n", 0},
+        {{"-u", "-z", "0s"}, "-80 10\n", "B 2193262 3096043\n", 0},
+        {{"-u", "-z", "31n"}, "45.8326 6.8652\n", "31T 0800186 5082717\n", 0},
+        {{"-u", "-z", "31S"}, "0 3\n", "31M 0500000 10000000\n", 0},
+        {{"-u", "-z", "31sud"},
+         "45.8326 6.8652\n",
+         "ERREUR : le point n'est pas dans l'hemisphere de la zone imposee\n",
+         1},
+        {{"-u", "-z", "0n"}, "-85 10\n", "ERREUR : le point n'est pas dans l'hemisphere de la zone imposee\n", 1},
+        // Off the cap the numbers do not read back: GeoConvert refuses them
+        // too ("out of legal range for UPS").
+        {{"-u", "-z", "0"},
+         "80 0\n0 180\n83.990 0\n",  // 83.99: on the margin, its northing rounded to the metre beyond it
+         "ERREUR : hors du domaine UPS de la calotte (--zone 0)\nERREUR : hors du domaine UPS de la calotte (--zone "
+         "0)\n"
+         "ERREUR : hors du domaine UPS de la calotte (--zone 0)\n",
+         1},
+        // UPS has one grid per cap: once, a northern point under -z 0s came
+        // out with a southern UTM false northing and band M.
+        {{"-u", "-z", "0s"}, "45 7\n", "ERREUR : le point n'est pas dans l'hemisphere de la zone imposee\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back() + " " + c.in);
+        const ProgramRun run = conv(c.args, c.in);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.exit_status, c.status);
+        if (c.status == 0) {
+            // And it reads back, to the metre.
+            const ProgramRun back = conv({"-u", "-z", c.args.back()}, conv({"-g"}, run.out).out);
+            EXPECT_EQ(back.out, c.out);
+        }
+    }
 }
 
 // The dialogue's series has no convergence: --dialogue gives the one of its
@@ -435,22 +669,59 @@ TEST(ConvProgram, DialogueConvergenceIsOfTheDialoguesZone) {
 }
 
 TEST(ConvProgram, FailingOutputEndsTheRun) {
-    for (const Output kind : {Output::full_device, Output::reader_gone, Output::closed}) {
+    for (const Output kind : {Output::full_device, Output::closed}) {
+        SCOPED_TRACE(kind == Output::closed ? "closed" : "full");
         RunOptions options;
         options.output = kind;
         const ProgramRun run = conv({}, "45 7\n", options);
         EXPECT_TRUE(run.exited);
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_EQ(run.err, "kestrin-conv: ecriture impossible sur la sortie standard\n");
+        const ProgramRun help = conv({"--help"}, "", options);
+        EXPECT_EQ(help.exit_status, 2);
     }
-    // A reader that leaves in the middle of a long run.
+}
+
+// A reader that leaves early (kestrin-conv big.txt | head -1) once gave
+// "ecriture impossible" and status 2: now the run ends there, quietly, with
+// the status of what it had converted, as a pipeline expects.
+TEST(ConvProgram, ReaderThatLeavesEndsTheRunQuietly) {
     std::string many;
     for (int i = 0; i < 200000; ++i) many += "45.8326 6.8652\n";
-    RunOptions options;
-    options.output_taken = 100000;
-    const ProgramRun run = conv({}, many, options);
-    EXPECT_EQ(run.exit_status, 2);
-    EXPECT_EQ(run.err, "kestrin-conv: ecriture impossible sur la sortie standard\n");
+    const std::string big = temporary_file(many);
+    const std::string with_error = temporary_file("pas une position\n" + many);
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        Output output;
+        std::size_t taken;
+        int status;
+    };
+    const Case cases[] = {
+        {{}, "45 7\n", Output::reader_gone, 0, 0},         // gone before the first write
+        {{}, many, Output::pipe, 100000, 0},               // gone in the middle, from a pipe
+        {{big}, "", Output::pipe, mont_blanc.size(), 0},   // | head -1 on a file
+        {{with_error, "-"}, many, Output::pipe, 1000, 1},  // a line had failed before it left
+        {{"--help"}, "", Output::reader_gone, 0, 0},
+        {{"--version"}, "", Output::reader_gone, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "stdin" : c.args[0]);
+        RunOptions options;
+        options.output = c.output;
+        options.output_taken = c.taken == 0 ? options.output_taken : c.taken;
+        const ProgramRun run = conv(c.args, c.input, options);
+        EXPECT_TRUE(run.exited);
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_EQ(run.exit_status, c.status);
+        EXPECT_EQ(run.err, c.status == 1 ? "kestrin-conv: " + with_error + ":1: ni position, ni reference UTM ou MGRS\n"
+                                         : std::string());
+        if (c.output == Output::pipe) {
+            EXPECT_LT(run.out.size(), many.size());
+        }
+    }
+    unlink(big.c_str());
+    unlink(with_error.c_str());
 }
 
 // Standard input that cannot be read (a directory, a closed descriptor):
@@ -468,8 +739,33 @@ TEST(ConvProgram, UnreadableInput) {
     const ProgramRun run = conv({first, "/tmp"}, "");
     unlink(first.c_str());
     EXPECT_EQ(run.out, mont_blanc);
-    EXPECT_EQ(run.err, "kestrin-conv: /tmp: lecture impossible\n");
+    EXPECT_EQ(run.err, "kestrin-conv: /tmp: ouverture impossible : c'est un repertoire\n");
     EXPECT_EQ(run.exit_status, 2);
+}
+
+// Why a named file does not open, in French, from the system's own reason
+// (once, every reason gave "ouverture impossible").
+TEST(ConvProgram, NamedFilesThatDoNotOpenSayWhy) {
+    const std::string plain = temporary_file("45.8326 6.8652\n");
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"/nonexistent/positions.txt", "fichier introuvable"},
+        {plain + "/positions.txt", "fichier introuvable"},  // a file where a directory should be
+        {"/tmp", "c'est un repertoire"},
+    };
+    const std::string secret = temporary_file("45.8326 6.8652\n");
+    chmod(secret.c_str(), 0);
+    if (geteuid() != 0) cases.emplace_back(secret, "acces refuse");  // root reads it anyway
+    for (const auto& [name, why] : cases) {
+        SCOPED_TRACE(name);
+        const ProgramRun run = conv({name, plain}, "");
+        EXPECT_EQ(run.out, mont_blanc);
+        std::string err = "kestrin-conv: ";
+        err.append(name).append(": ouverture impossible : ").append(why).append("\n");
+        EXPECT_EQ(run.err, err);
+        EXPECT_EQ(run.exit_status, 2);
+    }
+    unlink(plain.c_str());
+    unlink(secret.c_str());
 }
 
 // On a terminal each answer comes before the program waits for the next

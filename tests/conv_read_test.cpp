@@ -219,12 +219,11 @@ TEST(ConvRead, Refusals) {
     const std::vector<Case> cases = {
         {"45 7\0"s, "caractere nul (octet 0)"},
         {"# commentaire \0"s, "caractere nul (octet 0)"},
-        {"45 7 \xC3\xA9", "caractere non reconnu"},
+        {"45\xC3\xA9 7", "caractere non reconnu"},
         {"45\xC2 7", "caractere non reconnu"},
         {"45 7\r", "caractere non reconnu"},
         {"45 7 \x7F", "caractere non reconnu"},
         {"45", form},
-        {"45 7 8", form},
         {"pqr", form},
         {"abc", "lettre de colonne hors de la zone"},  // band A, column B: the south cap has no such square
         {"y 2000000 2000000", form},                   // a band letter is upper case
@@ -252,7 +251,7 @@ TEST(ConvRead, Refusals) {
         // A zone with an exponent was read as its digits before the e.
         {"3e1T 334200 5077665", form},
         {std::string(101, '1') + " 7", "nombre trop long"},
-        {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33",
+        {"x 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32",
          "trop d'elements sur la ligne"},
         {"32I 334200 5077665", form},
         {"32TLI3420077664", "lettre de ligne inconnue"},  // the grid's own words
@@ -266,6 +265,40 @@ TEST(ConvRead, Refusals) {
         EXPECT_EQ(r.kind, LineKind::error);
         EXPECT_EQ(r.reason, c.reason);
     }
+}
+
+// Free text after the references (a name, an altitude, a remark, many
+// words of it) is the Reading's trailing text, from its first byte: such
+// lines were refused (45 7 8, 45 7 with an accented word, more than 32
+// tokens). Digits after a grid reference are no text but its own, cut
+// short or run long; a control byte is no text either.
+TEST(ConvRead, FreeTextAfterTheReferences) {
+    struct Case {
+        std::string line;
+        std::string trailing;
+    };
+    std::string words;
+    for (int i = 0; i < 40; ++i) words += " mot";
+    const std::vector<Case> cases = {
+        {"45 7 8", "8"},
+        {"45 7 \xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+        {"45.8326, 6.8652, # Mont Blanc", "# Mont Blanc"},
+        {"45.8326 6.8652" + words, words.substr(1)},
+        {"32TLR3420077664 sommet 4808", "sommet 4808"},
+        {"32T 334200 5077665\tborne", "borne"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Reading r = read(c.line);
+        EXPECT_EQ(r.kind, LineKind::references);
+        EXPECT_EQ(r.trailing, c.trailing);
+    }
+    for (const std::string line : {"32T LR 342 77664", "32T 334200 5077665 12", "45 7 \x7F", "45 7 a\x01"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(read(line).kind, LineKind::error);
+    }
+    // A line that reads whole has no text.
+    EXPECT_EQ(read("45.8326 6.8652").trailing, "");
 }
 
 // A comma between two numbers, the second with a decimal point, is a

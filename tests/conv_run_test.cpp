@@ -57,14 +57,51 @@ TEST(ConvRun, WritesThePlatformsLineEnd) {
     file.add_file("long.txt", {std::string(70000, '7') + "\r\n"});
     const Outcome l = run(file, {"long.txt", "absent.txt"});
     EXPECT_EQ(l.out, "ERREUR : " + too_long + "\r\n");
-    EXPECT_EQ(l.err,
-              "kestrin-conv: long.txt:1: " + too_long + "\r\n" + "kestrin-conv: absent.txt: ouverture impossible\r\n");
+    EXPECT_EQ(l.err, "kestrin-conv: long.txt:1: " + too_long + "\r\n" +
+                         "kestrin-conv: absent.txt: ouverture impossible : fichier introuvable\r\n");
     EXPECT_EQ(l.status, conv::exit_status::trouble);
 
     MemoryPlatform full("45 7\n", {.output_room = 0, .line_end = "\r\n"});
     const Outcome f = run(full);
     EXPECT_EQ(f.err, "kestrin-conv: ecriture impossible sur la sortie standard\r\n");
     EXPECT_EQ(f.status, conv::exit_status::trouble);
+}
+
+// A reader of standard output that leaves ends the run there and then:
+// the files after are not opened, nothing is said, and the status is what
+// the lines converted so far earned; a standard output that fails in any
+// other way still says so, with status 2.
+TEST(ConvRun, ReaderThatLeavesEndsTheRunQuietly) {
+    struct Case {
+        const char* name;
+        bool reader_leaves;
+        std::vector<std::string_view> files;
+        std::string err;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"reader gone", true, {"good", "absent"}, "", conv::exit_status::all_converted},
+        {"reader gone after an error line",
+         true,
+         {"bad", "absent"},
+         "kestrin-conv: bad:1: " + not_a_position + "\r\n",
+         conv::exit_status::some_failed},
+        {"device full",
+         false,
+         {"good", "absent"},
+         "kestrin-conv: ecriture impossible sur la sortie standard\r\n",
+         conv::exit_status::trouble},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPlatform platform("", {.output_room = 10, .output_reader_leaves = c.reader_leaves, .line_end = "\r\n"});
+        platform.add_file("good", {"45.8326 6.8652\n-33.9249 18.4241\n"});
+        platform.add_file("bad", {"nord\n-33.9249 18.4241\n"});
+        const Outcome r = run(platform, c.files);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.status);
+    }
 }
 
 // However the reads cut the input, a line longer than the limit (its line
@@ -127,8 +164,8 @@ TEST(ConvRun, NamedFileWhoseReadFailsHalfway) {
     }
 }
 
-// A file that does not open says so, whatever the reason; a directory
-// says it cannot be read, as where a directory opens and fails its read.
+// A file that does not open says so, and why, as the platform found it
+// (once, every reason gave the same "ouverture impossible").
 TEST(ConvRun, FilesThatDoNotOpen) {
     MemoryPlatform platform("");
     platform.refuse_file("secret", platform::OpenFailure::access_refused);
@@ -138,9 +175,9 @@ TEST(ConvRun, FilesThatDoNotOpen) {
     const Outcome r = run(platform, {"absent", "secret", "dir", "odd", "ok"});
     EXPECT_EQ(r.out, mont_blanc + "\n");
     EXPECT_EQ(r.err,
-              "kestrin-conv: absent: ouverture impossible\n"
-              "kestrin-conv: secret: ouverture impossible\n"
-              "kestrin-conv: dir: lecture impossible\n"
+              "kestrin-conv: absent: ouverture impossible : fichier introuvable\n"
+              "kestrin-conv: secret: ouverture impossible : acces refuse\n"
+              "kestrin-conv: dir: ouverture impossible : c'est un repertoire\n"
               "kestrin-conv: odd: ouverture impossible\n");
     EXPECT_EQ(r.status, conv::exit_status::trouble);
 }

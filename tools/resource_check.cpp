@@ -251,6 +251,14 @@ int check_conv(const char* program) {
          repeated("", "45.8326 6.8652\n", std::size_t{2'000'000} * 15, ""),
          {"", mont_blanc, 0, "", 0}},
         {"10 million empty lines", repeated("", "\n", 10'000'000, ""), {"", "\n", 0, "", 0}},
+        {"a table of 2 million rows",
+         repeated("lat;lon;nom\n", "45,8326;6,8652;Mont Blanc\n", 2'000'000 * 25, ""),
+         {"lat;lon;nom;zone;est;nord;mgrs\n", "45,8326;6,8652;Mont Blanc;32T;0334201;5077665;32TLR3420077664\n", 0, "",
+          0}},
+        {"a table's quoted field left open over 1 GiB",
+         repeated("lat;lon\n45,8326;\"", "abcdefghijklmnop", gib, ""),
+         {"lat;lon;zone;est;nord;mgrs\n" + too_long, "", 0,
+          "kestrin-conv: -:2: ligne trop longue (plus de 65536 octets)\n", 1}},
     };
     bool all_good = true;
     std::printf("%-52s %14s %8s %8s %10s\n", "input", "bytes", "seconds", "cpu s", "peak KiB");

@@ -1,5 +1,5 @@
 /// The bytes kestrin-conv's reader knows: ASCII classes, the degree sign
-/// (UTF-8 or Latin-1), the UTF-8 prime and double prime, and the marks of
+/// (UTF-8, Latin-1 or code page 850), the UTF-8 prime and double prime, and the marks of
 /// degrees, minutes and seconds. Byte tests only: no locale, no state.
 #pragma once
 
@@ -24,11 +24,16 @@ inline bool same_word(std::string_view word, std::string_view lower_case) {
 }
 
 inline constexpr auto latin1_degree = static_cast<char>(0xB0);
+/// The degree sign of code page 850, which a French Windows console sends.
+inline constexpr auto cp850_degree = static_cast<char>(0xF8);
 inline constexpr auto utf8_lead = static_cast<char>(0xC2);
 inline constexpr auto utf8_e2 = static_cast<char>(0xE2);
 inline constexpr auto utf8_80 = static_cast<char>(0x80);
 inline constexpr auto utf8_prime = static_cast<char>(0xB2);
 inline constexpr auto utf8_double_prime = static_cast<char>(0xB3);
+/// The last bytes of the no-break spaces: U+00A0 (C2 A0), U+202F (E2 80 AF).
+inline constexpr auto no_break_space_tail = static_cast<char>(0xA0);
+inline constexpr auto narrow_no_break_space_tail = static_cast<char>(0xAF);
 
 /// A read position in a line; past its end it reads NUL bytes.
 class Cursor {
@@ -40,10 +45,10 @@ public:
     void skip(std::size_t n = 1) { at_ += n; }
     std::string_view slice(std::size_t from, std::size_t to) const { return text_.substr(from, to - from); }
 
-    /// Length of a degree sign here (UTF-8, Latin-1, d), 0 if none.
+    /// Length of a degree sign here (UTF-8, Latin-1, code page 850, d), 0 if none.
     std::size_t degree_mark() const {
         if (peek() == utf8_lead && peek(1) == latin1_degree) return 2;
-        if (peek() == latin1_degree || peek() == 'd') return 1;
+        if (peek() == latin1_degree || peek() == cp850_degree || peek() == 'd') return 1;
         return 0;
     }
     /// Length of a minute mark here (' m, prime), 0 if none; two

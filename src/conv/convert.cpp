@@ -151,7 +151,9 @@ std::string_view resolve(const Options& options, const Reading& r, Resolved& poi
     if (first == RefKind::utm && std::isnan(r.utm.northing) && r.has_mgrs) first = RefKind::mgrs;
     switch (first) {
     case RefKind::position: {
-        point.position = kestrin::LatLon{r.position.latitude, r.position.longitude};
+        point.position = options.longitude_first && !r.lettered
+                             ? kestrin::LatLon{r.position.longitude, r.position.latitude}
+                             : kestrin::LatLon{r.position.latitude, r.position.longitude};
         if (options.dialogue) {
             // The dialogue's zone comes from the longitude as it is: no
             // wrapping. Its limits are the grid's to check.
@@ -167,8 +169,16 @@ std::string_view resolve(const Options& options, const Reading& r, Resolved& poi
     case RefKind::utm: {
         point.grid = kestrin::GridPoint{r.utm.zone, r.utm.north, r.utm.band, r.utm.easting, r.utm.northing};
         kestrin::Geographic g{};
-        if (const Error e = kestrin::utmups_reverse(point.grid, g); e != Error::none)
-            return reverse_reason(e, point.grid);
+        Error e = kestrin::utmups_reverse(point.grid, g);
+        if (e == Error::band && point.grid.zone != kestrin::zone_ups && point.grid.band == 'N') {
+            // 32N, the common way to write the northern hemisphere: band N
+            // lies north of the equator, so wherever it holds the point the
+            // two readings agree, and where it does not only one is meant.
+            point.grid.band = 0;
+            e = kestrin::utmups_reverse(point.grid, g);
+        }
+        if (e == Error::band && point.grid.zone != kestrin::zone_ups && point.grid.band == 'S') return band_s_reason;
+        if (e != Error::none) return reverse_reason(e, point.grid);
         point.position = g.position;
         point.grid.northing = kestrin::written_northing(point.grid.north, point.grid.northing);
         point.from_grid = true;
@@ -220,7 +230,9 @@ std::string_view place_dialogue(const Options& options, const kestrin::LatLon& p
 // nanometre short of its cell's line, and name the cell below.
 std::string_view place_standard(const Options& options, const Resolved& point, const Wanted& wanted, Placed& placed) {
     const kestrin::LatLon& p = point.position;
-    const int zone = options.forced_zone != 0 ? options.forced_zone : kestrin::zone_standard;
+    const int zone = options.forced_ups         ? kestrin::zone_ups
+                     : options.forced_zone != 0 ? options.forced_zone
+                                                : kestrin::zone_standard;
     const kestrin::Extras extras =
         options.scale || options.convergence ? kestrin::Extras::convergence_and_scale : kestrin::Extras::none;
     kestrin::GridPoint& g = placed.projected.point;
@@ -233,6 +245,32 @@ std::string_view place_standard(const Options& options, const Resolved& point, c
         g.north = point.grid.north;
         g.easting = point.grid.easting;
         g.northing = point.grid.northing;
+    }
+    // A zone forced with its hemisphere (-z 31s) writes that hemisphere's
+    // northings: the equator's carries over (10000000 m south is 0 m
+    // north); any other point of the other hemisphere would be written
+    // beyond its range (below 0, above 10000000 m), as no reader takes it.
+    if (const bool north = options.forced_hemisphere == Hemisphere::north;
+        options.forced_hemisphere != Hemisphere::either && g.north != north) {
+        // UPS has a grid for each cap: nothing carries over.
+        if (g.zone == kestrin::zone_ups) return wrong_hemisphere_reason;
+        const double carried = kestrin::carry_northing(g.northing, g.north, north);
+        if (north ? !(carried >= 0.0) : !(carried <= kestrin::utm_south_false_northing)) return wrong_hemisphere_reason;
+        g.band = north ? 'N' : 'M';
+        g.north = north;
+        g.northing = carried;
+    }
+    // UPS forced (-z 0) off its cap gives numbers that no reader takes back
+    // (GeoConvert refuses them too): the cap's domain and its margin only,
+    // as the metres are written.
+    if (options.forced_ups && e == Error::none) {
+        // (Beyond the range written, the numbers are refused below.)
+        if (!(g.easting >= 0.0 && g.easting < metres_end && g.northing >= 0.0 && g.northing < metres_end))
+            return forced_ups_reason;
+        kestrin::GridPoint written = g;
+        written.easting = static_cast<double>(round_half_up(g.easting));
+        written.northing = static_cast<double>(round_half_up(g.northing));
+        if (kestrin::Geographic back{}; kestrin::utmups_reverse(written, back) != Error::none) return forced_ups_reason;
     }
     if (wanted.mgrs) {
         if (const Error m = kestrin::mgrs_forward(g, p.latitude, options.mgrs_precision, placed.mgrs);
@@ -257,15 +295,15 @@ std::size_t write(const Options& options, const kestrin::LatLon& p, const Wanted
     LineWriter w(out);
     Fields fields(w, options.layout);
     if (wanted.geographic) {
-        fields.next();
-        if (options.dms) {
-            put_dms(w, p.latitude, true, fields.point());
+        // Latitude first, or longitude with -w.
+        for (const bool latitude : {!options.longitude_first, options.longitude_first}) {
             fields.next();
-            put_dms(w, p.longitude, false, fields.point());
-        } else {
-            w.put_fixed<geographic_decimals>(p.latitude, fields.point());
-            fields.next();
-            w.put_fixed<geographic_decimals>(p.longitude, fields.point());
+            const double value = latitude ? p.latitude : p.longitude;
+            if (options.dms) {
+                put_dms(w, value, latitude, fields.point());
+            } else {
+                w.put_fixed<geographic_decimals>(value, fields.point());
+            }
         }
     }
     if (!wanted.grid) return w.size();
@@ -343,8 +381,8 @@ std::size_t Converter::header(char* out) const {
     };
     const bool all = !options_.chosen;
     if (all || options_.geographic) {
-        column(Column::latitude);
-        column(Column::longitude);
+        column(options_.longitude_first ? Column::longitude : Column::latitude);
+        column(options_.longitude_first ? Column::latitude : Column::longitude);
     }
     if (all || options_.utm) {
         column(Column::zone);
@@ -405,6 +443,7 @@ LineResult Converter::convert(std::string_view line, char* out) {
         if (options_.convergence && !fits_fixed(placed.convergence, convergence_decimals)) return fail(no_value_reason);
     }
     result.kind = LineResult::Kind::converted;
+    result.trailing = r.trailing;
     result.length = write(options_, point.position, wanted, placed, out);
     result.point = Position{point.position.latitude, point.position.longitude};
     return result;

@@ -32,6 +32,9 @@ struct LineResult {
     std::string_view reason;  ///< for an error: French, plain ASCII
     /// The point the line stands for (converted lines): for tests and fuzzing.
     Position point{};
+    /// Free text after the references, a view into the line: the caller
+    /// copies it after the output (converted lines).
+    std::string_view trailing;
 };
 
 class Converter {

@@ -93,12 +93,12 @@ inline bool identical(const Reading& a, const Reading& b) {
         return bx == by;
     };
     return a.kind == b.kind && a.reason == b.reason && a.first == b.first && a.has_position == b.has_position &&
-           a.has_utm == b.has_utm && a.has_mgrs == b.has_mgrs && same(a.position.latitude, b.position.latitude) &&
-           same(a.position.longitude, b.position.longitude) && a.utm.zone == b.utm.zone && a.utm.band == b.utm.band &&
-           a.utm.north == b.utm.north && same(a.utm.easting, b.utm.easting) && same(a.utm.northing, b.utm.northing) &&
-           a.mgrs.zone == b.mgrs.zone && a.mgrs.band == b.mgrs.band && a.mgrs.column == b.mgrs.column &&
-           a.mgrs.row == b.mgrs.row && a.mgrs.precision == b.mgrs.precision && a.mgrs.east == b.mgrs.east &&
-           a.mgrs.north == b.mgrs.north;
+           a.has_utm == b.has_utm && a.has_mgrs == b.has_mgrs && a.lettered == b.lettered &&
+           same(a.position.latitude, b.position.latitude) && same(a.position.longitude, b.position.longitude) &&
+           a.utm.zone == b.utm.zone && a.utm.band == b.utm.band && a.utm.north == b.utm.north &&
+           same(a.utm.easting, b.utm.easting) && same(a.utm.northing, b.utm.northing) && a.mgrs.zone == b.mgrs.zone &&
+           a.mgrs.band == b.mgrs.band && a.mgrs.column == b.mgrs.column && a.mgrs.row == b.mgrs.row &&
+           a.mgrs.precision == b.mgrs.precision && a.mgrs.east == b.mgrs.east && a.mgrs.north == b.mgrs.north;
 }
 
 }  // namespace conv

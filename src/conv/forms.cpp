@@ -22,9 +22,18 @@ struct Hemisphere {
     bool negative;
 };
 
-// A single hemisphere letter (N S E W O, either case).
+// A hemisphere letter (N S E W O, either case) or word (nord, sud, est,
+// ouest, north, south, east, west, any case), as web pages write them.
 std::optional<Hemisphere> hemisphere_letter(const Token& t) {
-    if (t.kind != TokenKind::word || t.text.size() != 1) return std::nullopt;
+    if (t.kind != TokenKind::word) return std::nullopt;
+    if (t.text.size() > 1) {
+        const std::string_view w = t.text;
+        if (same_word(w, "nord") || same_word(w, "north")) return Hemisphere{Axis::latitude, false};
+        if (same_word(w, "sud") || same_word(w, "south")) return Hemisphere{Axis::latitude, true};
+        if (same_word(w, "est") || same_word(w, "east")) return Hemisphere{Axis::longitude, false};
+        if (same_word(w, "ouest") || same_word(w, "west")) return Hemisphere{Axis::longitude, true};
+        return std::nullopt;
+    }
     switch (upper(t.text[0])) {
     case 'N':
         return Hemisphere{Axis::latitude, false};
@@ -82,6 +91,32 @@ std::optional<GeoValue> geo_value(const Tokens& tokens, std::size_t i, int shape
         return std::nullopt;
     }
     return GeoValue{h.negative ? -*value : *value, h, next};
+}
+
+// The geocaching and GPS form of one value at `i`: a hemisphere letter,
+// whole degrees (a degree sign or not), then decimal minutes without marks
+// below 60: N 45 49.957, N45 49.957, E 006° 51.912.
+std::optional<GeoValue> degrees_and_minutes(const Tokens& tokens, std::size_t i) {
+    if (i + 2 >= tokens.count) return std::nullopt;
+    const auto letter = hemisphere_letter(tokens[i]);
+    const Token& degrees = tokens[i + 1];
+    const Token& minutes = tokens[i + 2];
+    if (!letter || tokens[i].joined || degrees.kind != TokenKind::number || minutes.kind != TokenKind::number) {
+        return std::nullopt;
+    }
+    const bool degree_sign = degrees.marked && degrees.text.find_first_of(":'\"ms") == std::string_view::npos;
+    if (degrees.sign != 0 || degrees.parts != 1 || !degrees.exponent.empty() || degrees.has_fraction ||
+        (degrees.marked && !degree_sign) || degrees.digits[0].whole.empty()) {
+        return std::nullopt;
+    }
+    if (!plain(minutes) || minutes.sign != 0 || minutes.joined || !minutes.exponent.empty() ||
+        minutes.digits[0].whole.empty() || minutes.digits[0].whole.size() > 2 || !(minutes.value < 60.0)) {
+        return std::nullopt;
+    }
+    const Digits components[2] = {degrees.digits[0], minutes.digits[0]};
+    const std::optional<double> value = exact_angle(components, 2);
+    if (!value) return std::nullopt;
+    return GeoValue{letter->negative ? -*value : *value, *letter, i + 3};
 }
 
 std::optional<int> zone_number(const Token& t) {
@@ -183,7 +218,17 @@ PositionReadings match_position(const Tokens& tokens, std::size_t i) {
             const bool latitude_first = a == 0 || first->hemisphere.axis == Axis::latitude;
             const Position p =
                 latitude_first ? Position{first->value, second->value} : Position{second->value, first->value};
-            out.found[static_cast<std::size_t>(out.count++)] = {p, second->next};
+            out.found[static_cast<std::size_t>(out.count++)] = {p, a != 0, second->next};
+        }
+    }
+    // Degrees and decimal minutes behind their letters, both values.
+    if (const auto first = degrees_and_minutes(tokens, i)) {
+        if (const auto second = degrees_and_minutes(tokens, first->next);
+            second && first->hemisphere.axis != second->hemisphere.axis) {
+            const bool latitude_first = first->hemisphere.axis == Axis::latitude;
+            const Position p =
+                latitude_first ? Position{first->value, second->value} : Position{second->value, first->value};
+            out.found[static_cast<std::size_t>(out.count++)] = {p, true, second->next};
         }
     }
     return out;

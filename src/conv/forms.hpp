@@ -19,13 +19,14 @@ namespace conv {
 
 struct PositionReading {
     Position position;
+    bool lettered;     ///< with hemisphere letters
     std::size_t next;  ///< one past its last token
 };
 
 /// Every reading of a position at a token: both values bare (latitude
 /// first), or both lettered (letter before or after each, any order).
 struct PositionReadings {
-    std::array<PositionReading, 5> found{};  // bare, and four lettered shapes
+    std::array<PositionReading, 6> found{};  // bare, four lettered shapes, degrees and minutes
     int count = 0;
     std::string_view error;  ///< the last wrong form met, when there was one
 };

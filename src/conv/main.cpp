@@ -29,17 +29,17 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (platform::is_native_help_switch(argv[i])) cl.action = conv::CommandLine::Action::help;
     }
+    // Help and version to a reader that leaves early (| head -1) are done.
+    auto status_of = [](platform::WriteResult written) {
+        return written == platform::WriteResult::failed ? conv::exit_status::trouble : conv::exit_status::all_converted;
+    };
     switch (cl.action) {
     case conv::CommandLine::Action::help:
         platform.end_run(
-            platform.write_all(platform::Stream::output, native_lines(conv::help_text(), platform.line_end()))
-                ? conv::exit_status::all_converted
-                : conv::exit_status::trouble);
+            status_of(platform.write(platform::Stream::output, native_lines(conv::help_text(), platform.line_end()))));
     case conv::CommandLine::Action::version:
-        platform.end_run(platform.write_all(platform::Stream::output,
-                                            native_lines(std::string(conv::version_text()) + "\n", platform.line_end()))
-                             ? conv::exit_status::all_converted
-                             : conv::exit_status::trouble);
+        platform.end_run(status_of(platform.write(
+            platform::Stream::output, native_lines(std::string(conv::version_text()) + "\n", platform.line_end()))));
     case conv::CommandLine::Action::usage_error: {
         const std::string message = "kestrin-conv: " + std::string(cl.error) + " : " + std::string(cl.culprit) +
                                     "\nEssayez kestrin-conv --help.\n";

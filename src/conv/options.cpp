@@ -2,8 +2,10 @@
 
 #include "kestrin/version.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -14,9 +16,12 @@ namespace {
 constexpr std::string_view unknown_option = "option inconnue";
 constexpr std::string_view missing_value = "valeur manquante apres l'option";
 constexpr std::string_view bad_precision = "precision MGRS hors de 0 a 5";
-constexpr std::string_view bad_zone = "fuseau hors de 1 a 60";
+constexpr std::string_view bad_zone = "zone : un entier de 0 (UPS) a 60, suivi ou non de n ou s";
 constexpr std::string_view unwanted_value = "cette option ne prend pas de valeur";
-constexpr std::string_view dialogue_zone = "--dialogue prend le fuseau de la longitude seule (pas de --fuseau)";
+constexpr std::string_view bad_delimiter = "separateur : ';', ',' ou tab";
+constexpr std::string_view bad_columns =
+    "colonnes : 1 (mgrs), 2 (latitude, longitude) ou 3 (zone, est, nord) noms ou numeros, separes par des virgules";
+constexpr std::string_view dialogue_zone = "--dialogue prend la zone de la longitude seule (pas de --zone)";
 constexpr std::string_view dialogue_precision = "--dialogue ecrit le MGRS au metre (pas de --precision)";
 
 std::optional<int> small_number(std::string_view text, int low, int high) {
@@ -24,6 +29,54 @@ std::optional<int> small_number(std::string_view text, int low, int high) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
     return value;
+}
+
+// A forced zone as GeoConvert writes it: 0 (UPS) or 1..60, then perhaps a
+// hemisphere (n, s, nord, sud, north, south, any case).
+struct ZoneChoice {
+    int zone;
+    Hemisphere hemisphere;
+};
+
+std::optional<ZoneChoice> zone_choice(std::string_view text) {
+    std::size_t digits = 0;
+    while (digits < text.size() && digits < 3 && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    const auto zone = small_number(text.substr(0, digits), 0, 60);
+    if (!zone) return std::nullopt;
+    std::string_view rest = text.substr(digits);
+    std::string lower(rest);
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower.empty()) return ZoneChoice{*zone, Hemisphere::either};
+    if (lower == "n" || lower == "nord" || lower == "north") return ZoneChoice{*zone, Hemisphere::north};
+    if (lower == "s" || lower == "sud" || lower == "south") return ZoneChoice{*zone, Hemisphere::south};
+    return std::nullopt;
+}
+
+void force_zone(Options& options, ZoneChoice choice) {
+    options.forced_ups = choice.zone == 0;
+    options.forced_zone = choice.zone;
+    options.forced_hemisphere = choice.hemisphere;
+}
+
+std::optional<char> delimiter_named(std::string_view text) {
+    if (text == ";" || text == ",") return text[0];
+    if (text == "\t" || text == "tab") return '\t';
+    return std::nullopt;
+}
+
+// 1 to 3 items separated by commas, none empty; a number is a column from 1.
+bool columns_valid(std::string_view text) {
+    int items = 0;
+    for (;;) {
+        const std::size_t comma = std::min(text.find(','), text.size());
+        const std::string_view item = text.substr(0, comma);
+        if (item.empty() || ++items > 3) return false;
+        if (std::ranges::all_of(item, [](char c) { return c >= '0' && c <= '9'; }) && !small_number(item, 1, 100000)) {
+            return false;
+        }
+        if (comma == text.size()) return true;
+        text.remove_prefix(comma + 1);
+    }
 }
 
 struct Flag {
@@ -41,7 +94,12 @@ constexpr Flag flags[] = {
     {'d', "dms", &Options::dms},
     {0, "coin", &Options::corner},
     {0, "dialogue", &Options::dialogue},
+    {'w', "lonlat", &Options::longitude_first},
 };
+
+bool is_long_flag(std::string_view name) {
+    return name == "tout" || std::ranges::any_of(flags, [&](const Flag& f) { return f.long_name == name; });
+}
 
 }  // namespace
 
@@ -108,11 +166,24 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
             precision_given = true;
             continue;
         }
-        if (is('z', "fuseau")) {
+        if (is('z', "zone") || is(0, "fuseau")) {
             if (!take_value()) return usage(missing_value, arg);
-            const auto z = small_number(value, 1, 60);
+            const auto z = zone_choice(value);
             if (!z) return usage(bad_zone, value);
-            cl.options.forced_zone = *z;
+            force_zone(cl.options, *z);
+            continue;
+        }
+        if (is(0, "separateur")) {
+            if (!take_value()) return usage(missing_value, arg);
+            const auto d = delimiter_named(value);
+            if (!d) return usage(bad_delimiter, value);
+            cl.options.delimiter = *d;
+            continue;
+        }
+        if (is(0, "colonnes")) {
+            if (!take_value()) return usage(missing_value, arg);
+            if (!columns_valid(value)) return usage(bad_columns, value);
+            cl.options.columns = value;
             continue;
         }
         if (is(0, "csv") || is(0, "tableur")) {
@@ -120,8 +191,9 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
             cl.options.layout = name == "csv" ? Layout::csv : Layout::spreadsheet;
             continue;
         }
-        // Flags, grouped or alone; in a group, -p and -z take the rest.
-        if (is_long && has_value) return usage(unwanted_value, arg);
+        // Flags, grouped or alone; in a group, -p and -z take the rest. A
+        // value is refused as unwanted only after a name that is known.
+        if (is_long && has_value) return usage(is_long_flag(name) ? unwanted_value : unknown_option, arg);
         bool all_known = true;
         const std::string_view group = is_long ? name : arg.substr(1);
         for (std::size_t at = 0; at < (is_long ? 1 : group.size()); ++at) {
@@ -134,13 +206,15 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
                 } else {
                     return usage(missing_value, arg);
                 }
-                const auto number = option == 'p' ? small_number(value, 0, 5) : small_number(value, 1, 60);
-                if (!number) return usage(option == 'p' ? bad_precision : bad_zone, value);
                 if (option == 'p') {
+                    const auto number = small_number(value, 0, 5);
+                    if (!number) return usage(bad_precision, value);
                     cl.options.mgrs_precision = *number;
                     precision_given = true;
                 } else {
-                    cl.options.forced_zone = *number;
+                    const auto z = zone_choice(value);
+                    if (!z) return usage(bad_zone, value);
+                    force_zone(cl.options, *z);
                 }
                 break;
             }
@@ -163,7 +237,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         if (!all_known) return usage(unknown_option, arg);
     }
     if (cl.options.dialogue) {
-        if (cl.options.forced_zone != 0) return usage(dialogue_zone, "--fuseau");
+        if (cl.options.forced_zone != 0 || cl.options.forced_ups) return usage(dialogue_zone, "--zone");
         if (precision_given) return usage(dialogue_precision, "--precision");
     }
     return cl;
@@ -181,7 +255,7 @@ std::string_view help_text() {
            "Ce qui est ecrit (par defaut : UTM et MGRS pour une position, latitude et\n"
            "longitude pour une reference ; tout en CSV) :\n"
            "  -g, --geo            latitude et longitude (degres decimaux)\n"
-           "  -u, --utm            reference UTM (fuseau, bande, est, nord) ; UPS sur les\n"
+           "  -u, --utm            reference UTM (zone, bande, est, nord) ; UPS sur les\n"
            "                       calottes (bande A, B, Y ou Z, est, nord)\n"
            "  -m, --mgrs           reference MGRS\n"
            "  -a, --tout           les trois\n"
@@ -190,15 +264,23 @@ std::string_view help_text() {
            "\n"
            "Comment :\n"
            "  -p, --precision=N    chiffres MGRS par coordonnee, 0 (100 km) a 5 (1 m) ; 5\n"
-           "  -z, --fuseau=N       fuseau UTM impose (1 a 60), au plus 40 degres a l'est de\n"
+           "  -z, --zone=Z         zone UTM imposee (1 a 60), au plus 40 degres a l'est de\n"
            "                       son meridien central, a l'ouest tant que l'abscisse\n"
-           "                       reste positive ; refuse sur les calottes polaires\n"
+           "                       reste positive ; refusee sur les calottes polaires ;\n"
+           "                       0 impose l'UPS ; 31n, 31s (ou 0n, 0s) imposent aussi\n"
+           "                       l'hemisphere\n"
            "  -d, --dms            latitude et longitude en degres, minutes, secondes\n"
+           "  -w, --lonlat         longitude d'abord : une paire sans lettres d'hemisphere\n"
+           "                       est lue longitude, latitude, et ainsi ecrite (tables :\n"
+           "                       leur en-tete)\n"
            "      --coin           une reference MGRS donne le coin sud-ouest de sa\n"
            "                       maille, pas son centre\n"
            "      --csv            CSV : ligne d'en-tete, virgules, point decimal\n"
            "      --tableur        tableur francais : point-virgule, virgule decimale\n"
-           "      --dialogue       conventions du dialogue kestrin : fuseau de la seule\n"
+           "      --separateur=C   fichiers delimites : le separateur, ';', ',' ou tab\n"
+           "      --colonnes=L     fichiers delimites : colonnes des coordonnees, noms ou\n"
+           "                       numeros (depuis 1) : lat,lon ; mgrs ; zone,est,nord\n"
+           "      --dialogue       conventions du dialogue kestrin : zone de la seule\n"
            "                       longitude, pas de fausse origine nord, chiffres arrondis\n"
            "  -h, --help, --aide   cette aide\n"
            "  -V, --version        la version\n"
@@ -207,12 +289,22 @@ std::string_view help_text() {
            "45d49m57.4s 6d51m54.7s ; 45:49:57.4N 6:51:54.7E ; N45.8 E6.9 ;\n"
            "32TLR3420077664 ; 32T LR 34200 77664 ; 32T 0334200 5077665 ; 32 n 334200 5077665 ;\n"
            "UPS : Z 2000000 2000000 ; n 2000000 1333272 ; MGRS polaire : ZAH0000000000.\n"
-           "Apres le fuseau, une majuscule est une bande (32S : bande S), n ou s minuscule,\n"
-           "nord ou sud un hemisphere ; sans fuseau (UPS), A, B, Y, Z sont des bandes, N, S,\n"
-           "nord, sud des hemispheres. Les lignes vides et les commentaires (#) sont recopies.\n"
+           "Apres la zone, une majuscule est une bande (32S : bande S), n ou s minuscule,\n"
+           "nord ou sud un hemisphere ; sans zone (UPS), A, B, Y, Z sont des bandes, N, S,\n"
+           "nord, sud des hemispheres ; 32N hors de la bande N est l'hemisphere nord. Les\n"
+           "lignes vides et les commentaires (#) sont recopies, comme un texte apres les\n"
+           "references (45.8326 6.8652 Mont Blanc), recopie apres le resultat.\n"
+           "\n"
+           "Fichiers delimites (tableurs, SIG) : un fichier dont la premiere ligne est un\n"
+           "en-tete de colonnes (latitude/lat/y et longitude/lon/lng/long/x, ou mgrs, ou\n"
+           "zone/fuseau, est/easting/x et nord/northing/y, en toute casse) que le programme\n"
+           "ne lit pas comme une ligne, separe par ';', tab ou ',', est lu comme une table\n"
+           "(de meme tout fichier avec --separateur ou --colonnes) : chaque ligne ressort\n"
+           "telle quelle, suivie des colonnes du resultat, ou de la raison de l'erreur.\n"
            "\n"
            "Etat de sortie : 0 tout converti, 1 des lignes en erreur, 2 erreur d'usage,\n"
-           "de lecture ou d'ecriture. Voir kestrin-conv(1).\n";
+           "de lecture ou d'ecriture ; un lecteur qui s'en va (| head) arrete le programme\n"
+           "sans message, avec l'etat des lignes deja traitees. Voir kestrin-conv(1).\n";
 }
 
 }  // namespace conv

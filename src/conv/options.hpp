@@ -1,6 +1,7 @@
 // The command line of kestrin-conv.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,9 @@ enum class Layout {
     csv,          ///< a header line, then fields separated by commas, decimal point
     spreadsheet,  ///< the French spreadsheet form: semicolons, decimal comma
 };
+
+/// A hemisphere named on the command line, or none.
+enum class Hemisphere : std::uint8_t { either, north, south };
 
 /// The largest longitude offset from the central meridian of a forced
 /// zone, in degrees: the limit up to which the transverse Mercator series
@@ -26,11 +30,22 @@ struct Options {
     bool scale = false;        ///< print the point scale factor and the distortion in mm/km
     bool convergence = false;  ///< print the meridian convergence
     int mgrs_precision = 5;    ///< digits per coordinate, 0..5
-    int forced_zone = 0;       ///< 1..60, or 0 for the standard zone
-    bool dms = false;          ///< latitude and longitude in degrees, minutes, seconds
-    bool corner = false;       ///< an MGRS reference gives its cell's south-west corner, not its centre
-    bool dialogue = false;     ///< the dialogue's conventions for positions
+    int forced_zone = 0;       ///< 1..60, or 0 for the standard zone (and for forced UPS)
+    bool forced_ups = false;   ///< UPS forced (-z 0): positions converted on their cap's grid
+    /// The hemisphere a forced zone names (-z 31n, -z 31s): a position in
+    /// the other is an error line; `either` when none is named.
+    Hemisphere forced_hemisphere = Hemisphere::either;
+    bool dms = false;              ///< latitude and longitude in degrees, minutes, seconds
+    bool corner = false;           ///< an MGRS reference gives its cell's south-west corner, not its centre
+    bool dialogue = false;         ///< the dialogue's conventions for positions
+    bool longitude_first = false;  ///< -w: an unlettered pair is longitude, latitude; positions written so
     Layout layout = Layout::plain;
+    /// Delimited files (conv/table.hpp): the delimiter --separateur names
+    /// (';', ',' or tab), 0 to find it from each file; the columns
+    /// --colonnes names, as written (1 to 3 names or 1-based numbers,
+    /// separated by commas), empty to take them from the header row.
+    char delimiter = 0;
+    std::string_view columns;
 };
 
 /// What the command line asks for.

@@ -11,6 +11,7 @@
 #include "conv/tokens.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <optional>
@@ -102,6 +103,7 @@ void match_line(std::string_view line, const Tokens& tokens, const ReadContext& 
         Reading r{};
         r.has_position = true;
         r.position = positions.found[static_cast<std::size_t>(k)].position;
+        r.lettered = positions.found[static_cast<std::size_t>(k)].lettered;
         r.first = RefKind::position;
         after_position(r, positions.found[static_cast<std::size_t>(k)].next);
     }
@@ -151,9 +153,122 @@ std::optional<int> header_extras(std::string_view line) {
     return extras;
 }
 
+// Whether the line holds a no-break space (U+00A0, U+202F, in UTF-8), as
+// web pages and word processors put between a number and its unit.
+bool has_no_break_space(std::string_view line) {
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        if (line[i] == utf8_lead && line[i + 1] == no_break_space_tail) return true;
+        if (line[i] == utf8_e2 && i + 2 < line.size() && line[i + 1] == utf8_80 &&
+            line[i + 2] == narrow_no_break_space_tail) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void read_whole(std::string_view line, ReadContext& context, Reading& r);
+
+// The line read with a space for each byte of its no-break spaces: blanks,
+// and every other byte where it was.
+void read_spaced(std::string_view line, ReadContext& context, Reading& r) {
+    std::array<char, max_line_length> spaced;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled below
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const bool nbsp = line[i] == utf8_lead && i + 1 < line.size() && line[i + 1] == no_break_space_tail;
+        const bool narrow = line[i] == utf8_e2 && i + 2 < line.size() && line[i + 1] == utf8_80 &&
+                            line[i + 2] == narrow_no_break_space_tail;
+        const std::size_t width = nbsp ? 2 : narrow ? 3 : 0;
+        if (width == 0) {
+            spaced.at(n++) = line[i];
+            continue;
+        }
+        for (std::size_t k = 0; k < width; ++k) spaced.at(n++) = ' ';
+        i += width - 1;
+    }
+    read_whole(std::string_view(spaced.data(), n), context, r);
+}
+
+// The most words a line's references may take before free text (a DMS
+// position spelt with blanks is the longest): cuts are tried at the first
+// ones only, so that a long line that reads as nothing costs a few readings.
+constexpr std::size_t max_reference_words = 24;
+
+// A line that does not read whole may be references and free text after
+// them, as cs2cs copies it: the longest run of its first words that reads
+// as references (without the separators after it), the rest from the next
+// word on being the text. Only a reading of references counts; a NUL byte
+// anywhere keeps the line an error.
+bool read_with_text(std::string_view line, const ReadContext& context, Reading& r) {
+    // Text is printable: a control byte keeps the line an error.
+    for (const char c : line) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t') || u == 0x7F) return false;
+    }
+    std::array<std::size_t, max_reference_words> cuts{};  // where the words after the first begin
+    std::size_t count = 0;
+    for (std::size_t j = 1; j < line.size() && count < cuts.size(); ++j) {
+        if (is_blank(line[j - 1]) && !is_blank(line[j])) cuts.at(count++) = j;
+    }
+    for (std::size_t k = count; k-- > 0;) {
+        std::string_view head = line.substr(0, cuts.at(k));
+        while (!head.empty() && (is_blank(head.back()) || head.back() == ',' || head.back() == ';')) {
+            head.remove_suffix(1);
+        }
+        ReadContext trial = context;  // a header read here must teach nothing
+        Reading reading;
+        read_whole(head, trial, reading);
+        if (reading.kind != LineKind::references) continue;
+        // Digits after a grid reference are more likely its own, cut
+        // short or run long (32T LR 342 77664), than text: no guess.
+        const char next = line[cuts.at(k)];
+        const bool numeric = is_digit(next) || next == '+' || next == '-' || next == '.' || next == ',';
+        if (numeric && (reading.has_utm || reading.has_mgrs)) return false;
+        r = reading;
+        r.trailing = line.substr(cuts.at(k));
+        return true;
+    }
+    return false;
+}
+
 // The general reader, into `r`, a default Reading: the fast path's
 // caller and read_line_general share it without a copy.
+// Whether the line, which reads as nothing, writes a NaN or an infinity
+// as a value: nan, inf, infinity (any case but NAN, a sign before), a word alone.
+bool has_not_finite_word(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (is_blank(line[i]) || line[i] == ',' || line[i] == ';')) ++i;
+        std::size_t j = i;
+        while (j < line.size() && !is_blank(line[j]) && line[j] != ',' && line[j] != ';') ++j;
+        std::string_view word = line.substr(i, j - i);
+        if (!word.empty() && (word.front() == '-' || word.front() == '+')) word.remove_prefix(1);
+        // NAN in capitals may be an MGRS band and square (N, AN); I is no MGRS letter.
+        if ((same_word(word, "nan") && word != "NAN") || same_word(word, "inf") || same_word(word, "infinity")) {
+            return true;
+        }
+        i = j;
+    }
+    return false;
+}
+
 void read_general(std::string_view line, ReadContext& context, Reading& r) {
+    read_whole(line, context, r);
+    if (r.kind != LineKind::error) return;
+    Reading with_text;
+    if (read_with_text(line, context, with_text)) {
+        r = with_text;
+        return;
+    }
+    // Once "zone hors de 1 a 60" for 0 nan (read as an MGRS zone 0).
+    if (has_not_finite_word(line)) r.reason = reason::not_finite;
+}
+
+// The whole line as references, a passthrough line or an error.
+void read_whole(std::string_view line, ReadContext& context, Reading& r) {
+    if (line.size() <= max_line_length && has_no_break_space(line)) {
+        read_spaced(line, context, r);
+        return;
+    }
     // A line that is one MGRS reference and nothing else, as the grid reads
     // it, before the tokens: they would take 35dLR for 35 degrees.
     if (!line.empty() && (is_digit(line[0]) || is_blank(line[0]) || is_letter(line[0])) &&

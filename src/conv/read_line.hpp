@@ -2,11 +2,14 @@
 // no streams, no allocation, no state beyond the ReadContext that a header
 // line of the program's own CSV output sets.
 //
-// A line holds, in this order and separated by blanks (space, tab), a
+// A line holds, in this order and separated by blanks (space, tab, and
+// the no-break spaces U+00A0 and U+202F in UTF-8), a
 // semicolon or a comma:
 //   - a geographic position, latitude then longitude, or in any order with
-//     hemisphere letters (N S E W O, either case, before or after each
-//     value, both values lettered or neither); decimal degrees or degrees,
+//     hemisphere letters (N S E W O, either case, or the words nord, sud,
+//     est, ouest, north, south, east, west, before or after each value,
+//     both values lettered or neither), or the GPS form (a letter, whole
+//     degrees, decimal minutes: N 45 49.957 E 6 51.912); decimal degrees or degrees,
 //     minutes and seconds (45d49m57.4s, 45:49:57.4, 45 degree sign 49'57.4"),
 //     read exactly (the double nearest to the value written); a plain
 //     decimal may have an exponent (e or E before a digit: 4.5e1);
@@ -40,7 +43,8 @@
 // common line), read_line.cpp (this line policy).
 // Comments (first non-blank byte '#') and blank lines are passed through;
 // a NUL byte, or a byte that makes no accepted character (the degree sign
-// in UTF-8 or Latin-1 and the UTF-8 primes aside), makes the line an error.
+// in UTF-8, Latin-1 or code page 850 (0xF8), the UTF-8 primes and the
+// no-break spaces aside), makes the line an error.
 #pragma once
 
 #include "kestrin/mgrs.hpp"
@@ -113,6 +117,10 @@ struct Reading {
     bool has_position = false;
     bool has_utm = false;
     bool has_mgrs = false;
+    bool lettered = false;  ///< the position's values had hemisphere letters, which fix their order
+    /// Free text after the references (a name, an altitude, "# remarque"),
+    /// from its first byte to the end of the line; empty when there is none.
+    std::string_view trailing;
     Position position{};
     UtmReference utm{};
     kestrin::Mgrs mgrs{};

@@ -13,17 +13,18 @@ std::string_view position_reason(Error error, const kestrin::LatLon& position, b
                    ? "au nord de 84 degres Nord : calotte polaire, hors des limites du dialogue (--dialogue)"
                    : "au sud de 80 degres Sud : calotte polaire, hors des limites du dialogue (--dialogue)";
     }
-    return dialogue ? "longitude hors de -180 a 180 degres (--dialogue)" : "longitude hors de -540 a 540 degres";
+    return dialogue ? "longitude hors de -180 a 180 degres (--dialogue)"
+                    : "longitude hors de -540 (compris) a 540 (exclu) degres";
 }
 
 std::string_view forward_reason(Error error) {
     switch (error) {
     case Error::forced_zone_on_cap:
-        return "calotte polaire (UPS) : pas de fuseau UTM impose (--fuseau)";
+        return "calotte polaire (UPS) : pas de zone UTM imposee (--zone)";
     case Error::far_from_meridian:
-        return "trop loin du fuseau impose (plus de 40 degres de son meridien central)";
+        return "trop loin de la zone imposee (plus de 40 degres de son meridien central)";
     case Error::easting:
-        return "abscisse (est) negative : fuseau impose trop a l'est du point";
+        return "abscisse (est) negative : zone imposee trop a l'est du point";
     default:
         return no_value_reason;
     }
@@ -33,7 +34,7 @@ std::string_view reverse_reason(Error error, const kestrin::GridPoint& point) {
     const bool ups = point.zone == kestrin::zone_ups;
     switch (error) {
     case Error::zone:
-        return "fuseau hors de 1 a 60";
+        return "zone hors de 1 a 60";
     case Error::easting:
         return ups ? "abscisse ou ordonnee hors du domaine UPS de la calotte" : "abscisse (est) hors de 0 a 6000000 m";
     case Error::northing:
@@ -41,7 +42,7 @@ std::string_view reverse_reason(Error error, const kestrin::GridPoint& point) {
                : std::isnan(point.northing) ? "ordonnee (nord) inconnue (asterisques)"
                                             : "ordonnee (nord) hors du domaine de l'hemisphere";
     case Error::far_from_meridian:
-        return "point a plus de 40 degres du meridien central du fuseau";
+        return "point a plus de 40 degres du meridien central de la zone";
     case Error::outside_utm:
         return "le point est hors du domaine UTM (80 degres Sud a 84 degres Nord)";
     case Error::outside_cap:

@@ -7,10 +7,12 @@
 
 #include "conv/convert.hpp"
 #include "conv/format.hpp"
+#include "conv/table.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace conv {
 
@@ -25,6 +27,9 @@ constexpr std::string_view too_long = "ligne trop longue (plus de 65536 octets)"
 constexpr std::string_view error_prefix = "ERREUR : ";
 constexpr std::string_view unreadable = "lecture impossible";
 constexpr std::string_view unopenable = "ouverture impossible";
+constexpr std::string_view not_found = "ouverture impossible : fichier introuvable";
+constexpr std::string_view access_refused = "ouverture impossible : acces refuse";
+constexpr std::string_view directory = "ouverture impossible : c'est un repertoire";
 constexpr std::string_view output_failed = "ecriture impossible sur la sortie standard";
 
 /// Buffered output to one stream of the platform.
@@ -49,12 +54,20 @@ public:
         return true;
     }
 
+    /// Whether anything has been put, flushed or not.
+    bool started() const { return started_ || used_ > 0; }
+
     bool flush() {
-        if (used_ == 0) return ok_;
-        ok_ = ok_ && platform_.write_all(stream_, std::string_view(buffer_, used_));
+        started_ = started_ || used_ > 0;
+        if (used_ > 0 && state_ == platform::WriteResult::written) {
+            state_ = platform_.write(stream_, std::string_view(buffer_, used_));
+        }
         used_ = 0;
-        return ok_;
+        return state_ == platform::WriteResult::written;
     }
+
+    /// How the stream has fared: written until a write fails.
+    platform::WriteResult state() const { return state_; }
 
 private:
     platform::Platform& platform_;
@@ -62,19 +75,22 @@ private:
     char* buffer_;
     std::size_t size_;
     std::size_t used_ = 0;
-    bool ok_ = true;
+    bool started_ = false;
+    platform::WriteResult state_ = platform::WriteResult::written;
 };
 
 struct Buffers {
     std::array<char, read_size> input;
     std::array<char, output_size> output;
     std::array<char, error_size> error;
+    std::array<char, max_line_length + 8> scratch;  // a table row's coordinate fields
 };
 
 class Runner {
 public:
     Runner(const Options& options, platform::Platform& platform, Buffers& buffers)
-        : converter_(options),
+        : options_(options),
+          converter_(options),
           buffers_(buffers),
           out_(platform, platform::Stream::output, buffers.output.data(), buffers.output.size()),
           err_(platform, platform::Stream::error, buffers.error.data(), buffers.error.size()),
@@ -88,61 +104,72 @@ public:
     }
 
     /// Reads a whole source; `read` fills a span as Platform::read_input
-    /// does. False when output failed.
+    /// does. Its first line decides how: as a table (conv/table.hpp), or
+    /// line by line. False when output failed.
     template <typename Read>
     bool source(std::string_view name, Read read) {
         name_ = name;
         line_number_ = 0;
-        std::size_t begin = 0;
-        std::size_t end = 0;
-        bool skipping = false;  // inside a line too long to keep
         char* const data = buffers_.input.data();
+        std::size_t end = 0;
+        bool ended = false;
+        // To the first line end, and the byte after a CR (an LF or not).
         for (;;) {
-            // Every whole line in the buffer.
-            while (begin < end) {
-                const void* found = std::memchr(data + begin, '\n', end - begin);
-                if (found == nullptr) break;
-                const auto lf = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-                if (skipping) {
-                    skipping = false;
-                    if (!long_line()) return false;
-                } else if (!line(std::string_view(data + begin, lf - begin))) {
-                    return false;
-                }
-                begin = lf + 1;
-            }
-            // An unfinished line already past the limit is too long whatever
-            // follows (one byte more may be the CR of a CR LF).
-            if (end - begin > max_line_length + 1) skipping = true;
-            if (skipping) begin = end;
-            std::memmove(data, data + begin, end - begin);
-            end -= begin;
-            begin = 0;
+            const std::size_t stop = std::string_view(data, end).find_first_of("\r\n");
+            if (stop != std::string_view::npos && (data[stop] == '\n' || stop + 1 < end)) break;
+            if (end > max_line_length + byte_order_mark.size() + 1) break;  // too long to decide on
             if (!out_.flush()) return false;
             err_.flush();
             const platform::InputChunk chunk = read(std::span<char>(data + end, buffers_.input.size() - end));
-            if (chunk.kind == platform::InputChunk::Kind::failed) {
-                status_ = exit_status::trouble;
-                message_line(unreadable, false);
-                return true;
-            }
+            if (chunk.kind == platform::InputChunk::Kind::failed) return unreadable_source();
             if (chunk.kind == platform::InputChunk::Kind::end) {
-                // The last line, without its line feed.
-                if (skipping) return long_line();
-                if (end > 0) return line(std::string_view(data, end));
-                return true;
+                ended = true;
+                break;
             }
             end += chunk.count;
         }
+        const bool bom = std::string_view(data, end).starts_with(byte_order_mark);
+        const std::size_t begin = bom ? byte_order_mark.size() : 0;
+        const std::string_view head(data + begin, end - begin);
+        const std::size_t stop = std::min(head.find_first_of("\r\n"), head.size());
+        if (stop <= max_line_length) {
+            std::string_view why;
+            if (std::optional<Table> table = Table::open(head.substr(0, stop), options_, why)) {
+                return table_source(*table, bom, begin, end, ended, read);
+            }
+            if (!why.empty()) {
+                status_ = exit_status::trouble;
+                message_line(why, false);
+                return true;
+            }
+        }
+        // Lines end in LF (a CR before it taken off), or, in a file whose
+        // first line ends in a CR alone, in CR.
+        const bool cr_only = stop + 1 < head.size() && head[stop] == '\r' && head[stop + 1] != '\n';
+        return line_source(begin, end, ended, cr_only, read);
     }
 
     void cannot_open(std::string_view name, platform::OpenFailure why) {
         name_ = name;
         status_ = exit_status::trouble;
-        // A directory fails at its first read on some systems and at its
-        // opening on others: the same message everywhere.
-        message_line(why == platform::OpenFailure::directory ? unreadable : unopenable, false);
+        switch (why) {
+        case platform::OpenFailure::not_found:
+            message_line(not_found, false);
+            break;
+        case platform::OpenFailure::access_refused:
+            message_line(access_refused, false);
+            break;
+        case platform::OpenFailure::directory:
+            message_line(directory, false);
+            break;
+        case platform::OpenFailure::other:
+            message_line(unopenable, false);
+            break;
+        }
     }
+
+    /// Flushes standard error alone (output has failed).
+    void finish_errors() { err_.flush(); }
 
     /// Flushes both streams; false when output failed.
     bool finish() {
@@ -154,8 +181,152 @@ public:
     int status() const { return status_; }
 
 private:
-    bool line(std::string_view text) {
-        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    bool unreadable_source() {
+        status_ = exit_status::trouble;
+        message_line(unreadable, false);
+        return true;
+    }
+
+    /// The source line by line, from the bytes [begin, end) of the buffer
+    /// on (`ended`: there are no more).
+    template <typename Read>
+    bool line_source(std::size_t begin, std::size_t end, bool ended, bool cr_only, Read read) {
+        const char line_feed = cr_only ? '\r' : '\n';
+        bool skipping = false;  // inside a line too long to keep
+        char* const data = buffers_.input.data();
+        for (;;) {
+            // Every whole line in the buffer.
+            while (begin < end) {
+                const void* found = std::memchr(data + begin, line_feed, end - begin);
+                if (found == nullptr) break;
+                const auto lf = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+                if (skipping) {
+                    skipping = false;
+                    if (!long_line()) return false;
+                } else if (!line(std::string_view(data + begin, lf - begin), cr_only)) {
+                    return false;
+                }
+                begin = lf + 1;
+            }
+            // An unfinished line already past the limit is too long whatever
+            // follows (one byte more may be the CR of a CR LF).
+            if (end - begin > max_line_length + 1) skipping = true;
+            if (skipping) begin = end;
+            std::memmove(data, data + begin, end - begin);
+            end -= begin;
+            begin = 0;
+            if (ended) {
+                // The last line, without its line feed.
+                if (skipping) return long_line();
+                if (end > 0) return line(std::string_view(data, end), cr_only);
+                return true;
+            }
+            if (!out_.flush()) return false;
+            err_.flush();
+            const platform::InputChunk chunk = read(std::span<char>(data + end, buffers_.input.size() - end));
+            if (chunk.kind == platform::InputChunk::Kind::failed) return unreadable_source();
+            if (chunk.kind == platform::InputChunk::Kind::end) {
+                ended = true;
+                continue;
+            }
+            end += chunk.count;
+        }
+    }
+
+    /// The source as a table, from the bytes [begin, end) of the buffer on.
+    template <typename Read>
+    bool table_source(Table& table, bool bom, std::size_t begin, std::size_t end, bool ended, Read read) {
+        // A spreadsheet reads the output as UTF-8 by its mark, as it did the input.
+        if (bom && !out_.started() && !out_.put(byte_order_mark)) return false;
+        RecordScanner scanner(table.delimiter());
+        bool first = true;
+        bool skipping = false;  // inside a record too long to keep
+        char* const data = buffers_.input.data();
+        for (;;) {
+            while (begin < end) {
+                if (scanner.skip_line_feed()) {
+                    scanner.line_feed_seen();
+                    if (data[begin] == '\n') {
+                        ++begin;
+                        continue;
+                    }
+                }
+                const std::optional<RecordEnd> found = scanner.find(std::string_view(data + begin, end - begin));
+                if (!found) break;
+                if (skipping) {
+                    skipping = false;
+                    if (!long_line()) return false;
+                } else if (!record(table, std::string_view(data + begin, found->content), first)) {
+                    return false;
+                }
+                first = false;
+                line_number_ += found->lines;
+                begin += found->next;
+            }
+            if (end - begin > max_line_length) {
+                skipping = true;
+                scanner.dropped(end - begin);
+                begin = end;
+            }
+            std::memmove(data, data + begin, end - begin);
+            end -= begin;
+            begin = 0;
+            if (ended) {
+                if (skipping) return long_line();
+                if (end > 0) return record(table, std::string_view(data, end), first);
+                return true;
+            }
+            if (!out_.flush()) return false;
+            err_.flush();
+            const platform::InputChunk chunk = read(std::span<char>(data + end, buffers_.input.size() - end));
+            if (chunk.kind == platform::InputChunk::Kind::failed) return unreadable_source();
+            if (chunk.kind == platform::InputChunk::Kind::end) {
+                ended = true;
+                continue;
+            }
+            end += chunk.count;
+        }
+    }
+
+    /// One record of a table: its header row, or a row.
+    bool record(Table& table, std::string_view text, bool first) {
+        if (text.size() > max_line_length) return long_line();
+        ++line_number_;
+        if (!out_.reserve(text.size() + max_row_extra + line_end_.size())) return false;
+        if (first && table.has_header()) {
+            out_.commit(table.header(text, out_.tail()));
+        } else {
+            const Table::Row row = table.row(text, out_.tail(), buffers_.scratch.data());
+            out_.commit(row.length);
+            if (!row.reason.empty()) {
+                if (status_ == exit_status::all_converted) status_ = exit_status::some_failed;
+                message_line(row.reason, true);
+            }
+        }
+        end_line();
+        return true;
+    }
+
+    // The line end straight into the room reserved: no copy call.
+    void end_line() {
+        char* end = out_.tail();
+        end[0] = line_end_[0];
+        if (line_end_.size() > 1) end[1] = line_end_[1];
+        out_.commit(line_end_.size());
+    }
+
+public:
+    /// Whether output failed because its reader has gone.
+    bool reader_gone() const { return out_.state() == platform::WriteResult::reader_gone; }
+
+private:
+    bool line(std::string_view text, bool cr_only) {
+        if (cr_only) {
+            // The LF of a CR LF among the CRs.
+            if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
+        } else if (!text.empty() && text.back() == '\r') {
+            text.remove_suffix(1);
+        }
         if (text.size() > max_line_length) return long_line();
         ++line_number_;
         if (!out_.reserve(max_output_line + line_end_.size())) return false;
@@ -163,6 +334,17 @@ private:
         switch (r.kind) {
         case LineResult::Kind::converted:
             out_.commit(r.length);
+            // Free text after the references follows the results, as cs2cs
+            // copies it: after a blank, or the layout's separator.
+            if (!r.trailing.empty()) {
+                const char separator = options_.layout == Layout::csv           ? ','
+                                       : options_.layout == Layout::spreadsheet ? ';'
+                                                                                : ' ';
+                if (!out_.put(std::string_view(&separator, 1)) || !out_.put(r.trailing) ||
+                    !out_.reserve(line_end_.size())) {
+                    return false;
+                }
+            }
             break;
         case LineResult::Kind::passthrough:
             if (!out_.put(text) || !out_.reserve(line_end_.size())) return false;
@@ -173,11 +355,7 @@ private:
             message_line(r.reason, true);
             break;
         }
-        // The line end straight into the room reserved: no copy call.
-        char* end = out_.tail();
-        end[0] = line_end_[0];
-        if (line_end_.size() > 1) end[1] = line_end_[1];
-        out_.commit(line_end_.size());
+        end_line();
         return true;
     }
 
@@ -207,6 +385,7 @@ private:
         err_.put(line_end_);
     }
 
+    const Options& options_;
     Converter converter_;
     Buffers& buffers_;
     Output out_;
@@ -248,8 +427,14 @@ int run(const Options& options, const std::vector<std::string_view>& files, plat
             ok = runner.source(name, [&](std::span<char> into) { return opened.file->read(into); });
         }
     }
-    if (!ok || !runner.finish()) return output_failure();
-    return runner.status();
+    if (ok && runner.finish()) return runner.status();
+    // A reader that leaves early (| head) ends the run as it ends a
+    // pipeline: quietly, with the status of what was converted until then.
+    if (runner.reader_gone()) {
+        runner.finish_errors();
+        return runner.status();
+    }
+    return output_failure();
 }
 
 }  // namespace conv

@@ -23,8 +23,9 @@ inline constexpr int trouble = 2;  ///< usage, a file that cannot be read, outpu
 /// read (a message that standard error does not take is lost, and changes
 /// nothing else). Output is flushed before every read of input (so a terminal sees
 /// each answer before the program waits) and at the end. Returns the exit
-/// status; a failing output stream ends the run at once with status 2 and
-/// a message.
+/// status. When the reader of standard output has gone (a closed pipe) the
+/// run ends at once, quietly, with the status earned so far; any other
+/// failure of output ends it at once with status 2 and a message.
 int run(const Options& options, const std::vector<std::string_view>& files, platform::Platform& platform);
 
 }  // namespace conv

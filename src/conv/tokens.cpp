@@ -180,6 +180,7 @@ std::string_view check_bytes(std::string_view line) {
         case '=':
         case '*':
         case latin1_degree:
+        case cp850_degree:
             continue;
         default:
             break;
@@ -236,6 +237,12 @@ Tokens tokenize(std::string_view line, bool comma_decimal) {
             }
             t.text = c.slice(t.begin, c.at());
             t.value = compute_value(t, t.value_error).value_or(0.0);
+            // 45-7 or 4.5e1.7: two numbers with nothing between them are
+            // an error, never a guess at where one ends.
+            if (t.joined && out.count > 0 && out[out.count - 1].kind == TokenKind::number) {
+                out.error = reason::glued_numbers;
+                return out;
+            }
         } else if (is_letter(b)) {
             while (is_letter(c.peek())) c.skip();
             t.kind = TokenKind::word;

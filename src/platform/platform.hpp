@@ -28,6 +28,13 @@ struct InputChunk {
     std::size_t count;
 };
 
+/// What writing to an output stream gave.
+enum class WriteResult {
+    written,      ///< every byte was taken
+    reader_gone,  ///< the stream is a pipe (or socket) whose reading end has closed
+    failed,       ///< the write failed for another reason (a full device, a closed stream...)
+};
+
 /// Why a named file could not be opened.
 enum class OpenFailure {
     not_found,       ///< no such file, or a directory on its path missing
@@ -82,9 +89,13 @@ public:
     virtual OpenedFile open_input(std::string_view name) = 0;
 
     /// Writes all of `bytes` to `stream`: one write where the stream takes
-    /// it whole, partial writes and interruptions continued. False when the
-    /// stream fails; nothing is reported anywhere.
-    virtual bool write_all(Stream stream, std::string_view bytes) = 0;
+    /// it whole, partial writes and interruptions continued. Says whether
+    /// the stream took them, or lost its reader, or failed otherwise;
+    /// nothing is reported anywhere.
+    virtual WriteResult write(Stream stream, std::string_view bytes) = 0;
+
+    /// write, for callers to whom a lost reader is one more failure.
+    bool write_all(Stream stream, std::string_view bytes) { return write(stream, bytes) == WriteResult::written; }
 
     /// Whether standard input is a character device (a console, a terminal).
     /// Asked once per run.

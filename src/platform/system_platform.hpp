@@ -14,14 +14,14 @@ namespace platform {
 
 class SystemPlatform final : public Platform {
 public:
-    /// Makes a closed pipe on standard output a failed write (reported,
-    /// nonzero exit) rather than a silent death by signal (on POSIX, by
-    /// ignoring SIGPIPE; Windows fails the write anyway).
+    /// Makes a closed pipe on an output stream a write that reports its
+    /// reader gone, rather than a death by signal (on POSIX, by ignoring
+    /// SIGPIPE; Windows fails the write anyway): the caller decides.
     SystemPlatform();
 
     InputChunk read_input(std::span<char> buffer) override;
     OpenedFile open_input(std::string_view name) override;
-    bool write_all(Stream stream, std::string_view bytes) override;
+    WriteResult write(Stream stream, std::string_view bytes) override;
     bool input_is_character_device() override;
     void release_suspend_key() override;
 

@@ -124,19 +124,22 @@ OpenedFile SystemPlatform::open_input(std::string_view name) {
     return {std::make_unique<PosixFile>(fd), OpenFailure::other};
 }
 
-bool SystemPlatform::write_all(Stream stream, std::string_view bytes) {
+WriteResult SystemPlatform::write(Stream stream, std::string_view bytes) {
     const int fd = fd_of(stream);
     while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(n));
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_for(fd, POLLOUT)) continue;
-        return false;
+        // SIGPIPE is ignored (see the constructor), so a pipe without a
+        // reader gives EPIPE here; a caller that left SIGPIPE at its
+        // default never comes back from the write.
+        return n < 0 && errno == EPIPE ? WriteResult::reader_gone : WriteResult::failed;
     }
-    return true;
+    return WriteResult::written;
 }
 
 bool SystemPlatform::input_is_character_device() {

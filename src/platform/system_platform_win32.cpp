@@ -63,7 +63,7 @@ OpenFailure failure_of(DWORD error, const std::string& path) {
 }  // namespace
 
 // Nothing to prepare: a pipe whose reader has gone fails the write
-// (ERROR_NO_DATA) instead of ending the process.
+// (ERROR_NO_DATA, ERROR_BROKEN_PIPE) instead of ending the process.
 SystemPlatform::SystemPlatform() : Platform("\r\n") {}
 
 InputChunk SystemPlatform::read_input(std::span<char> buffer) {
@@ -103,15 +103,22 @@ OpenedFile SystemPlatform::open_input(std::string_view name) {
     return {std::make_unique<Win32File>(file), OpenFailure::other};
 }
 
-bool SystemPlatform::write_all(Stream stream, std::string_view bytes) {
+WriteResult SystemPlatform::write(Stream stream, std::string_view bytes) {
     const HANDLE output = handle_of(stream);
     while (!bytes.empty()) {
         DWORD n = 0;
         const auto size = static_cast<DWORD>(std::min(bytes.size(), most_per_call));
-        if (WriteFile(output, bytes.data(), size, &n, nullptr) == 0 || n == 0) return false;
+        if (WriteFile(output, bytes.data(), size, &n, nullptr) == 0) {
+            // A pipe whose reader has closed its end: ERROR_NO_DATA while
+            // the pipe is being closed, ERROR_BROKEN_PIPE once it is.
+            const DWORD error = GetLastError();
+            return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ? WriteResult::reader_gone
+                                                                        : WriteResult::failed;
+        }
+        if (n == 0) return WriteResult::failed;
         bytes.remove_prefix(n);
     }
-    return true;
+    return WriteResult::written;
 }
 
 bool SystemPlatform::input_is_character_device() {

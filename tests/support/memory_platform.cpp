@@ -67,17 +67,20 @@ platform::OpenedFile MemoryPlatform::open_input(std::string_view name) {
     return {nullptr, platform::OpenFailure::not_found};
 }
 
-bool MemoryPlatform::write_all(platform::Stream stream, std::string_view bytes) {
+platform::WriteResult MemoryPlatform::write(platform::Stream stream, std::string_view bytes) {
+    using platform::WriteResult;
     if (stream == platform::Stream::error) {
-        if (options_.error_fails) return false;
+        if (options_.error_fails) return WriteResult::failed;
         error_.append(bytes);
-        return true;
+        return WriteResult::written;
     }
-    if (bytes.size() > options_.output_room - std::min(output_bytes_, options_.output_room)) return false;
+    if (bytes.size() > options_.output_room - std::min(output_bytes_, options_.output_room)) {
+        return options_.output_reader_leaves ? WriteResult::reader_gone : WriteResult::failed;
+    }
     output_bytes_ += bytes.size();
     ++output_writes_;
     if (options_.keep_output) output_.append(bytes);
-    return true;
+    return WriteResult::written;
 }
 
 bool MemoryPlatform::input_is_character_device() {

@@ -2,7 +2,7 @@
 // program): standard input and named files are byte strings, the output
 // streams are captured (or dropped), and the end of a run throws RunEnded
 // instead of ending the process. It can play the faults a real system
-// has: a standard output that fills up, a standard error closed or full,
+// has: a standard output that fills up or whose reader leaves, a standard error closed or full,
 // reads that fail, a file whose read fails halfway, input that comes in
 // pieces of chosen sizes, and Windows' CR LF line end.
 #pragma once
@@ -40,6 +40,9 @@ public:
         bool keep_output = true;  ///< false drops the output (benchmarks), counting writes only
         /// Bytes standard output takes before it fails.
         std::size_t output_room = std::numeric_limits<std::size_t>::max();
+        /// Standard output's failure, once its room is used up, is its
+        /// reader gone (a pipe closed at the other end), not a full device.
+        bool output_reader_leaves = false;
         /// Standard error closed or full: every write to it fails.
         bool error_fails = false;
         /// The line end of text: "\n", or "\r\n" as on Windows.
@@ -56,7 +59,7 @@ public:
     /// A name given by add_file opens; one given by refuse_file fails for
     /// its reason; any other is not found.
     platform::OpenedFile open_input(std::string_view name) override;
-    bool write_all(platform::Stream stream, std::string_view bytes) override;
+    platform::WriteResult write(platform::Stream stream, std::string_view bytes) override;
     bool input_is_character_device() override;
     void release_suspend_key() override;
 

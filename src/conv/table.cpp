@@ -1,0 +1,485 @@
+// A row is converted by giving the converter a line made of its coordinate
+// fields alone, joined by semicolons (so that a comma in them is a decimal
+// comma, as on every line with a semicolon), and its output fields are
+// appended to the record as it was written. The record itself is never
+// rewritten: columns, quotes and blanks come out as they went in.
+#include "conv/table.hpp"
+
+#include "conv/read_line.hpp"
+#include "conv/reasons.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace conv {
+
+namespace {
+
+constexpr std::string_view missing_column = "colonne de coordonnee absente de la ligne";
+constexpr std::string_view empty_coordinate = "champ de coordonnee vide";
+constexpr std::string_view extra_text = "texte en trop dans un champ de coordonnee";
+constexpr std::string_view no_columns = "en-tete sans colonnes de coordonnees (voir --colonnes)";
+constexpr std::string_view unnamed_column = "colonne nommee par --colonnes absente de l'en-tete";
+constexpr std::string_view error_prefix = "ERREUR : ";
+
+// The longest header name compared; longer ones name nothing we know.
+constexpr std::size_t max_name = 16;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// A header field's text, trimmed, in lower case (ASCII), into `out`
+// (max_name bytes); empty when it is too long to be a name we know.
+std::string_view name_of(Field field, char* out) {
+    if (field.raw.size() > max_name + 8) return {};
+    char scratch[max_name + 8];
+    const std::string_view text = trimmed(field_text(field, scratch));
+    if (text.size() > max_name) return {};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return {out, text.size()};
+}
+
+bool is_one_of(std::string_view name, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool all_digits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The items of --colonnes, separated by commas.
+std::size_t split_choice(std::string_view choice, std::array<std::string_view, 3>& items) {
+    std::size_t n = 0;
+    for (;;) {
+        const std::size_t comma = std::min(choice.find(','), choice.size());
+        if (n == items.size()) return 0;
+        items[n++] = trimmed(choice.substr(0, comma));
+        if (comma == choice.size()) return n;
+        choice.remove_prefix(comma + 1);
+    }
+}
+
+}  // namespace
+
+std::optional<RecordEnd> RecordScanner::find(std::string_view bytes) {
+    const char* const p = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = scanned_;
+    while (i < n) {
+        if (quoted_) {
+            const char c = p[i];
+            const bool after_cr = quoted_cr_;
+            quoted_cr_ = false;
+            if (c == '"') {
+                quoted_ = false;
+                reopen_at_ = i + 1;  // a doubled quote reopens at once
+            } else if (c == '\n') {
+                if (!after_cr) ++lines_;
+            } else if (c == '\r') {
+                ++lines_;
+                quoted_cr_ = true;
+            }
+            ++i;
+            continue;
+        }
+        // Outside quotes most records are plain: an LF with neither a quote
+        // nor a CR before it ends the record, found by the library's search.
+        if (const void* lf = std::memchr(p + i, '\n', n - i)) {
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
+            if (std::memchr(p + i, '"', at - i) == nullptr && std::memchr(p + i, '\r', at - i) == nullptr) {
+                RecordEnd end{at, at + 1, lines_};
+                scanned_ = 0;
+                reopen_at_ = 0;
+                lines_ = 0;
+                return end;
+            }
+        }
+        while (i < n && p[i] != '\n' && p[i] != '\r' && p[i] != '"') ++i;
+        if (i == n) break;
+        const char c = p[i];
+        if (c == '"') {
+            // A quote opens a quoted field at its start only.
+            quoted_ = i == 0 || p[i - 1] == delimiter_ || i == reopen_at_;
+            ++i;
+            continue;
+        }
+        RecordEnd end{i, i + 1, lines_};
+        if (c == '\r') {
+            if (i + 1 < n) {
+                if (p[i + 1] == '\n') end.next = i + 2;
+            } else {
+                after_cr_ = true;  // its LF, if any, comes with the next read
+            }
+        }
+        scanned_ = 0;
+        reopen_at_ = 0;
+        lines_ = 0;
+        return end;
+    }
+    scanned_ = n;
+    return std::nullopt;
+}
+
+std::string_view field_text(Field field, char* scratch) {
+    if (!field.quoted) return field.raw;
+    const std::string_view inner = field.raw.substr(1);
+    // The common case: one closing quote, last.
+    if (!inner.empty() && inner.find('"') == inner.size() - 1) return inner.substr(0, inner.size() - 1);
+    std::size_t n = 0;
+    bool open = true;
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        const char c = inner[i];
+        if (open && c == '"') {
+            if (i + 1 < inner.size() && inner[i + 1] == '"') {
+                scratch[n++] = '"';
+                ++i;
+            } else {
+                open = false;  // what follows the closing quote is kept as it is
+            }
+            continue;
+        }
+        scratch[n++] = c;
+    }
+    return {scratch, n};
+}
+
+std::optional<Columns> header_columns(std::string_view record, char delimiter) {
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::size_t lat = none;
+    std::size_t lon = none;
+    std::size_t mgrs = none;
+    std::size_t zone = none;
+    std::size_t east = none;
+    std::size_t north = none;
+    std::size_t x = none;
+    std::size_t y = none;
+    std::size_t index = 0;
+    for_each_field(record, delimiter, [&](Field field) {
+        char buffer[max_name];
+        const std::string_view name = name_of(field, buffer);
+        auto take = [&](std::size_t& column) {
+            if (column == none) column = index;
+        };
+        if (is_one_of(name, {"latitude", "lat"})) take(lat);
+        if (is_one_of(name, {"longitude", "lon", "lng", "long"})) take(lon);
+        if (name == "mgrs") take(mgrs);
+        if (is_one_of(name, {"zone", "fuseau"})) take(zone);
+        if (is_one_of(name, {"est", "easting"})) take(east);
+        if (is_one_of(name, {"nord", "northing"})) take(north);
+        if (name == "x") take(x);
+        if (name == "y") take(y);
+        ++index;
+        return true;
+    });
+    Columns c;
+    if (lat != none && lon != none) {
+        c = {Columns::Source::position, {lat, lon, 0}, 2};
+    } else if (mgrs != none) {
+        c = {Columns::Source::mgrs, {mgrs, 0, 0}, 1};
+    } else if (zone != none && (east != none || x != none) && (north != none || y != none)) {
+        c = {Columns::Source::utm, {zone, east != none ? east : x, north != none ? north : y}, 3};
+    } else if (y != none && x != none) {
+        c = {Columns::Source::position, {y, x, 0}, 2};
+    } else {
+        return std::nullopt;
+    }
+    return c;
+}
+
+std::optional<Table> Table::open(std::string_view first, const Options& options, std::string_view& error) {
+    error = {};
+    const bool asked = options.delimiter != 0 || !options.columns.empty();
+    if (!asked) {
+        // What the plain reader reads stays read as it is.
+        ReadContext context;
+        if (read_line(first, context).kind != LineKind::error) return std::nullopt;
+    }
+    char delimiter = options.delimiter;
+    std::optional<Columns> named;
+    if (delimiter != 0) {
+        named = header_columns(first, delimiter);
+    } else {
+        for (const char candidate : {';', '\t', ','}) {
+            if (first.find(candidate) == std::string_view::npos) continue;
+            named = header_columns(first, candidate);
+            if (named) {
+                delimiter = candidate;
+                break;
+            }
+        }
+    }
+    if (!asked && !named) return std::nullopt;
+    if (delimiter == 0) {
+        // Columns named by number and no header: the most frequent candidate.
+        std::size_t most = 0;
+        delimiter = ';';
+        for (const char candidate : {';', '\t', ','}) {
+            const auto n = static_cast<std::size_t>(std::count(first.begin(), first.end(), candidate));
+            if (n > most) {
+                most = n;
+                delimiter = candidate;
+            }
+        }
+    }
+
+    bool has_header = named.has_value();
+    Columns columns = named.value_or(Columns{});
+    if (!options.columns.empty()) {
+        std::array<std::string_view, 3> items{};
+        const std::size_t n = split_choice(options.columns, items);
+        columns.count = n;
+        columns.source = n == 2 ? Columns::Source::position : n == 1 ? Columns::Source::mgrs : Columns::Source::utm;
+        bool by_name = false;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (all_digits(items[k])) {
+                // 1-based, as spreadsheets count (checked by the options).
+                std::size_t number = 0;
+                std::from_chars(items[k].data(), items[k].data() + items[k].size(), number);
+                columns.index.at(k) = number - 1;
+                continue;
+            }
+            by_name = true;
+            char wanted[max_name];
+            const std::string_view want = name_of(Field{items[k], false}, wanted);
+            std::size_t index = 0;
+            bool found = false;
+            for_each_field(first, delimiter, [&](Field field) {
+                char buffer[max_name];
+                if (!want.empty() && name_of(field, buffer) == want) {
+                    columns.index.at(k) = index;
+                    found = true;
+                    return false;
+                }
+                ++index;
+                return true;
+            });
+            if (!found) {
+                error = unnamed_column;
+                return std::nullopt;
+            }
+        }
+        if (by_name) {
+            has_header = true;
+        } else if (!has_header) {
+            // Numbers: the first record is a header when the columns they
+            // name hold no digit there.
+            bool digits = false;
+            std::size_t index = 0;
+            for_each_field(first, delimiter, [&](Field field) {
+                for (std::size_t k = 0; k < n; ++k) {
+                    if (columns.index.at(k) == index &&
+                        field.raw.find_first_of("0123456789") != std::string_view::npos) {
+                        digits = true;
+                    }
+                }
+                ++index;
+                return true;
+            });
+            has_header = !digits;
+        }
+    } else if (!named) {
+        error = no_columns;
+        return std::nullopt;
+    }
+
+    std::size_t fields = 0;
+    bool quote_all = true;
+    std::string_view last;
+    for_each_field(first, delimiter, [&](Field field) {
+        ++fields;
+        quote_all = quote_all && field.quoted;
+        last = field.raw;
+        return true;
+    });
+    const std::size_t width = fields > 1 && last.empty() ? fields - 1 : fields;
+    return Table(options, delimiter, columns, has_header, quote_all, width);
+}
+
+Table::Table(const Options& options, char delimiter, Columns columns, bool has_header, bool quote_all,
+             std::size_t width)
+    : converter_([&] {
+          Options o = options;
+          o.layout = delimiter == ';' ? Layout::spreadsheet : Layout::csv;
+          o.longitude_first = false;  // the header says which column is which
+          if (!o.chosen) {
+              // As on a plain line: a position gives its references, a
+              // reference its position.
+              o.utm = o.mgrs = columns.source == Columns::Source::position;
+              o.geographic = !o.utm;
+              o.chosen = true;
+          }
+          return o;
+      }()),
+      delimiter_(delimiter),
+      result_separator_(delimiter == ';' ? ';' : ','),
+      columns_(columns),
+      has_header_(has_header),
+      quote_all_(quote_all),
+      width_(width) {
+    char names[max_output_line];
+    const std::size_t n = converter_.header(names);
+    results_ = 1 + static_cast<std::size_t>(std::count(names, names + n, result_separator_));
+}
+
+std::size_t Table::field_count(std::string_view record) const {
+    std::size_t fields = 0;
+    for_each_field(record, delimiter_, [&](Field) {
+        ++fields;
+        return true;
+    });
+    return fields;
+}
+
+std::size_t Table::put_field(std::string_view text, char* out) const {
+    const bool quote = quote_all_ || text.find_first_of("\"\r\n") != std::string_view::npos ||
+                       text.find(delimiter_) != std::string_view::npos;
+    if (!quote) {
+        if (!text.empty()) std::memcpy(out, text.data(), text.size());
+        return text.size();
+    }
+    std::size_t n = 0;
+    out[n++] = '"';
+    for (const char c : text) {
+        if (c == '"') out[n++] = '"';
+        out[n++] = c;
+    }
+    out[n++] = '"';
+    return n;
+}
+
+std::size_t Table::append(std::string_view record, std::size_t field_count, std::string_view fields,
+                          std::string_view reason, char* out) const {
+    if (!record.empty()) std::memcpy(out, record.data(), record.size());
+    std::size_t n = record.size();
+    // A trailing delimiter beyond the first record's columns stands
+    // before the results already.
+    const bool trailing = !record.empty() && record.back() == delimiter_ && field_count > width_;
+    if (!trailing) out[n++] = delimiter_;
+    if (reason.empty() && fields.empty()) {
+        // No results: empty columns.
+        for (std::size_t k = 0; k < results_; ++k) {
+            if (k > 0) out[n++] = delimiter_;
+            n += put_field({}, out + n);
+        }
+        return n;
+    }
+    if (!reason.empty()) {
+        char text[max_output_line];
+        const std::size_t length = std::min(reason.size(), sizeof text - error_prefix.size());
+        std::memcpy(text, error_prefix.data(), error_prefix.size());
+        std::memcpy(text + error_prefix.size(), reason.data(), length);
+        n += put_field(std::string_view(text, error_prefix.size() + length), out + n);
+        for (std::size_t k = 1; k < results_; ++k) {
+            out[n++] = delimiter_;
+            n += put_field({}, out + n);
+        }
+        return n;
+    }
+    if (!quote_all_) {
+        // The converter's fields hold neither quotes nor line ends nor the
+        // delimiter: as they are, the separator aside.
+        std::memcpy(out + n, fields.data(), fields.size());
+        if (result_separator_ != delimiter_)
+            std::replace(out + n, out + n + fields.size(), result_separator_, delimiter_);
+        return n + fields.size();
+    }
+    bool first = true;
+    for (;;) {
+        const std::size_t end = std::min(fields.find(result_separator_), fields.size());
+        if (!first) out[n++] = delimiter_;
+        first = false;
+        n += put_field(fields.substr(0, end), out + n);
+        if (end == fields.size()) break;
+        fields.remove_prefix(end + 1);
+    }
+    return n;
+}
+
+std::size_t Table::header(std::string_view record, char* out) const {
+    char names[max_output_line];
+    const std::size_t n = converter_.header(names);
+    return append(record, field_count(record), std::string_view(names, n), {}, out);
+}
+
+Table::Row Table::row(std::string_view record, char* out, char* scratch) {
+    if (record.empty()) return {0, {}};
+    std::array<Field, 3> wanted{};
+    std::array<bool, 3> found{};
+    std::size_t last = 0;  // the last column needed
+    for (std::size_t k = 0; k < columns_.count; ++k) last = std::max(last, columns_.index.at(k));
+    std::size_t index = 0;
+    for_each_field(record, delimiter_, [&](Field field) {
+        for (std::size_t k = 0; k < columns_.count; ++k) {
+            if (columns_.index.at(k) == index) {
+                wanted.at(k) = field;
+                found.at(k) = true;
+            }
+        }
+        return index++ < last;
+    });
+    // The fields a record has, counted only where a trailing delimiter
+    // makes it matter.
+    const std::size_t fields = record.back() == delimiter_ ? field_count(record) : 0;
+    bool complete = true;
+    for (std::size_t k = 0; k < columns_.count; ++k) {
+        complete = complete && found.at(k) && !trimmed(wanted.at(k).raw).empty();
+    }
+    if (!complete) {
+        // A row of empty fields, as spreadsheets leave at the end: nothing to say.
+        bool all_empty = true;
+        for_each_field(record, delimiter_, [&](Field field) {
+            all_empty = trimmed(field.raw).empty();
+            return all_empty;
+        });
+        if (all_empty) return {append(record, fields, {}, {}, out), {}};
+    }
+    // The line of the coordinate fields alone; each field's text is at most
+    // its raw bytes, so the whole fits in the record's size.
+    std::size_t length = 0;
+    for (std::size_t k = 0; k < columns_.count; ++k) {
+        if (!found.at(k)) return {append(record, fields, {}, missing_column, out), missing_column};
+        const std::string_view text = trimmed(field_text(wanted.at(k), scratch + length));
+        if (text.empty()) return {append(record, fields, {}, empty_coordinate, out), empty_coordinate};
+        if (k > 0) scratch[length++] = ';';
+        std::memmove(scratch + length, text.data(), text.size());
+        // On a line with a semicolon a comma is a decimal comma: a lone one
+        // is written as a point, the same number, which the reader's fast
+        // path takes.
+        std::size_t commas = 0;
+        std::size_t points = 0;
+        std::size_t comma = 0;
+        for (std::size_t j = 0; j < text.size(); ++j) {
+            if (text[j] == ',') {
+                ++commas;
+                comma = j;
+            }
+            points += text[j] == '.' ? 1 : 0;
+        }
+        if (commas == 1 && points == 0) scratch[length + comma] = '.';
+        length += text.size();
+    }
+    char result[max_output_line];
+    const LineResult r = converter_.convert(std::string_view(scratch, length), result);
+    switch (r.kind) {
+    case LineResult::Kind::converted:
+        // Text beside a coordinate belongs in a column of its own.
+        if (!r.trailing.empty()) return {append(record, fields, {}, extra_text, out), extra_text};
+        return {append(record, fields, std::string_view(result, r.length), {}, out), {}};
+    case LineResult::Kind::passthrough:
+        return {append(record, fields, {}, reason::not_understood, out), reason::not_understood};
+    case LineResult::Kind::error:
+        break;
+    }
+    return {append(record, fields, {}, r.reason, out), r.reason};
+}
+
+}  // namespace conv
