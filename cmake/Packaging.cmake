@@ -13,7 +13,8 @@
 #         libkestrin-dev_<version>_<arch>.deb   headers, static library, CMake
 #                                               and pkg-config files (development)
 #       kestrin-<version>-win64.zip for a Windows build: the .exe files,
-#       LICENSE.txt and LISEZMOI.txt, with CR LF line ends
+#       their manuals as HTML (<program>.html), LICENSE.txt and
+#       LISEZMOI.txt, with CR LF line ends
 #
 # What is installed is listed here and in cmake/Library.cmake, target by
 # target: no test, benchmark, tool or fuzz target, nor any internal library.
@@ -21,6 +22,11 @@ include(GNUInstallDirs)
 
 # The programs. They link the static core, so they need no libkestrin.
 set(kestrin_programs kestrin kestrin-conv)
+
+# The manual pages name the version: the build puts it in, into man/.
+foreach(page IN LISTS kestrin_programs)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/docs/${page}.1.in ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1 @ONLY)
+endforeach()
 
 if(WIN32)
   include(cmake/PackagingWindows.cmake)
@@ -54,10 +60,6 @@ function(kestrin_gzip target source name)
   add_custom_target(${target} ALL DEPENDS ${copy}.gz)
 endfunction()
 
-# The manual pages name the version: the build puts it in, into man/.
-foreach(page kestrin kestrin-conv)
-  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/docs/${page}.1.in ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1 @ONLY)
-endforeach()
 kestrin_gzip(kestrin_manual ${CMAKE_CURRENT_BINARY_DIR}/man/kestrin.1 kestrin.1)
 kestrin_gzip(kestrin_conv_manual ${CMAKE_CURRENT_BINARY_DIR}/man/kestrin-conv.1 kestrin-conv.1)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/gz/kestrin.1.gz ${CMAKE_CURRENT_BINARY_DIR}/gz/kestrin-conv.1.gz

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     switch (cl.action) {
     case conv::CommandLine::Action::help:
         platform.end_run(
-            platform.write_all(platform::Stream::output, native_lines(conv::help_text(), platform.line_end()))
+            platform.write_all(platform::Stream::output, native_lines(conv::help_text(platform::manuals()), platform.line_end()))
                 ? conv::exit_status::all_converted
                 : conv::exit_status::trouble);
     case conv::CommandLine::Action::version:
