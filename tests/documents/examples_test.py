@@ -48,14 +48,16 @@ def markdown_blocks(path):
     with open(path, encoding='utf-8') as f:
         text = f.read().split('\n')
     for number, line in enumerate(text, 1):
-        if lines is None and line.startswith('```'):
+        if lines is None and line.lstrip().startswith('```'):
+            # A block inside a list item is indented as the item's text.
+            indent = len(line) - len(line.lstrip())
             mark = NOT_RUN.search(previous)
             lines, skip, start = [], mark.group(1) if mark else None, number + 1
-        elif lines is not None and line == '```':
+        elif lines is not None and line.strip() == '```':
             blocks.append(Block(f'{os.path.basename(path)}:{start}', lines, skip))
             lines = None
         elif lines is not None:
-            lines.append(line)
+            lines.append(line[indent:] if line[:indent].strip() == '' else line)
         if line.strip():
             previous = line
     return blocks
