@@ -156,13 +156,22 @@ the northern hemisphere only, MGRS references are complete in both.
 
 kestrin-conv converts files and standard input line by line, both ways:
 positions in decimal degrees or degrees, minutes and seconds to standard
-UTM references (both hemispheres, the Norway and Svalbard zones) and MGRS
-references, and UTM and MGRS references back to positions, with CSV and
-spreadsheet output. Its projection is Krueger's series.]=])
+UTM references (both hemispheres, the Norway and Svalbard zones), UPS
+references on the polar caps (north of 84 degrees north and south of 80
+degrees south) and MGRS references, and UTM, UPS and MGRS references back
+to positions, with CSV and spreadsheet output. Its projection is Krueger's
+series.]=])
+# The page is in the package when the build carries it (web/install.cmake).
+if(KESTRIN_WEB_PAGE)
+  string(APPEND CPACK_DEBIAN_PROGRAMS_DESCRIPTION "
+
+The package also installs an offline French web page over the same core
+compiled to WebAssembly, in /usr/share/kestrin/web/.")
+endif()
 
 set(kestrin_library_description [=[
 The kestrin library converts geographic positions on the WGS 84 ellipsoid
-to UTM and UPS grid positions and MGRS references and back, with the
+to UTM and UPS (the polar caps) grid positions and MGRS references and back, with the
 meridian convergence, the point scale and the distortion of the projection
 in millimetres per kilometre, one point at a time or over whole arrays.
 Errors are values, never exceptions. The transverse Mercator is Krueger's
