@@ -31,10 +31,10 @@ int main(int argc, char** argv) {
     }
     switch (cl.action) {
     case conv::CommandLine::Action::help:
-        platform.end_run(
-            platform.write_all(platform::Stream::output, native_lines(conv::help_text(platform::manuals()), platform.line_end()))
-                ? conv::exit_status::all_converted
-                : conv::exit_status::trouble);
+        platform.end_run(platform.write_all(platform::Stream::output,
+                                            native_lines(conv::help_text(platform::manuals()), platform.line_end()))
+                             ? conv::exit_status::all_converted
+                             : conv::exit_status::trouble);
     case conv::CommandLine::Action::version:
         platform.end_run(platform.write_all(platform::Stream::output,
                                             native_lines(std::string(conv::version_text()) + "\n", platform.line_end()))
