@@ -142,7 +142,7 @@ foreach(component IN LISTS kestrin_components)
 endforeach()
 
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION [=[convert WGS 84 positions to UTM and MGRS grid references
+set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION [=[convert WGS 84 positions to UTM, UPS and MGRS grid references
 kestrin is an interactive console program with a dialogue in French. For
 every latitude and longitude typed in decimal degrees on the WGS 84
 ellipsoid it prints the linear distortion of the transverse Mercator
@@ -171,11 +171,11 @@ endif()
 
 set(kestrin_library_description [=[
 The kestrin library converts geographic positions on the WGS 84 ellipsoid
-to UTM and UPS (the polar caps) grid positions and MGRS references and back, with the
-meridian convergence, the point scale and the distortion of the projection
-in millimetres per kilometre, one point at a time or over whole arrays.
-Errors are values, never exceptions. The transverse Mercator is Krueger's
-series, within a tenth of a micrometre of the exact projection.]=])
+to UTM grid positions, UPS on the polar caps, and MGRS references and back,
+with the meridian convergence, the point scale and the distortion of the
+projection in millimetres per kilometre, one point at a time or over whole
+arrays. Errors are values, never exceptions. The transverse Mercator is
+Krueger's series, within a tenth of a micrometre of the exact projection.]=])
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "WGS 84 to UTM, UPS and MGRS conversion library
 ${kestrin_library_description}
