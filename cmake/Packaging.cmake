@@ -13,7 +13,8 @@
 #         libkestrin-dev_<version>_<arch>.deb   headers, static library, CMake
 #                                               and pkg-config files (development)
 #       kestrin-<version>-win64.zip for a Windows build: the .exe files,
-#       LICENSE.txt and LISEZMOI.txt, with CR LF line ends
+#       their manuals as HTML (<program>.html), LICENSE.txt and
+#       LISEZMOI.txt, with CR LF line ends
 #
 # What is installed is listed here and in cmake/Library.cmake, target by
 # target: no test, benchmark, tool or fuzz target, nor any internal library.
@@ -21,6 +22,11 @@ include(GNUInstallDirs)
 
 # The programs. They link the static core, so they need no libkestrin.
 set(kestrin_programs kestrin kestrin-conv)
+
+# The manual pages name the version: the build puts it in, into man/.
+foreach(page IN LISTS kestrin_programs)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/docs/${page}.1.in ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1 @ONLY)
+endforeach()
 
 if(WIN32)
   include(cmake/PackagingWindows.cmake)
@@ -54,10 +60,6 @@ function(kestrin_gzip target source name)
   add_custom_target(${target} ALL DEPENDS ${copy}.gz)
 endfunction()
 
-# The manual pages name the version: the build puts it in, into man/.
-foreach(page kestrin kestrin-conv)
-  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/docs/${page}.1.in ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1 @ONLY)
-endforeach()
 kestrin_gzip(kestrin_manual ${CMAKE_CURRENT_BINARY_DIR}/man/kestrin.1 kestrin.1)
 kestrin_gzip(kestrin_conv_manual ${CMAKE_CURRENT_BINARY_DIR}/man/kestrin-conv.1 kestrin-conv.1)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/gz/kestrin.1.gz ${CMAKE_CURRENT_BINARY_DIR}/gz/kestrin-conv.1.gz
@@ -140,7 +142,7 @@ foreach(component IN LISTS kestrin_components)
 endforeach()
 
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION [=[convert WGS 84 positions to UTM and MGRS grid references
+set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION [=[convert WGS 84 positions to UTM, UPS and MGRS grid references
 kestrin is an interactive console program with a dialogue in French. For
 every latitude and longitude typed in decimal degrees on the WGS 84
 ellipsoid it prints the linear distortion of the transverse Mercator
@@ -154,17 +156,26 @@ the northern hemisphere only, MGRS references are complete in both.
 
 kestrin-conv converts files and standard input line by line, both ways:
 positions in decimal degrees or degrees, minutes and seconds to standard
-UTM references (both hemispheres, the Norway and Svalbard zones) and MGRS
-references, and UTM and MGRS references back to positions, with CSV and
-spreadsheet output. Its projection is Krueger's series.]=])
+UTM references (both hemispheres, the Norway and Svalbard zones), UPS
+references on the polar caps (north of 84 degrees north and south of 80
+degrees south) and MGRS references, and UTM, UPS and MGRS references back
+to positions, with CSV and spreadsheet output. Its projection is Krueger's
+series.]=])
+# The page is in the package when the build carries it (web/install.cmake).
+if(KESTRIN_WEB_PAGE)
+  string(APPEND CPACK_DEBIAN_PROGRAMS_DESCRIPTION "
+
+The package also installs an offline French web page over the same core
+compiled to WebAssembly, in /usr/share/kestrin/web/.")
+endif()
 
 set(kestrin_library_description [=[
 The kestrin library converts geographic positions on the WGS 84 ellipsoid
-to UTM and UPS grid positions and MGRS references and back, with the
-meridian convergence, the point scale and the distortion of the projection
-in millimetres per kilometre, one point at a time or over whole arrays.
-Errors are values, never exceptions. The transverse Mercator is Krueger's
-series, within a tenth of a micrometre of the exact projection.]=])
+to UTM grid positions, UPS on the polar caps, and MGRS references and back,
+with the meridian convergence, the point scale and the distortion of the
+projection in millimetres per kilometre, one point at a time or over whole
+arrays. Errors are values, never exceptions. The transverse Mercator is
+Krueger's series, within a tenth of a micrometre of the exact projection.]=])
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "WGS 84 to UTM, UPS and MGRS conversion library
 ${kestrin_library_description}

@@ -24,9 +24,12 @@ using testing_support::run_program;
 #ifdef _WIN32
 const std::string nl = "\r\n";
 constexpr bool slash_question_is_help = true;
+// The zip has no man: the manual is the HTML file beside the program.
+constexpr std::string_view manual_words = "Le manuel : kestrin.html, a cote du programme.";
 #else
 const std::string nl = "\n";
 constexpr bool slash_question_is_help = false;
+constexpr std::string_view manual_words = "Le manuel : man kestrin.";
 #endif
 
 bool slash_question(std::string_view argument) { return argument == "/?"; }
@@ -72,6 +75,7 @@ const std::string refusal = line(
 void expect_help(const std::string& out) {
     EXPECT_EQ(out.rfind(line("Usage : kestrin [--help | --version]"), 0), 0U) << out;
     EXPECT_NE(out.find(std::string(nl).append(line("    kestrin < positions.txt"))), std::string::npos);
+    EXPECT_NE(out.find(line(manual_words)), std::string::npos) << out;
     for (std::string_view rest = out; !rest.empty();) {
         const std::size_t end = rest.find(nl);
         ASSERT_NE(end, std::string_view::npos) << "a line without its end";
@@ -151,7 +155,7 @@ TEST(CommandLine, AnswersInThePlatformsLineEnd) {
     for (const Case& c : cases) {
         testing_support::MemoryPlatform platform("", {.output_room = c.output_room, .line_end = "\r\n"});
         try {
-            dialogue::answer(platform, c.request);
+            dialogue::answer(platform, c.request, platform::Manuals::man_pages);
         } catch (const testing_support::RunEnded& ended) {
             EXPECT_EQ(ended.status, c.status);
         }
@@ -159,9 +163,22 @@ TEST(CommandLine, AnswersInThePlatformsLineEnd) {
         EXPECT_EQ(platform.error(), c.err);
     }
     testing_support::MemoryPlatform platform("", {.line_end = "\r\n"});
-    EXPECT_THROW(dialogue::answer(platform, Request::help), testing_support::RunEnded);
-    EXPECT_EQ(platform.output().rfind("Usage : kestrin [--help | --version]\r\n\r\nkestrin convertit", 0), 0U);
-    EXPECT_EQ(platform.output().substr(platform.output().size() - 2), "\r\n");
+    EXPECT_THROW(dialogue::answer(platform, Request::help, platform::Manuals::man_pages), testing_support::RunEnded);
+    const std::string help = platform.output();
+    EXPECT_EQ(help.rfind("Usage : kestrin [--help | --version]\r\n\r\nkestrin convertit", 0), 0U);
+    EXPECT_EQ(help.substr(help.size() - 2), "\r\n");
+    // Where the manual is an HTML file, the help names it instead of man,
+    // and only that line changes.
+    const std::string man_line = "Linux), ou control-C. Le manuel : man kestrin.\r\n";
+    const std::string html_line = "Linux), ou control-C. Le manuel : kestrin.html, a cote du programme.\r\n";
+    testing_support::MemoryPlatform html_platform("", {.line_end = "\r\n"});
+    EXPECT_THROW(dialogue::answer(html_platform, Request::help, platform::Manuals::html_files),
+                 testing_support::RunEnded);
+    std::string expected = help;
+    const std::size_t at = expected.find(man_line);
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, man_line.size(), html_line);
+    EXPECT_EQ(html_platform.output(), expected);
 }
 
 TEST(CommandLine, HelpThatCannotBeWrittenFails) {

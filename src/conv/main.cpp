@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
     };
     switch (cl.action) {
     case conv::CommandLine::Action::help:
-        platform.end_run(
-            status_of(platform.write(platform::Stream::output, native_lines(conv::help_text(), platform.line_end()))));
+        platform.end_run(status_of(platform.write(
+            platform::Stream::output, native_lines(conv::help_text(platform::manuals()), platform.line_end()))));
     case conv::CommandLine::Action::version:
         platform.end_run(status_of(platform.write(
             platform::Stream::output, native_lines(std::string(conv::version_text()) + "\n", platform.line_end()))));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -244,6 +245,16 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
 }
 
 std::string_view version_text() { return "kestrin-conv " KESTRIN_VERSION; }
+
+std::string help_text(platform::Manuals manuals) {
+    std::string text(help_text());
+    if (manuals == platform::Manuals::html_files) {
+        constexpr std::string_view page = "kestrin-conv(1)";
+        const std::size_t at = text.rfind(page);
+        if (at != std::string::npos) text.replace(at, page.size(), "kestrin-conv.html, a cote du programme");
+    }
+    return text;
+}
 
 std::string_view help_text() {
     return "Usage : kestrin-conv [OPTION]... [FICHIER]...\n"

@@ -1,7 +1,10 @@
 // The command line of kestrin-conv.
 #pragma once
 
+#include "platform/system_platform.hpp"
+
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -64,5 +67,9 @@ CommandLine parse_command_line(int argc, const char* const* argv);
 /// The text of --help, and of --version.
 std::string_view help_text();
 std::string_view version_text();
+
+/// The text of --help naming the manual in the form `manuals` gives: the
+/// manual page, or the HTML file beside the program.
+std::string help_text(platform::Manuals manuals);
 
 }  // namespace conv

@@ -4,6 +4,7 @@
 #include "dialogue/version.hpp"
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace dialogue {
@@ -34,6 +35,12 @@ constexpr std::array usage_lines = {
     std::string_view{"  --version   affiche le nom et la version du programme"},
 };
 
+// The line of the usage text that names the manual, and its form where the
+// manual is an HTML file beside the program (the Windows zip has no man).
+constexpr std::size_t manual_line = 13;
+constexpr std::string_view html_manual_line = "Linux), ou control-C. Le manuel : kestrin.html, a cote du programme.";
+static_assert(usage_lines[manual_line].ends_with("Le manuel : man kestrin."));
+
 constexpr std::string_view refusal =
     "kestrin : kestrin ne prend aucun argument ; il lit ses positions sur l'entree standard "
     "(kestrin < positions.txt). Voir kestrin --help.";
@@ -49,7 +56,7 @@ Request read_command_line(std::span<const std::string_view> arguments, bool (*na
     return Request::refused;
 }
 
-void answer(platform::Platform& platform, Request request) {
+void answer(platform::Platform& platform, Request request, platform::Manuals manuals) {
     const std::string_view line_end = platform.line_end();
     std::string text;
     const auto line = [&](std::string_view words) {
@@ -64,7 +71,10 @@ void answer(platform::Platform& platform, Request request) {
     if (request == Request::version) {
         line(program_name_and_version);
     } else {
-        for (std::string_view words : usage_lines) line(words);
+        for (std::size_t i = 0; i < usage_lines.size(); ++i) {
+            const bool html = i == manual_line && manuals == platform::Manuals::html_files;
+            line(html ? html_manual_line : usage_lines[i]);
+        }
     }
     if (!platform.write_all(platform::Stream::output, text)) {
         text.clear();

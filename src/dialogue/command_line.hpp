@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/platform.hpp"
+#include "platform/system_platform.hpp"
 
 #include <span>
 #include <string_view>
@@ -28,7 +29,8 @@ Request read_command_line(std::span<const std::string_view> arguments, bool (*na
 /// Answers a request other than the dialogue and ends the run: the usage
 /// text or the name and version on standard output (status 0, or 1 when it
 /// cannot be written), or one line on standard error and status 64. Every
-/// line ends in the platform's line end.
-[[noreturn]] void answer(platform::Platform& platform, Request request);
+/// line ends in the platform's line end; the usage text names the manual in
+/// the form `manuals` gives.
+[[noreturn]] void answer(platform::Platform& platform, Request request, platform::Manuals manuals);
 
 }  // namespace dialogue

@@ -33,4 +33,13 @@ private:
 /// usage besides --help (/? on Windows; none elsewhere).
 bool is_native_help_switch(std::string_view argument);
 
+/// How the programs' manuals come with them on this system.
+enum class Manuals {
+    man_pages,   ///< `man kestrin`, as the Debian package installs them
+    html_files,  ///< kestrin.html and kestrin-conv.html beside the programs (the Windows zip)
+};
+
+/// This system's form of the manuals, which --help names.
+Manuals manuals();
+
 }  // namespace platform

@@ -178,4 +178,6 @@ void SystemPlatform::finish_run(int status) {
 
 bool is_native_help_switch(std::string_view /*argument*/) { return false; }
 
+Manuals manuals() { return Manuals::man_pages; }
+
 }  // namespace platform

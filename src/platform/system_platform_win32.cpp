@@ -133,4 +133,6 @@ void SystemPlatform::finish_run(int status) { ExitProcess(static_cast<UINT>(stat
 
 bool is_native_help_switch(std::string_view argument) { return argument == "/?"; }
 
+Manuals manuals() { return Manuals::html_files; }
+
 }  // namespace platform
