@@ -252,7 +252,7 @@ int check_conv(const char* program) {
          {"", mont_blanc, 0, "", 0}},
         {"10 million empty lines", repeated("", "\n", 10'000'000, ""), {"", "\n", 0, "", 0}},
         {"a table of 2 million rows",
-         repeated("lat;lon;nom\n", "45,8326;6,8652;Mont Blanc\n", 2'000'000 * 25, ""),
+         repeated("lat;lon;nom\n", "45,8326;6,8652;Mont Blanc\n", std::size_t{2'000'000} * 25, ""),
          {"lat;lon;nom;zone;est;nord;mgrs\n", "45,8326;6,8652;Mont Blanc;32T;0334201;5077665;32TLR3420077664\n", 0, "",
           0}},
         {"a table's quoted field left open over 1 GiB",
