@@ -54,9 +54,9 @@ public:
     platform::OpenedFile open_input(std::string_view /*name*/) override {
         return {nullptr, platform::OpenFailure::not_found};
     }
-    bool write_all(platform::Stream stream, std::string_view bytes) override {
+    platform::WriteResult write(platform::Stream stream, std::string_view bytes) override {
         kestrin_io_write(stream == platform::Stream::output ? 1 : 2, bytes.data(), static_cast<int>(bytes.size()));
-        return true;
+        return platform::WriteResult::written;
     }
     bool input_is_character_device() override { return false; }
     void release_suspend_key() override {}

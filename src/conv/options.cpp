@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,7 +73,8 @@ bool columns_valid(std::string_view text) {
         const std::size_t comma = std::min(text.find(','), text.size());
         const std::string_view item = text.substr(0, comma);
         if (item.empty() || ++items > 3) return false;
-        if (std::ranges::all_of(item, [](char c) { return c >= '0' && c <= '9'; }) && !small_number(item, 1, 100000)) {
+        if (std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+            !small_number(item, 1, 100000)) {
             return false;
         }
         if (comma == text.size()) return true;
@@ -99,7 +101,8 @@ constexpr Flag flags[] = {
 };
 
 bool is_long_flag(std::string_view name) {
-    return name == "tout" || std::ranges::any_of(flags, [&](const Flag& f) { return f.long_name == name; });
+    return name == "tout" ||
+           std::any_of(std::begin(flags), std::end(flags), [&](const Flag& f) { return f.long_name == name; });
 }
 
 }  // namespace
