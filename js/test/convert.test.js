@@ -58,6 +58,9 @@ describe('convertText gives kestrin-conv\'s bytes', { skip: needsNative }, () =>
         ['--tableur', '-a'],
         ['--dialogue'],
         ['--coin', '-a'],
+        ['-z', '0', '-a'],
+        ['-z', '31n', '-u'],
+        ['-w', '-a'],
     ];
     const cases = optionSets.flatMap((args) => [
         [positions, args],
