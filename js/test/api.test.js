@@ -142,15 +142,23 @@ test('fromMgrs refuses what kestrin-conv refuses, for its reasons', { skip: need
     const native = runNative(['-g'], `${bad.join('\n')}\n`);
     const reasons = native.messages.split('\n').filter((l) => l !== '');
     assert.equal(reasons.length, bad.length);
+    // The reasons kestrin-conv gives for an MGRS reference it has read; its
+    // reader refuses some texts before they are references at all ("ni
+    // position, ...", "deux nombres sans separateur ..."), and the library
+    // refuses those for what it finds first.
+    const mgrsReasons = new Set(Array.from({ length: 64 }, (_, code) => errorReason(code, 'mgrs')));
+    mgrsReasons.delete('');
+    assert.ok(mgrsReasons.has('reference MGRS illisible') && mgrsReasons.has('lettre de bande inconnue'));
     const p = fromMgrs(bad);
+    let compared = 0;
     bad.forEach((ref, i) => {
         const reason = reasons[i].replace(/^kestrin-conv: -:\d+: /, '');
-        // A text that kestrin-conv's reader does not take for a reference at
-        // all is refused by the library for what it finds first.
-        if (reason === 'ni position, ni reference UTM ou MGRS') return;
+        if (!mgrsReasons.has(reason)) return;
+        ++compared;
         assert.equal(errorReason(p.error[i], 'mgrs'), reason, ref);
         assert.throws(() => fromMgrs(ref, { errors: 'throw' }), { name: 'RangeError', message: reason });
     });
+    assert.ok(compared >= bad.length / 2, `${compared} of ${bad.length} compared`);
 });
 
 test('standard zones and bands, Norway and Svalbard included (utm_zones)', () => {
@@ -320,7 +328,13 @@ describe('errors: NaN, -1 and "" with a code, or a RangeError with kestrin-conv\
     });
 
     test('wrong options always throw, in kestrin-conv\'s words for its own options', { skip: needsNative }, () => {
-        const usage = (args) => runNative(args, '').messages.split('\n')[0].replace(/^kestrin-conv: /, '').replace(/ : .*$/, '');
+        // kestrin-conv's first line, less its name and the argument it names.
+        const usage = (args) => {
+            const line = runNative(args, '').messages.split('\n')[0];
+            const culprit = ` : ${args.at(-1)}`;
+            assert.ok(line.startsWith('kestrin-conv: ') && line.endsWith(culprit), line);
+            return line.slice('kestrin-conv: '.length, -culprit.length);
+        };
         assert.throws(() => toMgrs(45, 7, { precision: 6 }), { name: 'RangeError', message: usage(['-p', '9']) });
         assert.throws(() => toMgrs(45, 7, { precision: 2.5 }), RangeError);
         assert.throws(() => toUtm(45, 7, { zone: 61 }), { name: 'RangeError', message: usage(['-z', '61']) });

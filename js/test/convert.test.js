@@ -58,6 +58,9 @@ describe('convertText gives kestrin-conv\'s bytes', { skip: needsNative }, () =>
         ['--tableur', '-a'],
         ['--dialogue'],
         ['--coin', '-a'],
+        ['-z', '0', '-a'],
+        ['-z', '31n', '-u'],
+        ['-w', '-a'],
     ];
     const cases = optionSets.flatMap((args) => [
         [positions, args],
@@ -94,7 +97,7 @@ describe('convertText gives kestrin-conv\'s bytes', { skip: needsNative }, () =>
     });
 
     test('a usage error throws kestrin-conv\'s message', () => {
-        for (const args of [['-x'], ['-p', '9'], ['-z', '0'], ['--csv=1']]) {
+        for (const args of [['-x'], ['-p', '9'], ['-z', '61'], ['-z', '31x'], ['--csv=1']]) {
             const native = runNative(args, '');
             assert.equal(native.status, 2);
             const message = native.messages.split('\n')[0].replace(/^kestrin-conv: /, '');
