@@ -320,8 +320,9 @@ def parse(lines, *, errors: str = "nan") -> LatLon:
     letters N S E W O before or after the values) or a UTM, UPS or MGRS
     reference (32T 0334200 5077665, Z 2000000 2000000, 32TLR3420077664,
     whose cell's centre is taken). A str is one line (scalar out); a list of
-    str or bytes gives arrays. A line end at the end is dropped. Blank lines,
-    comments (#) and CSV headers give no point. A CSV header line sets what
+    str or bytes gives arrays. A line end at the end is dropped. Free text
+    after the position (which kestrin-conv copies after its output) is left
+    out. Blank lines, comments (#) and CSV headers give no point. A CSV header line sets what
     the rows after it hold, as in a file.
     """
     _check_errors(errors)

@@ -132,6 +132,10 @@ FORMS = [
     "s 2000000 2000000",
     "ZAH0000000000",
     "45.8326 6.8652 32TLR3420077664",
+    "N 45 49.956 E 6 51.912",
+    "45.8326 nord 6.8652 est",
+    "4.58326e1 6.8652",
+    "45.8326 6.8652 garbage",
     "# a comment",
     "",
     "latitude,longitude",
@@ -139,11 +143,16 @@ FORMS = [
     "91 0",
     "45.8326",
     "hello",
-    "45.8326 6.8652 garbage",
+    "nan 6.8652",
+    "45.8326-6.8652",
     "32T 0334201 9999999",
     "61T 0334201 5077665",
     "32TLR342007766",
 ]
+
+# Free text after a line's position, which kestrin-conv copies after its
+# output and the module, which gives the point alone, leaves out.
+FREE_TEXT = {"45.8326 6.8652 garbage": "garbage"}
 
 
 def test_parse_forms_and_reasons(conv):
@@ -153,7 +162,8 @@ def test_parse_forms_and_reasons(conv):
     ours = []
     for i, line in enumerate(FORMS):
         if p.valid[i]:
-            ours.append(f"{fixed(np.array([p.latitude[i]]), 9)[0]} {fixed(np.array([p.longitude[i]]), 9)[0]}")
+            point = f"{fixed(np.array([p.latitude[i]]), 9)[0]} {fixed(np.array([p.longitude[i]]), 9)[0]}"
+            ours.append(f"{point} {FREE_TEXT[line]}" if line in FREE_TEXT else point)
         elif line == "" or line.startswith("#") or line.startswith("latitude"):
             ours.append(line)
         else:
@@ -161,4 +171,4 @@ def test_parse_forms_and_reasons(conv):
                 kestrin.parse(line, errors="raise")
             ours.append(ERROR + str(e.value))
     assert_same_lines(ours, theirs, FORMS)
-    assert p.valid.sum() == 17
+    assert p.valid.sum() == 21
