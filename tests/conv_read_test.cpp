@@ -286,6 +286,7 @@ TEST(ConvRead, FreeTextAfterTheReferences) {
         {"45.8326 6.8652" + words, words.substr(1)},
         {"32TLR3420077664 sommet 4808", "sommet 4808"},
         {"32T 334200 5077665\tborne", "borne"},
+        {"45.8326 6.8652 1200 Mont Blanc", "1200 Mont Blanc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -293,7 +294,12 @@ TEST(ConvRead, FreeTextAfterTheReferences) {
         EXPECT_EQ(r.kind, LineKind::references);
         EXPECT_EQ(r.trailing, c.trailing);
     }
-    for (const std::string line : {"32T LR 342 77664", "32T 334200 5077665 12", "45 7 \x7F", "45 7 a\x01"}) {
+    // Nor is what a misread value would leave: the rest of degrees, minutes
+    // and seconds spelt with blanks (read as 45, 49 and a text, a point
+    // 3000 km off), a hemisphere, an extra's label, a reference mistyped.
+    for (const std::string line :
+         {"32T LR 342 77664", "32T 334200 5077665 12", "45 7 \x7F", "45 7 a\x01", "45 49 57 6 51 54",
+          "45 49.957 6 51.912", "45 7 N", "45 7 nord", "45 7 k=abc", "45 7 32TLI3420077664", "45 7 8 9"}) {
         SCOPED_TRACE(line);
         EXPECT_EQ(read(line).kind, LineKind::error);
     }

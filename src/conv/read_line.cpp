@@ -193,6 +193,54 @@ void read_spaced(std::string_view line, ReadContext& context, Reading& r) {
 // ones only, so that a long line that reads as nothing costs a few readings.
 constexpr std::size_t max_reference_words = 24;
 
+// Whether `text`, after a line's references, can only be free text and not
+// the rest of a value the references misread: it opens neither with a
+// separator, a hemisphere, nor an extra's label (45 7 N, 45 7 ; x, 45 7
+// k=abc), and a text that opens with a number is that one plain number
+// and words (an altitude: 45.8326 6.8652 1200 Mont Blanc), so that degrees,
+// minutes and seconds spelt with blanks (45 49 57 6 51 54) are never read
+// as two numbers and a text.
+bool plausible_text(std::string_view text) {
+    const auto word_end = [&](std::size_t from) {
+        while (from < text.size() && !is_blank(text[from])) ++from;
+        return from;
+    };
+    const std::string_view first = text.substr(0, word_end(0));
+    if (first.empty() || first.front() == ';' || first.front() == ',') return false;
+    for (const std::string_view hemisphere :
+         {"n", "s", "e", "w", "o", "nord", "sud", "est", "ouest", "north", "south", "east", "west"}) {
+        if (same_word(first, hemisphere)) return false;
+    }
+    for (const std::string_view label : {"k", "distorsion", "convergence"}) {
+        if (first.size() > label.size() && first[label.size()] == '=' &&
+            same_word(first.substr(0, label.size()), label))
+            return false;
+    }
+    const auto starts_a_number = [](char c) { return is_digit(c) || c == '+' || c == '-' || c == '.' || c == ','; };
+    if (!starts_a_number(first.front())) return true;
+    // One plain number (a sign, digits, at most one decimal separator),
+    // then words alone.
+    std::size_t i = first.front() == '+' || first.front() == '-' ? 1 : 0;
+    bool digits = false;
+    bool separator = false;
+    for (; i < first.size(); ++i) {
+        if (is_digit(first[i])) {
+            digits = true;
+        } else if ((first[i] == '.' || first[i] == ',') && !separator) {
+            separator = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digits) return false;
+    for (i = first.size(); i < text.size();) {
+        while (i < text.size() && is_blank(text[i])) ++i;
+        if (i < text.size() && starts_a_number(text[i])) return false;
+        i = word_end(i);
+    }
+    return true;
+}
+
 // A line that does not read whole may be references and free text after
 // them, as cs2cs copies it: the longest run of its first words that reads
 // as references (without the separators after it), the rest from the next
@@ -223,6 +271,7 @@ bool read_with_text(std::string_view line, const ReadContext& context, Reading& 
         const char next = line[cuts.at(k)];
         const bool numeric = is_digit(next) || next == '+' || next == '-' || next == '.' || next == ',';
         if (numeric && (reading.has_utm || reading.has_mgrs)) return false;
+        if (!plausible_text(line.substr(cuts.at(k)))) return false;
         r = reading;
         r.trailing = line.substr(cuts.at(k));
         return true;
