@@ -133,13 +133,20 @@ test('a million lines convert in the worker, with progress, while the page still
   const answers = [];
   const got = await downloaded(async () => {
     await page.setInputFiles('#file', path);
-    // While the worker converts, the page takes keystrokes and answers them.
-    for (const typed of ['45 7', '-33.9249 18.4241', '60 4']) {
-      if (await page.locator('#download').isVisible()) break;
+    // While the worker converts, the page takes keystrokes and answers
+    // them, and its progress bar is looked at until the file is done: a
+    // few looks alone may all come before the first progress on a busy
+    // machine.
+    const positions = ['45 7', '-33.9249 18.4241', '60 4'];
+    for (let i = 0; i < 2000 && !(await page.locator('#download').isVisible()); ++i) {
       seen.push(await page.getAttribute('#progress', 'value'));
-      const before = Date.now();
-      await page.fill('#position', typed);
-      answers.push({ typed, mgrs: await page.textContent('#mgrs'), ms: Date.now() - before });
+      if (i < positions.length) {
+        const before = Date.now();
+        await page.fill('#position', positions[i]);
+        answers.push({ typed: positions[i], mgrs: await page.textContent('#mgrs'), ms: Date.now() - before });
+      } else {
+        await page.waitForTimeout(10);
+      }
     }
   });
   const expected = run('kestrin-conv', [], big);
@@ -149,7 +156,7 @@ test('a million lines convert in the worker, with progress, while the page still
     assert.equal(answer.mgrs, run('kestrin-conv', ['-m'], `${answer.typed}\n`).stdout.toString().trim());
     assert.ok(answer.ms < 1000, `${answer.typed} answered in ${answer.ms} ms`);
   }
-  assert.ok(seen.some((value) => Number(value) > 0 && Number(value) < 1), `progress seen: ${seen.join(' ')}`);
+  assert.ok(seen.some((value) => Number(value) > 0 && Number(value) < 1), `progress seen: ${[...new Set(seen)].join(' ')}`);
   const status = await page.textContent('#file-status');
   process.stdout.write(`# ${status}\n`);
   assert.match(status, /^1\s000\s000 lignes/);
