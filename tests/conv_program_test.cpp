@@ -180,9 +180,35 @@ TEST(ConvProgram, CsvAndSpreadsheetHeadersAndFields) {
               "latitude,longitude,zone,est,nord,mgrs,k,distorsion_mm_km\n"
               "45.832600000,6.865200000,32T,0334201,5077665,32TLR3420077664,0.999937959,-62.041\n");
     const ProgramRun sheet = conv({"--tableur", "-g", "-d"}, "45,8326;6,8652\n");
-    EXPECT_EQ(sheet.out, "latitude;longitude\n45d49m57,36000sN;6d51m54,72000sE\n");
+    EXPECT_EQ(sheet.out, "latitude;longitude\n45d49'57,36000\"N;6d51'54,72000\"E\n");
     EXPECT_EQ(csv.exit_status, 0);
     EXPECT_EQ(sheet.exit_status, 0);
+}
+
+// -d writes GeoConvert's DMS form (d, ', "), which GeoConvert reads (its
+// -g -p 7 gives the points of the last column); it once wrote 45d49m57.4sN,
+// which GeoConvert refused. Read back, each line gives its point again.
+TEST(ConvProgram, DmsInGeoConvertsForm) {
+    struct Case {
+        const char* input;
+        const char* written;
+        const char* geoconvert;
+    };
+    const Case cases[] = {
+        {"32TLR3420077664", "45d49'57.35684\"N 6d51'54.70760\"E", "45.832599122 6.865196556"},
+        {"0 0", "0d00'00.00000\"N 0d00'00.00000\"E", "0.000000000 0.000000000"},
+        {"-89.999999 -179.5", "89d59'59.99640\"S 179d30'00.00000\"W", "-89.999999000 -179.500000000"},
+        {"ZAH0000000000", "89d59'59.97707\"N 135d00'00.00000\"E", "89.999993631 135.000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const ProgramRun written = conv({"-g", "-d"}, std::string(c.input) + "\n");
+        EXPECT_EQ(written.out, std::string(c.written) + "\n");
+        EXPECT_EQ(written.exit_status, 0);
+        const ProgramRun back = conv({"-g"}, written.out);
+        EXPECT_EQ(back.out, std::string(c.geoconvert) + "\n");
+        EXPECT_EQ(back.exit_status, 0);
+    }
 }
 
 // Free text after a position or a reference (a name, an altitude, a
@@ -243,7 +269,7 @@ TEST(ConvProgram, LongitudeFirst) {
               mont_blanc_utm + "\n" + mont_blanc_utm + "\n" + mont_blanc_utm + "\n");
     EXPECT_EQ(conv({"-w", "-g"}, "32TLR3420077664\n").out, "6.865196556 45.832599122\n");
     EXPECT_EQ(conv({"--lonlat", "--csv", "-g", "-d"}, "6.8652 45.8326\n").out,
-              "longitude,latitude\n6d51m54.72000sE,45d49m57.36000sN\n");
+              "longitude,latitude\n6d51'54.72000\"E,45d49'57.36000\"N\n");
     EXPECT_EQ(conv({"-w", "-m"}, "lat;lon\n45,8326;6,8652\n").out, "lat;lon;mgrs\n45,8326;6,8652;32TLR3420077664\n");
     // What -w writes, -w reads back.
     const ProgramRun written = conv({"-w", "-g"}, "32TLR3420077664\n");

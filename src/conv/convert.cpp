@@ -125,6 +125,9 @@ private:
     bool labelled_;
 };
 
+// GeoConvert's form, 45d49'57.35684"N, which it reads back as we do. A
+// quote that does not open a field is a character like any other to CSV
+// readers (ours, Python's, QGIS's): the field stays unquoted.
 void put_dms(LineWriter& w, double value, bool latitude, char point) {
     static constexpr std::uint64_t per_second = 100000;  // 10^dms_decimals
     const std::uint64_t total = round_half_up(std::fabs(value) * 3600.0 * static_cast<double>(per_second));
@@ -134,11 +137,11 @@ void put_dms(LineWriter& w, double value, bool latitude, char point) {
     w.put_unsigned(degrees);
     w.put('d');
     w.put_unsigned(minutes, 2);
-    w.put('m');
+    w.put('\'');
     w.put_unsigned(seconds / per_second, 2);
     w.put(point);
     w.put_unsigned(seconds % per_second, dms_decimals);
-    w.put('s');
+    w.put('"');
     const bool negative = value < 0 && total != 0;
     w.put(latitude ? (negative ? 'S' : 'N') : (negative ? 'W' : 'E'));
 }
