@@ -211,6 +211,40 @@ TEST(ConvProgram, DmsInGeoConvertsForm) {
     }
 }
 
+// --epsg: the code of the CRS each reference is written in (PROJ's
+// WGS 84 / UTM zone 32N is EPSG:32632, UPS North EPSG:32661), including
+// the Norway exception, the equator, a forced zone and hemisphere; its
+// column and label read back.
+TEST(ConvProgram, EpsgCodeOfTheGrid) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* input;
+        const char* output;
+    };
+    const Case cases[] = {
+        {{"--epsg"}, "45.8326 6.8652", "32T 0334201 5077665 32TLR3420077664 epsg=32632"},
+        {{"--epsg", "-u"}, "-33.9249 18.4241", "34H 0261882 6243182 epsg=32734"},
+        {{"--epsg", "-u"}, "85 10", "Z 2096454 1452981 epsg=32661"},
+        {{"--epsg", "-u"}, "-85 10", "B 2096454 2547019 epsg=32761"},
+        {{"--epsg", "-u"}, "60.5 5.5", "32V 0307793 6712209 epsg=32632"},
+        {{"--epsg", "-u"}, "0 3", "31N 0500000 0000000 epsg=32631"},
+        {{"--epsg", "-u", "-z", "31s"}, "-0.5 3", "31M 0500000 9944735 epsg=32731"},
+        {{"--epsg", "-u", "-z", "31"}, "45.8326 6.8652", "31T 0800186 5082717 epsg=32631"},
+        {{"--epsg", "-g"}, "32TLR3420077664", "45.832599122 6.865196556 epsg=32632"},
+        {{"--epsg", "--tableur", "-u"}, "45.8326 6.8652", "zone;est;nord;epsg\n32T;0334201;5077665;32632"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const ProgramRun run = conv(c.args, std::string(c.input) + "\n");
+        EXPECT_EQ(run.out, std::string(c.output) + "\n");
+        EXPECT_EQ(run.exit_status, 0);
+        const ProgramRun back = conv({"-g"}, run.out);
+        EXPECT_EQ(back.exit_status, 0) << back.out;
+    }
+    const ProgramRun dialogue = conv({"--dialogue", "--epsg"}, "");
+    EXPECT_EQ(dialogue.exit_status, 2);
+}
+
 // Free text after a position or a reference (a name, an altitude, a
 // remark) is copied after the result, as cs2cs copies it; such lines were
 // error lines. A line that reads whole reads as before, and a coordinate
@@ -390,8 +424,14 @@ TEST(ConvProgram, DelimitedFileAsItComes) {
 // Its own output, fed back, gives the same point (to the printed decimals).
 TEST(ConvProgram, ReadsBackWhatItWrites) {
     const std::string positions = "45.8326 6.8652\n-33.9249 18.4241\n78.5 15.25\n60.5 5.5\n";
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"-a", "-k", "-c"}, {"--csv", "-a"}, {"--tableur", "-d"}, {"-g", "-d"}, {"--dialogue", "-k"}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{},
+                                                                                      {"-a", "-k", "-c"},
+                                                                                      {"--csv", "-a"},
+                                                                                      {"--tableur", "-d"},
+                                                                                      {"-g", "-d"},
+                                                                                      {"--dialogue", "-k"},
+                                                                                      {"--csv", "-k", "-c", "--epsg"},
+                                                                                      {"-a", "--epsg"}}) {
         std::string name;
         for (const std::string& a : args) name += a + " ";
         SCOPED_TRACE(name);

@@ -367,6 +367,20 @@ std::size_t write(const Options& options, const kestrin::LatLon& p, const Wanted
         if (fields.labelled()) w.put("convergence=");
         w.put_fixed<convergence_decimals>(placed.convergence, fields.point());
     }
+    if (options.epsg) {
+        // The CRS the grid position is written in: WGS 84 / UTM zone zzN
+        // (326zz) or zzS (327zz), UPS North (32661) or UPS South (32761).
+        const kestrin::GridPoint& g = placed.projected.point;
+        constexpr std::uint64_t utm_north = 32600;
+        constexpr std::uint64_t utm_south = 32700;
+        constexpr std::uint64_t ups_north = 32661;
+        constexpr std::uint64_t ups_south = 32761;
+        fields.next();
+        if (fields.labelled()) w.put("epsg=");
+        w.put_unsigned(g.zone == kestrin::zone_ups
+                           ? (g.north ? ups_north : ups_south)
+                           : (g.north ? utm_north : utm_south) + static_cast<std::uint64_t>(g.zone));
+    }
     return w.size();
 }
 
@@ -398,6 +412,7 @@ std::size_t Converter::header(char* out) const {
         column(Column::distortion);
     }
     if (options_.convergence) column(Column::convergence);
+    if (options_.epsg) column(Column::epsg);
     return w.size();
 }
 
@@ -431,7 +446,7 @@ LineResult Converter::convert(std::string_view line, char* out) {
         const bool is_position = !point.from_grid;
         wanted = Wanted{all || !is_position, all || is_position, all || is_position, false};
     }
-    wanted.grid = wanted.utm || wanted.mgrs || options_.scale || options_.convergence;
+    wanted.grid = wanted.utm || wanted.mgrs || options_.scale || options_.convergence || options_.epsg;
 
     Placed placed;
     if (wanted.grid) {

@@ -32,6 +32,7 @@ struct Options {
     bool chosen = false;       ///< what to print was chosen (else it depends on the input)
     bool scale = false;        ///< print the point scale factor and the distortion in mm/km
     bool convergence = false;  ///< print the meridian convergence
+    bool epsg = false;         ///< print the EPSG code of the point's UTM/UPS CRS
     int mgrs_precision = 5;    ///< digits per coordinate, 0..5
     int forced_zone = 0;       ///< 1..60, or 0 for the standard zone (and for forced UPS)
     bool forced_ups = false;   ///< UPS forced (-z 0): positions converted on their cap's grid
