@@ -245,6 +245,41 @@ TEST(ConvProgram, EpsgCodeOfTheGrid) {
     EXPECT_EQ(dialogue.exit_status, 2);
 }
 
+// --zone-premiere: the first converted line's standard zone (UPS on a cap)
+// is forced on the rest, as -z would force it (GeoConvert -u -z 32 gives
+// 32n 771824 5081408 for 45.8326 12.5); lines before it that do not
+// convert choose nothing. Without it each line keeps its own zone.
+TEST(ConvProgram, FirstZoneForTheWholeInput) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* input;
+        const char* output;
+    };
+    const Case cases[] = {
+        {{"--zone-premiere", "-u"}, "45.8326 6.8652\n45.8326 12.5\n", "32T 0334201 5077665\n32T 0771824 5081408\n"},
+        {{"-u"}, "45.8326 6.8652\n45.8326 12.5\n", "32T 0334201 5077665\n33T 0305838 5078488\n"},
+        {{"--zone-premiere", "-u"},
+         "x\n45.8326 12.5\n45.8326 6.8652\n",
+         "ERREUR : ni position, ni reference UTM ou MGRS\n33T 0305838 5078488\n"
+         "ERREUR : abscisse (est) negative : zone imposee trop a l'est du point\n"},
+        {{"--zone-premiere", "-u"}, "32TLR3420077664\n46 13\n", "32T 0334201 5077665\n32T 0809721 5101831\n"},
+        {{"--zone-premiere", "-u"},
+         "85 10\n84.5 10\n45 10\n",
+         "Z 2096454 1452981\nZ 2106113 1398202\nERREUR : hors du domaine UPS de la calotte (--zone 0)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const ProgramRun run = conv(c.args, c.input);
+        EXPECT_EQ(run.out, c.output);
+    }
+    // What it writes reads back to its points.
+    const ProgramRun kept = conv({"--zone-premiere", "-u"}, "45.8326 6.8652\n45.8326 12.5\n");
+    EXPECT_EQ(conv({"-g"}, kept.out).out, "45.832603740 6.865202817\n45.832604447 12.499994102\n");
+    const ProgramRun forced = conv({"--zone-premiere", "-z", "32"}, "");
+    EXPECT_EQ(forced.exit_status, 2);
+    EXPECT_EQ(conv({"--zone-premiere", "--dialogue"}, "").exit_status, 2);
+}
+
 // Free text after a position or a reference (a name, an altitude, a
 // remark) is copied after the result, as cs2cs copies it; such lines were
 // error lines. A line that reads whole reads as before, and a coordinate

@@ -449,6 +449,14 @@ LineResult Converter::convert(std::string_view line, char* out) {
     wanted.grid = wanted.utm || wanted.mgrs || options_.scale || options_.convergence || options_.epsg;
 
     Placed placed;
+    if (options_.keep_first_zone && !wanted.grid) {
+        // The zone is needed even when no grid field is printed.
+        kestrin::Projected standard{};
+        const Error e = kestrin::utmups_forward(point.position.latitude, point.position.longitude,
+                                                kestrin::zone_standard, standard);
+        if (e != Error::none && e != Error::easting && e != Error::northing) return fail(forward_reason(e));
+        placed.projected = standard;
+    }
     if (wanted.grid) {
         const std::string_view why = options_.dialogue ? place_dialogue(options_, point.position, placed)
                                                        : place_standard(options_, point, wanted, placed);
@@ -459,6 +467,12 @@ LineResult Converter::convert(std::string_view line, char* out) {
             return fail(no_value_reason);
         }
         if (options_.convergence && !fits_fixed(placed.convergence, convergence_decimals)) return fail(no_value_reason);
+    }
+    if (options_.keep_first_zone) {
+        // From now on, this zone for every line, as if given with -z.
+        options_.keep_first_zone = false;
+        options_.forced_ups = placed.projected.point.zone == kestrin::zone_ups;
+        options_.forced_zone = placed.projected.point.zone;
     }
     result.kind = LineResult::Kind::converted;
     result.trailing = r.trailing;

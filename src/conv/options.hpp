@@ -39,6 +39,9 @@ struct Options {
     /// The hemisphere a forced zone names (-z 31n, -z 31s): a position in
     /// the other is an error line; `either` when none is named.
     Hemisphere forced_hemisphere = Hemisphere::either;
+    /// --zone-premiere: the standard zone (or UPS) of the first line that
+    /// converts becomes the forced zone for the rest of the input.
+    bool keep_first_zone = false;
     bool dms = false;              ///< latitude and longitude in degrees, minutes, seconds
     bool corner = false;           ///< an MGRS reference gives its cell's south-west corner, not its centre
     bool dialogue = false;         ///< the dialogue's conventions for positions
