@@ -280,6 +280,21 @@ TEST(ConvProgram, FirstZoneForTheWholeInput) {
     EXPECT_EQ(conv({"--zone-premiere", "--dialogue"}, "").exit_status, 2);
 }
 
+// abc, a word, once gave "lettre de colonne hors de la zone" (read as a
+// polar MGRS square, band A, column B); it is neither a position nor a
+// reference. A polar square in lower case still reads, and one in
+// capitals with a wrong letter still says which.
+TEST(ConvProgram, AWordIsNotAReference) {
+    const ProgramRun run = conv({"-g"}, "abc\nzah\nABC\n");
+    EXPECT_EQ(run.out,
+              "ERREUR : ni position, ni reference UTM ou MGRS\n89.363109806 135.000000000\n"
+              "ERREUR : lettre de colonne hors de la zone\n");
+    EXPECT_EQ(run.err,
+              "kestrin-conv: -:1: ni position, ni reference UTM ou MGRS\n"
+              "kestrin-conv: -:3: lettre de colonne hors de la zone\n");
+    EXPECT_EQ(run.exit_status, 1);
+}
+
 // Free text after a position or a reference (a name, an altitude, a
 // remark) is copied after the result, as cs2cs copies it; such lines were
 // error lines. A line that reads whole reads as before, and a coordinate
