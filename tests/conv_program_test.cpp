@@ -180,9 +180,119 @@ TEST(ConvProgram, CsvAndSpreadsheetHeadersAndFields) {
               "latitude,longitude,zone,est,nord,mgrs,k,distorsion_mm_km\n"
               "45.832600000,6.865200000,32T,0334201,5077665,32TLR3420077664,0.999937959,-62.041\n");
     const ProgramRun sheet = conv({"--tableur", "-g", "-d"}, "45,8326;6,8652\n");
-    EXPECT_EQ(sheet.out, "latitude;longitude\n45d49m57,36000sN;6d51m54,72000sE\n");
+    EXPECT_EQ(sheet.out, "latitude;longitude\n45d49'57,36000\"N;6d51'54,72000\"E\n");
     EXPECT_EQ(csv.exit_status, 0);
     EXPECT_EQ(sheet.exit_status, 0);
+}
+
+// -d writes GeoConvert's DMS form (d, ', "), which GeoConvert reads (its
+// -g -p 7 gives the points of the last column); it once wrote 45d49m57.4sN,
+// which GeoConvert refused. Read back, each line gives its point again.
+TEST(ConvProgram, DmsInGeoConvertsForm) {
+    struct Case {
+        const char* input;
+        const char* written;
+        const char* geoconvert;
+    };
+    const Case cases[] = {
+        {"32TLR3420077664", "45d49'57.35684\"N 6d51'54.70760\"E", "45.832599122 6.865196556"},
+        {"0 0", "0d00'00.00000\"N 0d00'00.00000\"E", "0.000000000 0.000000000"},
+        {"-89.999999 -179.5", "89d59'59.99640\"S 179d30'00.00000\"W", "-89.999999000 -179.500000000"},
+        {"ZAH0000000000", "89d59'59.97707\"N 135d00'00.00000\"E", "89.999993631 135.000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const ProgramRun written = conv({"-g", "-d"}, std::string(c.input) + "\n");
+        EXPECT_EQ(written.out, std::string(c.written) + "\n");
+        EXPECT_EQ(written.exit_status, 0);
+        const ProgramRun back = conv({"-g"}, written.out);
+        EXPECT_EQ(back.out, std::string(c.geoconvert) + "\n");
+        EXPECT_EQ(back.exit_status, 0);
+    }
+}
+
+// --epsg: the code of the CRS each reference is written in (PROJ's
+// WGS 84 / UTM zone 32N is EPSG:32632, UPS North EPSG:32661), including
+// the Norway exception, the equator, a forced zone and hemisphere; its
+// column and label read back.
+TEST(ConvProgram, EpsgCodeOfTheGrid) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* input;
+        const char* output;
+    };
+    const Case cases[] = {
+        {{"--epsg"}, "45.8326 6.8652", "32T 0334201 5077665 32TLR3420077664 epsg=32632"},
+        {{"--epsg", "-u"}, "-33.9249 18.4241", "34H 0261882 6243182 epsg=32734"},
+        {{"--epsg", "-u"}, "85 10", "Z 2096454 1452981 epsg=32661"},
+        {{"--epsg", "-u"}, "-85 10", "B 2096454 2547019 epsg=32761"},
+        {{"--epsg", "-u"}, "60.5 5.5", "32V 0307793 6712209 epsg=32632"},
+        {{"--epsg", "-u"}, "0 3", "31N 0500000 0000000 epsg=32631"},
+        {{"--epsg", "-u", "-z", "31s"}, "-0.5 3", "31M 0500000 9944735 epsg=32731"},
+        {{"--epsg", "-u", "-z", "31"}, "45.8326 6.8652", "31T 0800186 5082717 epsg=32631"},
+        {{"--epsg", "-g"}, "32TLR3420077664", "45.832599122 6.865196556 epsg=32632"},
+        {{"--epsg", "--tableur", "-u"}, "45.8326 6.8652", "zone;est;nord;epsg\n32T;0334201;5077665;32632"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const ProgramRun run = conv(c.args, std::string(c.input) + "\n");
+        EXPECT_EQ(run.out, std::string(c.output) + "\n");
+        EXPECT_EQ(run.exit_status, 0);
+        const ProgramRun back = conv({"-g"}, run.out);
+        EXPECT_EQ(back.exit_status, 0) << back.out;
+    }
+    const ProgramRun dialogue = conv({"--dialogue", "--epsg"}, "");
+    EXPECT_EQ(dialogue.exit_status, 2);
+}
+
+// --zone-premiere: the first converted line's standard zone (UPS on a cap)
+// is forced on the rest, as -z would force it (GeoConvert -u -z 32 gives
+// 32n 771824 5081408 for 45.8326 12.5); lines before it that do not
+// convert choose nothing. Without it each line keeps its own zone.
+TEST(ConvProgram, FirstZoneForTheWholeInput) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* input;
+        const char* output;
+    };
+    const Case cases[] = {
+        {{"--zone-premiere", "-u"}, "45.8326 6.8652\n45.8326 12.5\n", "32T 0334201 5077665\n32T 0771824 5081408\n"},
+        {{"-u"}, "45.8326 6.8652\n45.8326 12.5\n", "32T 0334201 5077665\n33T 0305838 5078488\n"},
+        {{"--zone-premiere", "-u"},
+         "x\n45.8326 12.5\n45.8326 6.8652\n",
+         "ERREUR : ni position, ni reference UTM ou MGRS\n33T 0305838 5078488\n"
+         "ERREUR : abscisse (est) negative : zone imposee trop a l'est du point\n"},
+        {{"--zone-premiere", "-u"}, "32TLR3420077664\n46 13\n", "32T 0334201 5077665\n32T 0809721 5101831\n"},
+        {{"--zone-premiere", "-u"},
+         "85 10\n84.5 10\n45 10\n",
+         "Z 2096454 1452981\nZ 2106113 1398202\nERREUR : hors du domaine UPS de la calotte (--zone 0)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const ProgramRun run = conv(c.args, c.input);
+        EXPECT_EQ(run.out, c.output);
+    }
+    // What it writes reads back to its points.
+    const ProgramRun kept = conv({"--zone-premiere", "-u"}, "45.8326 6.8652\n45.8326 12.5\n");
+    EXPECT_EQ(conv({"-g"}, kept.out).out, "45.832603740 6.865202817\n45.832604447 12.499994102\n");
+    const ProgramRun forced = conv({"--zone-premiere", "-z", "32"}, "");
+    EXPECT_EQ(forced.exit_status, 2);
+    EXPECT_EQ(conv({"--zone-premiere", "--dialogue"}, "").exit_status, 2);
+}
+
+// abc, a word, once gave "lettre de colonne hors de la zone" (read as a
+// polar MGRS square, band A, column B); it is neither a position nor a
+// reference. A polar square in lower case still reads, and one in
+// capitals with a wrong letter still says which.
+TEST(ConvProgram, AWordIsNotAReference) {
+    const ProgramRun run = conv({"-g"}, "abc\nzah\nABC\n");
+    EXPECT_EQ(run.out,
+              "ERREUR : ni position, ni reference UTM ou MGRS\n89.363109806 135.000000000\n"
+              "ERREUR : lettre de colonne hors de la zone\n");
+    EXPECT_EQ(run.err,
+              "kestrin-conv: -:1: ni position, ni reference UTM ou MGRS\n"
+              "kestrin-conv: -:3: lettre de colonne hors de la zone\n");
+    EXPECT_EQ(run.exit_status, 1);
 }
 
 // Free text after a position or a reference (a name, an altitude, a
@@ -243,7 +353,7 @@ TEST(ConvProgram, LongitudeFirst) {
               mont_blanc_utm + "\n" + mont_blanc_utm + "\n" + mont_blanc_utm + "\n");
     EXPECT_EQ(conv({"-w", "-g"}, "32TLR3420077664\n").out, "6.865196556 45.832599122\n");
     EXPECT_EQ(conv({"--lonlat", "--csv", "-g", "-d"}, "6.8652 45.8326\n").out,
-              "longitude,latitude\n6d51m54.72000sE,45d49m57.36000sN\n");
+              "longitude,latitude\n6d51'54.72000\"E,45d49'57.36000\"N\n");
     EXPECT_EQ(conv({"-w", "-m"}, "lat;lon\n45,8326;6,8652\n").out, "lat;lon;mgrs\n45,8326;6,8652;32TLR3420077664\n");
     // What -w writes, -w reads back.
     const ProgramRun written = conv({"-w", "-g"}, "32TLR3420077664\n");
@@ -364,8 +474,14 @@ TEST(ConvProgram, DelimitedFileAsItComes) {
 // Its own output, fed back, gives the same point (to the printed decimals).
 TEST(ConvProgram, ReadsBackWhatItWrites) {
     const std::string positions = "45.8326 6.8652\n-33.9249 18.4241\n78.5 15.25\n60.5 5.5\n";
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"-a", "-k", "-c"}, {"--csv", "-a"}, {"--tableur", "-d"}, {"-g", "-d"}, {"--dialogue", "-k"}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{},
+                                                                                      {"-a", "-k", "-c"},
+                                                                                      {"--csv", "-a"},
+                                                                                      {"--tableur", "-d"},
+                                                                                      {"-g", "-d"},
+                                                                                      {"--dialogue", "-k"},
+                                                                                      {"--csv", "-k", "-c", "--epsg"},
+                                                                                      {"-a", "--epsg"}}) {
         std::string name;
         for (const std::string& a : args) name += a + " ";
         SCOPED_TRACE(name);

@@ -225,8 +225,13 @@ TEST(ConvRead, Refusals) {
         {"45 7 \x7F", "caractere non reconnu"},
         {"45", form},
         {"pqr", form},
-        {"abc", "lettre de colonne hors de la zone"},  // band A, column B: the south cap has no such square
-        {"y 2000000 2000000", form},                   // a band letter is upper case
+        // Three letters in lower case that name no polar square (band A,
+        // column B) are a word, not a wrong reference; in capitals, a
+        // reference whose letter is wrong.
+        {"abc", form},
+        {"Abc", form},
+        {"ABC", "lettre de colonne hors de la zone"},
+        {"y 2000000 2000000", form},  // a band letter is upper case
         {"Z 2000000", form},
         {"4.5e1 7e400", "nombre hors des limites des doubles"},
         {"45,5,7", form},  // neither reading of the commas has two values

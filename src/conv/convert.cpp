@@ -125,6 +125,9 @@ private:
     bool labelled_;
 };
 
+// GeoConvert's form, 45d49'57.35684"N, which it reads back as we do. A
+// quote that does not open a field is a character like any other to CSV
+// readers (ours, Python's, QGIS's): the field stays unquoted.
 void put_dms(LineWriter& w, double value, bool latitude, char point) {
     static constexpr std::uint64_t per_second = 100000;  // 10^dms_decimals
     const std::uint64_t total = round_half_up(std::fabs(value) * 3600.0 * static_cast<double>(per_second));
@@ -134,11 +137,11 @@ void put_dms(LineWriter& w, double value, bool latitude, char point) {
     w.put_unsigned(degrees);
     w.put('d');
     w.put_unsigned(minutes, 2);
-    w.put('m');
+    w.put('\'');
     w.put_unsigned(seconds / per_second, 2);
     w.put(point);
     w.put_unsigned(seconds % per_second, dms_decimals);
-    w.put('s');
+    w.put('"');
     const bool negative = value < 0 && total != 0;
     w.put(latitude ? (negative ? 'S' : 'N') : (negative ? 'W' : 'E'));
 }
@@ -364,6 +367,20 @@ std::size_t write(const Options& options, const kestrin::LatLon& p, const Wanted
         if (fields.labelled()) w.put("convergence=");
         w.put_fixed<convergence_decimals>(placed.convergence, fields.point());
     }
+    if (options.epsg) {
+        // The CRS the grid position is written in: WGS 84 / UTM zone zzN
+        // (326zz) or zzS (327zz), UPS North (32661) or UPS South (32761).
+        const kestrin::GridPoint& g = placed.projected.point;
+        constexpr std::uint64_t utm_north = 32600;
+        constexpr std::uint64_t utm_south = 32700;
+        constexpr std::uint64_t ups_north = 32661;
+        constexpr std::uint64_t ups_south = 32761;
+        fields.next();
+        if (fields.labelled()) w.put("epsg=");
+        w.put_unsigned(g.zone == kestrin::zone_ups
+                           ? (g.north ? ups_north : ups_south)
+                           : (g.north ? utm_north : utm_south) + static_cast<std::uint64_t>(g.zone));
+    }
     return w.size();
 }
 
@@ -395,6 +412,7 @@ std::size_t Converter::header(char* out) const {
         column(Column::distortion);
     }
     if (options_.convergence) column(Column::convergence);
+    if (options_.epsg) column(Column::epsg);
     return w.size();
 }
 
@@ -428,9 +446,17 @@ LineResult Converter::convert(std::string_view line, char* out) {
         const bool is_position = !point.from_grid;
         wanted = Wanted{all || !is_position, all || is_position, all || is_position, false};
     }
-    wanted.grid = wanted.utm || wanted.mgrs || options_.scale || options_.convergence;
+    wanted.grid = wanted.utm || wanted.mgrs || options_.scale || options_.convergence || options_.epsg;
 
     Placed placed;
+    if (options_.keep_first_zone && !wanted.grid) {
+        // The zone is needed even when no grid field is printed.
+        kestrin::Projected standard{};
+        const Error e = kestrin::utmups_forward(point.position.latitude, point.position.longitude,
+                                                kestrin::zone_standard, standard);
+        if (e != Error::none && e != Error::easting && e != Error::northing) return fail(forward_reason(e));
+        placed.projected = standard;
+    }
     if (wanted.grid) {
         const std::string_view why = options_.dialogue ? place_dialogue(options_, point.position, placed)
                                                        : place_standard(options_, point, wanted, placed);
@@ -441,6 +467,12 @@ LineResult Converter::convert(std::string_view line, char* out) {
             return fail(no_value_reason);
         }
         if (options_.convergence && !fits_fixed(placed.convergence, convergence_decimals)) return fail(no_value_reason);
+    }
+    if (options_.keep_first_zone) {
+        // From now on, this zone for every line, as if given with -z.
+        options_.keep_first_zone = false;
+        options_.forced_ups = placed.projected.point.zone == kestrin::zone_ups;
+        options_.forced_zone = placed.projected.point.zone;
     }
     result.kind = LineResult::Kind::converted;
     result.trailing = r.trailing;

@@ -6,6 +6,7 @@
 #include "conv/reasons.hpp"
 #include "kestrin/utmups.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -293,7 +294,12 @@ std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& token
     }
     const kestrin::Error e = kestrin::parse_mgrs(text, mgrs);
     if (e != kestrin::Error::none) {
-        error = mgrs_reason(e);
+        // Three letters alone, not in capitals (abc), that name no square
+        // are a word more likely than a reference: the line says it is
+        // neither, not which letter is wrong.
+        const bool word =
+            text.size() == 3 && std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        if (!word) error = mgrs_reason(e);
         return std::nullopt;
     }
     return j;

@@ -24,7 +24,10 @@ constexpr std::string_view bad_delimiter = "separateur : ';', ',' ou tab";
 constexpr std::string_view bad_columns =
     "colonnes : 1 (mgrs), 2 (latitude, longitude) ou 3 (zone, est, nord) noms ou numeros, separes par des virgules";
 constexpr std::string_view dialogue_zone = "--dialogue prend la zone de la longitude seule (pas de --zone)";
+constexpr std::string_view first_zone_forced = "--zone-premiere impose la zone de la premiere ligne (pas de --zone)";
 constexpr std::string_view dialogue_precision = "--dialogue ecrit le MGRS au metre (pas de --precision)";
+constexpr std::string_view dialogue_epsg =
+    "--dialogue n'a pas de code EPSG : pas de fausse origine nord (pas de --epsg)";
 
 std::optional<int> small_number(std::string_view text, int low, int high) {
     int value = 0;
@@ -94,6 +97,8 @@ constexpr Flag flags[] = {
     {'m', "mgrs", &Options::mgrs},
     {'k', "echelle", &Options::scale},
     {'c', "convergence", &Options::convergence},
+    {0, "epsg", &Options::epsg},
+    {0, "zone-premiere", &Options::keep_first_zone},
     {'d', "dms", &Options::dms},
     {0, "coin", &Options::corner},
     {0, "dialogue", &Options::dialogue},
@@ -240,9 +245,13 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         }
         if (!all_known) return usage(unknown_option, arg);
     }
+    if (cl.options.keep_first_zone && (cl.options.forced_zone != 0 || cl.options.forced_ups))
+        return usage(first_zone_forced, "--zone");
     if (cl.options.dialogue) {
-        if (cl.options.forced_zone != 0 || cl.options.forced_ups) return usage(dialogue_zone, "--zone");
+        if (cl.options.forced_zone != 0 || cl.options.forced_ups || cl.options.keep_first_zone)
+            return usage(dialogue_zone, "--zone");
         if (precision_given) return usage(dialogue_precision, "--precision");
+        if (cl.options.epsg) return usage(dialogue_epsg, "--epsg");
     }
     return cl;
 }
@@ -275,6 +284,8 @@ std::string_view help_text() {
            "  -a, --tout           les trois\n"
            "  -k, --echelle        facteur d'echelle et distorsion (mm par km)\n"
            "  -c, --convergence    convergence des meridiens (degres)\n"
+           "      --epsg           code EPSG du systeme UTM/UPS du point : 326zz (nord),\n"
+           "                       327zz (sud), 32661 (UPS nord), 32761 (UPS sud)\n"
            "\n"
            "Comment :\n"
            "  -p, --precision=N    chiffres MGRS par coordonnee, 0 (100 km) a 5 (1 m) ; 5\n"
@@ -283,6 +294,8 @@ std::string_view help_text() {
            "                       reste positive ; refusee sur les calottes polaires ;\n"
            "                       0 impose l'UPS ; 31n, 31s (ou 0n, 0s) imposent aussi\n"
            "                       l'hemisphere\n"
+           "      --zone-premiere  la zone (ou l'UPS) de la premiere ligne convertie est\n"
+           "                       imposee a toutes les suivantes\n"
            "  -d, --dms            latitude et longitude en degres, minutes, secondes\n"
            "  -w, --lonlat         longitude d'abord : une paire sans lettres d'hemisphere\n"
            "                       est lue longitude, latitude, et ainsi ecrite (tables :\n"

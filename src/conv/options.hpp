@@ -32,12 +32,16 @@ struct Options {
     bool chosen = false;       ///< what to print was chosen (else it depends on the input)
     bool scale = false;        ///< print the point scale factor and the distortion in mm/km
     bool convergence = false;  ///< print the meridian convergence
+    bool epsg = false;         ///< print the EPSG code of the point's UTM/UPS CRS
     int mgrs_precision = 5;    ///< digits per coordinate, 0..5
     int forced_zone = 0;       ///< 1..60, or 0 for the standard zone (and for forced UPS)
     bool forced_ups = false;   ///< UPS forced (-z 0): positions converted on their cap's grid
     /// The hemisphere a forced zone names (-z 31n, -z 31s): a position in
     /// the other is an error line; `either` when none is named.
     Hemisphere forced_hemisphere = Hemisphere::either;
+    /// --zone-premiere: the standard zone (or UPS) of the first line that
+    /// converts becomes the forced zone for the rest of the input.
+    bool keep_first_zone = false;
     bool dms = false;              ///< latitude and longitude in degrees, minutes, seconds
     bool corner = false;           ///< an MGRS reference gives its cell's south-west corner, not its centre
     bool dialogue = false;         ///< the dialogue's conventions for positions

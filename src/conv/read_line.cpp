@@ -20,7 +20,7 @@ namespace conv {
 
 namespace {
 
-constexpr std::string_view extra_labels[] = {"k", "distorsion", "convergence"};
+constexpr std::string_view extra_labels[] = {"k", "distorsion", "convergence", "epsg"};
 
 // The extras after the references: labels with their numbers, or bare
 // numbers in a CSV row after a header that names them.
@@ -128,8 +128,8 @@ std::optional<int> header_extras(std::string_view line) {
     if (line.empty() || !is_letter(line[0])) return std::nullopt;
     const char separator = line.find(';') != std::string_view::npos ? ';' : ',';
     // One past each column's group, and whether a group starts there.
-    constexpr int group_end[column_count] = {2, 2, 5, 5, 5, 6, 8, 8, 9};
-    constexpr bool group_start[column_count] = {true, false, true, false, false, true, true, false, true};
+    constexpr int group_end[column_count] = {2, 2, 5, 5, 5, 6, 8, 8, 9, 10};
+    constexpr bool group_start[column_count] = {true, false, true, false, false, true, true, false, true, true};
     int next_column = 0;
     int group_left = 0;  // columns still owed to the group begun
     int extras = 0;
@@ -211,7 +211,7 @@ bool plausible_text(std::string_view text) {
          {"n", "s", "e", "w", "o", "nord", "sud", "est", "ouest", "north", "south", "east", "west"}) {
         if (same_word(first, hemisphere)) return false;
     }
-    for (const std::string_view label : {"k", "distorsion", "convergence"}) {
+    for (const std::string_view label : extra_labels) {
         if (first.size() > label.size() && first[label.size()] == '=' &&
             same_word(first.substr(0, label.size()), label))
             return false;

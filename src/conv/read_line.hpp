@@ -89,16 +89,17 @@ enum class Column : std::uint8_t {
     scale,
     distortion,
     convergence,
+    epsg,
 };
-inline constexpr int column_count = 9;
+inline constexpr int column_count = 10;
 /// The header name of each column.
 inline constexpr std::string_view column_names[column_count] = {
-    "latitude", "longitude", "zone", "est", "nord", "mgrs", "k", "distorsion_mm_km", "convergence_degres"};
+    "latitude", "longitude", "zone", "est", "nord", "mgrs", "k", "distorsion_mm_km", "convergence_degres", "epsg"};
 
 /// What the header lines read so far have said.
 struct ReadContext {
     /// Bare numbers after the references in a CSV row: those of the last
-    /// header read (k, distorsion, convergence); none before a header.
+    /// header read (k, distorsion, convergence, epsg); none before a header.
     int csv_extras = 0;
 };
 
