@@ -32,7 +32,7 @@ constexpr int micrometre_digits = mgrs_max_precision - metre_digits;
 constexpr std::array<std::int64_t, 12> powers_of_ten = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000, 100000000000};
 constexpr std::int64_t micrometres_per_metre = powers_of_ten[micrometre_digits];
-/// The side of a cell by precision 0..11, the nearest double below 1 m.
+/// The side of a cell by precision 0..11; below 1 m the double nearest it.
 constexpr std::array<double, 12> cell_metres = {100000.0, 10000.0, 1000.0, 100.0, 10.0, 1.0,
                                                 1e-1,     1e-2,    1e-3,   1e-4,  1e-5, 1e-6};
 
