@@ -118,15 +118,8 @@ public:
             const std::size_t stop = std::string_view(data, end).find_first_of("\r\n");
             if (stop != std::string_view::npos && (data[stop] == '\n' || stop + 1 < end)) break;
             if (end > max_line_length + byte_order_mark.size() + 1) break;  // too long to decide on
-            if (!out_.flush()) return false;
-            err_.flush();
-            const platform::InputChunk chunk = read(std::span<char>(data + end, buffers_.input.size() - end));
-            if (chunk.kind == platform::InputChunk::Kind::failed) return unreadable_source();
-            if (chunk.kind == platform::InputChunk::Kind::end) {
-                ended = true;
-                break;
-            }
-            end += chunk.count;
+            if (const std::optional<bool> stop = refill(read, end, ended)) return *stop;
+            if (ended) break;
         }
         const bool bom = std::string_view(data, end).starts_with(byte_order_mark);
         const std::size_t begin = bom ? byte_order_mark.size() : 0;
@@ -187,6 +180,25 @@ private:
         return true;
     }
 
+    /// Flushes both streams (the reader may wait long) and reads more into
+    /// the buffer after its first `end` bytes: `end` grows, or `ended` is
+    /// set at the end of the source. Nothing while the source goes on; else
+    /// what the source returns (false: output failed).
+    template <typename Read>
+    std::optional<bool> refill(Read& read, std::size_t& end, bool& ended) {
+        if (!out_.flush()) return false;
+        err_.flush();
+        const platform::InputChunk chunk =
+            read(std::span<char>(buffers_.input.data() + end, buffers_.input.size() - end));
+        if (chunk.kind == platform::InputChunk::Kind::failed) return unreadable_source();
+        if (chunk.kind == platform::InputChunk::Kind::end) {
+            ended = true;
+        } else {
+            end += chunk.count;
+        }
+        return std::nullopt;
+    }
+
     /// The source line by line, from the bytes [begin, end) of the buffer
     /// on (`ended`: there are no more).
     template <typename Read>
@@ -221,15 +233,7 @@ private:
                 if (end > 0) return line(std::string_view(data, end), cr_only);
                 return true;
             }
-            if (!out_.flush()) return false;
-            err_.flush();
-            const platform::InputChunk chunk = read(std::span<char>(data + end, buffers_.input.size() - end));
-            if (chunk.kind == platform::InputChunk::Kind::failed) return unreadable_source();
-            if (chunk.kind == platform::InputChunk::Kind::end) {
-                ended = true;
-                continue;
-            }
-            end += chunk.count;
+            if (const std::optional<bool> stop = refill(read, end, ended)) return *stop;
         }
     }
 
@@ -276,15 +280,7 @@ private:
                 if (end > 0) return record(table, std::string_view(data, end), first);
                 return true;
             }
-            if (!out_.flush()) return false;
-            err_.flush();
-            const platform::InputChunk chunk = read(std::span<char>(data + end, buffers_.input.size() - end));
-            if (chunk.kind == platform::InputChunk::Kind::failed) return unreadable_source();
-            if (chunk.kind == platform::InputChunk::Kind::end) {
-                ended = true;
-                continue;
-            }
-            end += chunk.count;
+            if (const std::optional<bool> stop = refill(read, end, ended)) return *stop;
         }
     }
 
