@@ -328,6 +328,7 @@ Table::Table(const Options& options, char delimiter, Columns columns, bool has_h
     char names[max_output_line];
     const std::size_t n = converter_.header(names);
     results_ = 1 + static_cast<std::size_t>(std::count(names, names + n, result_separator_));
+    for (std::size_t k = 0; k < columns_.count; ++k) last_ = std::max(last_, columns_.index.at(k));
 }
 
 std::size_t Table::field_count(std::string_view record) const {
@@ -414,8 +415,6 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
     if (record.empty()) return {0, {}};
     std::array<Field, 3> wanted{};
     std::array<bool, 3> found{};
-    std::size_t last = 0;  // the last column needed
-    for (std::size_t k = 0; k < columns_.count; ++k) last = std::max(last, columns_.index.at(k));
     std::size_t index = 0;
     for_each_field(record, delimiter_, [&](Field field) {
         for (std::size_t k = 0; k < columns_.count; ++k) {
@@ -424,7 +423,7 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
                 found.at(k) = true;
             }
         }
-        return index++ < last;
+        return index++ < last_;
     });
     // The fields a record has, counted only where a trailing delimiter
     // makes it matter.
@@ -454,17 +453,11 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
         // On a line with a semicolon a comma is a decimal comma: a lone one
         // is written as a point, the same number, which the reader's fast
         // path takes.
-        std::size_t commas = 0;
-        std::size_t points = 0;
-        std::size_t comma = 0;
-        for (std::size_t j = 0; j < text.size(); ++j) {
-            if (text[j] == ',') {
-                ++commas;
-                comma = j;
-            }
-            points += text[j] == '.' ? 1 : 0;
+        if (const std::size_t comma = find_byte(text, 0, ','); comma < text.size() &&
+                                                               find_byte(text, comma + 1, ',') == text.size() &&
+                                                               find_byte(text, 0, '.') == text.size()) {
+            scratch[length + comma] = '.';
         }
-        if (commas == 1 && points == 0) scratch[length + comma] = '.';
         length += text.size();
     }
     char result[max_output_line];

@@ -13,8 +13,10 @@
 #include "conv/options.hpp"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -74,6 +76,30 @@ struct Field {
     std::string_view raw;  ///< its bytes, quotes included
     bool quoted;           ///< whether it starts with a double quote
 };
+
+/// Where the first `c` at or after `from` is in `text`; text.size() when
+/// there is none. Eight bytes at a time: fields are too short for a call
+/// to the library's search to pay.
+inline std::size_t find_byte(std::string_view text, std::size_t from, char c) {
+    const std::size_t n = text.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101U;
+        constexpr std::uint64_t highs = ones << 7U;
+        const std::uint64_t pattern = ones * static_cast<unsigned char>(c);
+        for (; from + 8 <= n; from += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + from, 8);
+            word ^= pattern;  // a zero byte where `c` is
+            // The lowest flag is the first zero byte's: a false one only
+            // ever stands above a true one.
+            if (const std::uint64_t zeros = (word - ones) & ~word & highs; zeros != 0) {
+                return from + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+            }
+        }
+    }
+    while (from < n && text[from] != c) ++from;
+    return from;
+}
 
 /// Calls `each(field)` for every field of `record`, in order, until it
 /// returns false. A quote inside an unquoted field, and text after a
@@ -147,6 +173,7 @@ private:
     bool quote_all_;           // the first record quotes every field: so are the results
     std::size_t width_;        // the first record's fields, a trailing empty one left out
     std::size_t results_ = 0;  // result columns
+    std::size_t last_ = 0;     // the last coordinate column
 };
 
 template <typename Each>
@@ -172,9 +199,7 @@ void for_each_field(std::string_view record, char delimiter, Each each) {
                 break;
             }
         }
-        // Fields are short: a plain loop beats a call per field.
-        std::size_t end = i;
-        while (end < n && record[end] != delimiter) ++end;
+        const std::size_t end = find_byte(record, i, delimiter);
         if (!each(Field{record.substr(start, end - start), quoted})) return;
         if (end == n) return;
         i = end + 1;
