@@ -28,10 +28,16 @@ constexpr std::size_t max_name = 16;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trim_blanks(std::string_view text) {
     while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
     return text;
+}
+
+// The usual field has no blank at either end: that much is checked in line.
+inline std::string_view trimmed(std::string_view text) {
+    if (text.empty() || (!is_blank(text.front()) && !is_blank(text.back()))) return text;
+    return trim_blanks(text);
 }
 
 // A header field's text, trimmed, in lower case (ASCII), into `out`
@@ -328,7 +334,12 @@ Table::Table(const Options& options, char delimiter, Columns columns, bool has_h
     char names[max_output_line];
     const std::size_t n = converter_.header(names);
     results_ = 1 + static_cast<std::size_t>(std::count(names, names + n, result_separator_));
-    for (std::size_t k = 0; k < columns_.count; ++k) last_ = std::max(last_, columns_.index.at(k));
+    for (std::size_t k = 0; k < columns_.count; ++k) {
+        last_ = std::max(last_, columns_.index.at(k));
+        by_column_.at(k) = k;
+    }
+    std::stable_sort(by_column_.begin(), by_column_.begin() + static_cast<std::ptrdiff_t>(columns_.count),
+                     [&](std::size_t a, std::size_t b) { return columns_.index.at(a) < columns_.index.at(b); });
 }
 
 std::size_t Table::field_count(std::string_view record) const {
@@ -359,12 +370,22 @@ std::size_t Table::put_field(std::string_view text, char* out) const {
 
 std::size_t Table::append(std::string_view record, std::size_t field_count, std::string_view fields,
                           std::string_view reason, char* out) const {
+    const std::size_t n = put_record(record, field_count, out);
+    return n + put_results(fields, reason, out + n);
+}
+
+std::size_t Table::put_record(std::string_view record, std::size_t field_count, char* out) const {
     if (!record.empty()) std::memcpy(out, record.data(), record.size());
     std::size_t n = record.size();
     // A trailing delimiter beyond the first record's columns stands
     // before the results already.
     const bool trailing = !record.empty() && record.back() == delimiter_ && field_count > width_;
     if (!trailing) out[n++] = delimiter_;
+    return n;
+}
+
+std::size_t Table::put_results(std::string_view fields, std::string_view reason, char* out) const {
+    std::size_t n = 0;
     if (reason.empty() && fields.empty()) {
         // No results: empty columns.
         for (std::size_t k = 0; k < results_; ++k) {
@@ -388,10 +409,9 @@ std::size_t Table::append(std::string_view record, std::size_t field_count, std:
     if (!quote_all_) {
         // The converter's fields hold neither quotes nor line ends nor the
         // delimiter: as they are, the separator aside.
-        std::memcpy(out + n, fields.data(), fields.size());
-        if (result_separator_ != delimiter_)
-            std::replace(out + n, out + n + fields.size(), result_separator_, delimiter_);
-        return n + fields.size();
+        std::memcpy(out, fields.data(), fields.size());
+        if (result_separator_ != delimiter_) std::replace(out, out + fields.size(), result_separator_, delimiter_);
+        return fields.size();
     }
     bool first = true;
     for (;;) {
@@ -416,12 +436,11 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
     std::array<Field, 3> wanted{};
     std::array<bool, 3> found{};
     std::size_t index = 0;
+    std::size_t next = 0;  // of by_column_: the coordinate whose column comes next
     for_each_field(record, delimiter_, [&](Field field) {
-        for (std::size_t k = 0; k < columns_.count; ++k) {
-            if (columns_.index.at(k) == index) {
-                wanted.at(k) = field;
-                found.at(k) = true;
-            }
+        for (; next < columns_.count && columns_.index.at(by_column_.at(next)) == index; ++next) {
+            wanted.at(by_column_.at(next)) = field;
+            found.at(by_column_.at(next)) = true;
         }
         return index++ < last_;
     });
@@ -429,8 +448,10 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
     // makes it matter.
     const std::size_t fields = record.back() == delimiter_ ? field_count(record) : 0;
     bool complete = true;
+    std::array<std::string_view, 3> trimmed_raw{};  // an unquoted field's text
     for (std::size_t k = 0; k < columns_.count; ++k) {
-        complete = complete && found.at(k) && !trimmed(wanted.at(k).raw).empty();
+        trimmed_raw.at(k) = trimmed(wanted.at(k).raw);
+        complete = complete && found.at(k) && !trimmed_raw.at(k).empty();
     }
     if (!complete) {
         // A row of empty fields, as spreadsheets leave at the end: nothing to say.
@@ -446,7 +467,8 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
     std::size_t length = 0;
     for (std::size_t k = 0; k < columns_.count; ++k) {
         if (!found.at(k)) return {append(record, fields, {}, missing_column, out), missing_column};
-        const std::string_view text = trimmed(field_text(wanted.at(k), scratch + length));
+        const Field field = wanted.at(k);
+        const std::string_view text = field.quoted ? trimmed(field_text(field, scratch + length)) : trimmed_raw.at(k);
         if (text.empty()) return {append(record, fields, {}, empty_coordinate, out), empty_coordinate};
         if (k > 0) scratch[length++] = ';';
         std::memmove(scratch + length, text.data(), text.size());
@@ -460,19 +482,24 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
         }
         length += text.size();
     }
-    char result[max_output_line];
-    const LineResult r = converter_.convert(std::string_view(scratch, length), result);
+    // Unquoted, the converter's fields go where they stay, after the record.
+    const std::size_t n = put_record(record, fields, out);
+    char* const results = out + n;
+    char quoted[max_output_line];
+    const LineResult r = converter_.convert(std::string_view(scratch, length), quote_all_ ? quoted : results);
     switch (r.kind) {
     case LineResult::Kind::converted:
         // Text beside a coordinate belongs in a column of its own.
-        if (!r.trailing.empty()) return {append(record, fields, {}, extra_text, out), extra_text};
-        return {append(record, fields, std::string_view(result, r.length), {}, out), {}};
+        if (!r.trailing.empty()) return {n + put_results({}, extra_text, results), extra_text};
+        if (quote_all_) return {n + put_results(std::string_view(quoted, r.length), {}, results), {}};
+        if (result_separator_ != delimiter_) std::replace(results, results + r.length, result_separator_, delimiter_);
+        return {n + r.length, {}};
     case LineResult::Kind::passthrough:
-        return {append(record, fields, {}, reason::not_understood, out), reason::not_understood};
+        return {n + put_results({}, reason::not_understood, results), reason::not_understood};
     case LineResult::Kind::error:
         break;
     }
-    return {append(record, fields, {}, r.reason, out), r.reason};
+    return {n + put_results({}, r.reason, results), r.reason};
 }
 
 }  // namespace conv

@@ -157,11 +157,16 @@ public:
 private:
     Table(const Options& options, char delimiter, Columns columns, bool has_header, bool quote_all, std::size_t width);
 
-    /// Appends to the `length` bytes of `out` the result columns in
-    /// `fields` (the converter's, separated by result_separator_), or
-    /// `reason` in the first of them and the others empty.
+    /// Writes `record` into `out` with the result columns in `fields`
+    /// (the converter's, separated by result_separator_), or `reason` in
+    /// the first of them and the others empty; its length.
     std::size_t append(std::string_view record, std::size_t field_count, std::string_view fields,
                        std::string_view reason, char* out) const;
+    /// `record` into `out`, and the delimiter the results follow unless it
+    /// ends in one already; its length.
+    std::size_t put_record(std::string_view record, std::size_t field_count, char* out) const;
+    /// The result columns of append, alone.
+    std::size_t put_results(std::string_view fields, std::string_view reason, char* out) const;
     std::size_t put_field(std::string_view text, char* out) const;
     std::size_t field_count(std::string_view record) const;
 
@@ -170,10 +175,11 @@ private:
     char result_separator_;  // between the fields the converter writes
     Columns columns_;
     bool has_header_;
-    bool quote_all_;           // the first record quotes every field: so are the results
-    std::size_t width_;        // the first record's fields, a trailing empty one left out
-    std::size_t results_ = 0;  // result columns
-    std::size_t last_ = 0;     // the last coordinate column
+    bool quote_all_;                          // the first record quotes every field: so are the results
+    std::size_t width_;                       // the first record's fields, a trailing empty one left out
+    std::size_t results_ = 0;                 // result columns
+    std::size_t last_ = 0;                    // the last coordinate column
+    std::array<std::size_t, 3> by_column_{};  // the coordinates (0 to columns_.count), in their columns' order
 };
 
 template <typename Each>
