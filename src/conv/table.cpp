@@ -101,11 +101,20 @@ std::optional<RecordEnd> RecordScanner::find(std::string_view bytes) {
         // nor a CR before it ends the record, found by the library's search.
         if (const void* lf = std::memchr(p + i, '\n', n - i)) {
             const auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
-            if (std::memchr(p + i, '"', at - i) == nullptr && std::memchr(p + i, '\r', at - i) == nullptr) {
+            auto free_of = [&](char c, std::size_t& free) {
+                if (free < at) {
+                    free = std::max(free, i);
+                    const void* found = std::memchr(p + free, c, n - free);
+                    free = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - p) : n;
+                }
+                return free >= at;
+            };
+            if (free_of('"', quote_free_) && free_of('\r', cr_free_)) {
                 RecordEnd end{at, at + 1, lines_};
                 scanned_ = 0;
                 reopen_at_ = 0;
                 lines_ = 0;
+                shift(end.next);
                 return end;
             }
         }
@@ -129,6 +138,7 @@ std::optional<RecordEnd> RecordScanner::find(std::string_view bytes) {
         scanned_ = 0;
         reopen_at_ = 0;
         lines_ = 0;
+        shift(end.next);
         return end;
     }
     scanned_ = n;

@@ -54,14 +54,24 @@ public:
     void dropped(std::size_t n) {
         scanned_ -= n;
         reopen_at_ = reopen_at_ > n ? reopen_at_ - n : 0;
+        shift(n);
     }
 
     /// Whether the next record's first byte, if it is an LF, belongs to the
     /// CR that ended the record before it.
     bool skip_line_feed() const { return after_cr_; }
-    void line_feed_seen() { after_cr_ = false; }
+    void line_feed_seen() {
+        after_cr_ = false;
+        quote_free_ = cr_free_ = 0;  // the next record may start a byte on: searched again
+    }
 
 private:
+    // The record now starts `n` bytes further on.
+    void shift(std::size_t n) {
+        quote_free_ = quote_free_ > n ? quote_free_ - n : 0;
+        cr_free_ = cr_free_ > n ? cr_free_ - n : 0;
+    }
+
     char delimiter_;
     std::size_t scanned_ = 0;
     bool quoted_ = false;
@@ -69,6 +79,11 @@ private:
     bool quoted_cr_ = false;     // a CR inside quotes, whose LF may follow
     bool after_cr_ = false;
     std::uint64_t lines_ = 0;
+    // From the scan on, no quote before quote_free_ and no CR before
+    // cr_free_ (each the byte it stops at, or the end of what was searched):
+    // most files have neither, searched for once a read, not once a record.
+    std::size_t quote_free_ = 0;
+    std::size_t cr_free_ = 0;
 };
 
 /// One field of a record, as written.
