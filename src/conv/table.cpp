@@ -472,10 +472,26 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
         });
         if (all_empty) return {append(record, fields, {}, {}, out), {}};
     }
-    // The line of the coordinate fields alone; each field's text is at most
-    // its raw bytes, so the whole fits in the record's size.
+    // The line of the coordinate fields alone. Most records hold it as it
+    // is: the fields side by side, unquoted, without blanks or commas, and
+    // joined by semicolons (or only one).
+    bool as_written = complete && (columns_.count == 1 || delimiter_ == ';');
+    for (std::size_t k = 0; k < columns_.count && as_written; ++k) {
+        const std::string_view raw = wanted.at(k).raw;
+        as_written = !wanted.at(k).quoted && trimmed_raw.at(k).size() == raw.size() &&
+                     find_byte(raw, 0, ',') == raw.size() &&
+                     (k == 0 || raw.data() == wanted.at(k - 1).raw.data() + wanted.at(k - 1).raw.size() + 1);
+    }
+    std::string_view line;
+    if (as_written) {
+        const std::string_view last = wanted.at(columns_.count - 1).raw;
+        line = std::string_view(wanted.at(0).raw.data(),
+                                static_cast<std::size_t>(last.data() + last.size() - wanted.at(0).raw.data()));
+    }
+    // Else into `scratch`: each field's text is at most its raw bytes, so
+    // the whole fits in the record's size.
     std::size_t length = 0;
-    for (std::size_t k = 0; k < columns_.count; ++k) {
+    for (std::size_t k = 0; k < columns_.count && !as_written; ++k) {
         if (!found.at(k)) return {append(record, fields, {}, missing_column, out), missing_column};
         const Field field = wanted.at(k);
         const std::string_view text = field.quoted ? trimmed(field_text(field, scratch + length)) : trimmed_raw.at(k);
@@ -491,12 +507,13 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
             scratch[length + comma] = '.';
         }
         length += text.size();
+        line = std::string_view(scratch, length);
     }
     // Unquoted, the converter's fields go where they stay, after the record.
     const std::size_t n = put_record(record, fields, out);
     char* const results = out + n;
     char quoted[max_output_line];
-    const LineResult r = converter_.convert(std::string_view(scratch, length), quote_all_ ? quoted : results);
+    const LineResult r = converter_.convert(line, quote_all_ ? quoted : results);
     switch (r.kind) {
     case LineResult::Kind::converted:
         // Text beside a coordinate belongs in a column of its own.
