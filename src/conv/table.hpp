@@ -220,7 +220,8 @@ void for_each_field(std::string_view record, char delimiter, Each each) {
                 break;
             }
         }
-        const std::size_t end = find_byte(record, i, delimiter);
+        // Right after a closing quote, or an empty field: the delimiter is next.
+        const std::size_t end = i < n && record[i] == delimiter ? i : find_byte(record, i, delimiter);
         if (!each(Field{record.substr(start, end - start), quoted})) return;
         if (end == n) return;
         i = end + 1;
