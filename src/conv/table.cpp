@@ -179,7 +179,7 @@ std::optional<Columns> header_columns(std::string_view record, char delimiter) {
     std::size_t x = none;
     std::size_t y = none;
     std::size_t index = 0;
-    for_each_field(record, delimiter, [&](Field field) {
+    for_each_field<false>(record, delimiter, [&](Field field) {
         char buffer[max_name];
         const std::string_view name = name_of(field, buffer);
         auto take = [&](std::size_t& column) {
@@ -268,7 +268,7 @@ std::optional<Table> Table::open(std::string_view first, const Options& options,
             const std::string_view want = name_of(Field{items[k], false}, wanted);
             std::size_t index = 0;
             bool found = false;
-            for_each_field(first, delimiter, [&](Field field) {
+            for_each_field<false>(first, delimiter, [&](Field field) {
                 char buffer[max_name];
                 if (!want.empty() && name_of(field, buffer) == want) {
                     columns.index.at(k) = index;
@@ -290,7 +290,7 @@ std::optional<Table> Table::open(std::string_view first, const Options& options,
             // name hold no digit there.
             bool digits = false;
             std::size_t index = 0;
-            for_each_field(first, delimiter, [&](Field field) {
+            for_each_field<false>(first, delimiter, [&](Field field) {
                 for (std::size_t k = 0; k < n; ++k) {
                     if (columns.index.at(k) == index &&
                         field.raw.find_first_of("0123456789") != std::string_view::npos) {
@@ -310,7 +310,7 @@ std::optional<Table> Table::open(std::string_view first, const Options& options,
     std::size_t fields = 0;
     bool quote_all = true;
     std::string_view last;
-    for_each_field(first, delimiter, [&](Field field) {
+    for_each_field<false>(first, delimiter, [&](Field field) {
         ++fields;
         quote_all = quote_all && field.quoted;
         last = field.raw;
@@ -344,12 +344,15 @@ Table::Table(const Options& options, char delimiter, Columns columns, bool has_h
     char names[max_output_line];
     const std::size_t n = converter_.header(names);
     results_ = 1 + static_cast<std::size_t>(std::count(names, names + n, result_separator_));
+    // Three at the most: an insertion sort, which keeps equal columns in order.
     for (std::size_t k = 0; k < columns_.count; ++k) {
         last_ = std::max(last_, columns_.index.at(k));
-        by_column_.at(k) = k;
+        std::size_t j = k;
+        for (; j > 0 && columns_.index.at(by_column_.at(j - 1)) > columns_.index.at(k); --j) {
+            by_column_.at(j) = by_column_.at(j - 1);
+        }
+        by_column_.at(j) = k;
     }
-    std::stable_sort(by_column_.begin(), by_column_.begin() + static_cast<std::ptrdiff_t>(columns_.count),
-                     [&](std::size_t a, std::size_t b) { return columns_.index.at(a) < columns_.index.at(b); });
 }
 
 std::size_t Table::field_count(std::string_view record) const {
@@ -448,9 +451,9 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
     std::size_t index = 0;
     std::size_t next = 0;  // of by_column_: the coordinate whose column comes next
     for_each_field(record, delimiter_, [&](Field field) {
-        for (; next < columns_.count && columns_.index.at(by_column_.at(next)) == index; ++next) {
-            wanted.at(by_column_.at(next)) = field;
-            found.at(by_column_.at(next)) = true;
+        for (; next < columns_.count && columns_.index[by_column_.at(next)] == index; ++next) {
+            wanted[by_column_.at(next)] = field;
+            found[by_column_.at(next)] = true;
         }
         return index++ < last_;
     });
@@ -460,13 +463,13 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
     bool complete = true;
     std::array<std::string_view, 3> trimmed_raw{};  // an unquoted field's text
     for (std::size_t k = 0; k < columns_.count; ++k) {
-        trimmed_raw.at(k) = trimmed(wanted.at(k).raw);
-        complete = complete && found.at(k) && !trimmed_raw.at(k).empty();
+        trimmed_raw[k] = trimmed(wanted[k].raw);
+        complete = complete && found[k] && !trimmed_raw[k].empty();
     }
     if (!complete) {
         // A row of empty fields, as spreadsheets leave at the end: nothing to say.
         bool all_empty = true;
-        for_each_field(record, delimiter_, [&](Field field) {
+        for_each_field<false>(record, delimiter_, [&](Field field) {
             all_empty = trimmed(field.raw).empty();
             return all_empty;
         });
@@ -475,26 +478,25 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
     // The line of the coordinate fields alone. Most records hold it as it
     // is: the fields side by side, unquoted, without blanks or commas, and
     // joined by semicolons (or only one).
-    bool as_written = complete && (columns_.count == 1 || delimiter_ == ';');
+    bool as_written = complete && columns_.count > 0 && (columns_.count == 1 || delimiter_ == ';');
     for (std::size_t k = 0; k < columns_.count && as_written; ++k) {
-        const std::string_view raw = wanted.at(k).raw;
-        as_written = !wanted.at(k).quoted && trimmed_raw.at(k).size() == raw.size() &&
-                     find_byte(raw, 0, ',') == raw.size() &&
-                     (k == 0 || raw.data() == wanted.at(k - 1).raw.data() + wanted.at(k - 1).raw.size() + 1);
+        const std::string_view raw = wanted[k].raw;
+        as_written = !wanted[k].quoted && trimmed_raw[k].size() == raw.size() && find_byte(raw, 0, ',') == raw.size() &&
+                     (k == 0 || raw.data() == wanted[k - 1].raw.data() + wanted[k - 1].raw.size() + 1);
     }
     std::string_view line;
     if (as_written) {
-        const std::string_view last = wanted.at(columns_.count - 1).raw;
-        line = std::string_view(wanted.at(0).raw.data(),
-                                static_cast<std::size_t>(last.data() + last.size() - wanted.at(0).raw.data()));
+        const std::string_view last = wanted[columns_.count - 1].raw;
+        line = std::string_view(wanted[0].raw.data(),
+                                static_cast<std::size_t>(last.data() + last.size() - wanted[0].raw.data()));
     }
     // Else into `scratch`: each field's text is at most its raw bytes, so
     // the whole fits in the record's size.
     std::size_t length = 0;
     for (std::size_t k = 0; k < columns_.count && !as_written; ++k) {
-        if (!found.at(k)) return {append(record, fields, {}, missing_column, out), missing_column};
-        const Field field = wanted.at(k);
-        const std::string_view text = field.quoted ? trimmed(field_text(field, scratch + length)) : trimmed_raw.at(k);
+        if (!found[k]) return {append(record, fields, {}, missing_column, out), missing_column};
+        const Field field = wanted[k];
+        const std::string_view text = field.quoted ? trimmed(field_text(field, scratch + length)) : trimmed_raw[k];
         if (text.empty()) return {append(record, fields, {}, empty_coordinate, out), empty_coordinate};
         if (k > 0) scratch[length++] = ';';
         std::memmove(scratch + length, text.data(), text.size());
@@ -514,19 +516,29 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
     char* const results = out + n;
     char quoted[max_output_line];
     const LineResult r = converter_.convert(line, quote_all_ ? quoted : results);
+    std::string_view fields_quoted;
+    std::string_view why;
     switch (r.kind) {
     case LineResult::Kind::converted:
         // Text beside a coordinate belongs in a column of its own.
-        if (!r.trailing.empty()) return {n + put_results({}, extra_text, results), extra_text};
-        if (quote_all_) return {n + put_results(std::string_view(quoted, r.length), {}, results), {}};
-        if (result_separator_ != delimiter_) std::replace(results, results + r.length, result_separator_, delimiter_);
-        return {n + r.length, {}};
+        if (!r.trailing.empty()) {
+            why = extra_text;
+        } else if (quote_all_) {
+            fields_quoted = std::string_view(quoted, r.length);
+        } else {
+            if (result_separator_ != delimiter_)
+                std::replace(results, results + r.length, result_separator_, delimiter_);
+            return {n + r.length, {}};
+        }
+        break;
     case LineResult::Kind::passthrough:
-        return {n + put_results({}, reason::not_understood, results), reason::not_understood};
+        why = reason::not_understood;
+        break;
     case LineResult::Kind::error:
+        why = r.reason;
         break;
     }
-    return {n + put_results({}, r.reason, results), r.reason};
+    return {n + put_results(fields_quoted, why, results), why};
 }
 
 }  // namespace conv

@@ -118,8 +118,10 @@ inline std::size_t find_byte(std::string_view text, std::size_t from, char c) {
 
 /// Calls `each(field)` for every field of `record`, in order, until it
 /// returns false. A quote inside an unquoted field, and text after a
-/// quoted field's closing quote, are kept as they are.
-template <typename Each>
+/// quoted field's closing quote, are kept as they are. `rows`: delimiters
+/// found eight bytes at a time, for every row; else byte by byte, in less
+/// code, for what is read once a file.
+template <bool rows = true, typename Each>
 void for_each_field(std::string_view record, char delimiter, Each each);
 
 /// The text a field stands for: without its quotes, doubled quotes made
@@ -197,7 +199,7 @@ private:
     std::array<std::size_t, 3> by_column_{};  // the coordinates (0 to columns_.count), in their columns' order
 };
 
-template <typename Each>
+template <bool rows, typename Each>
 void for_each_field(std::string_view record, char delimiter, Each each) {
     std::size_t i = 0;
     const std::size_t n = record.size();
@@ -220,8 +222,13 @@ void for_each_field(std::string_view record, char delimiter, Each each) {
                 break;
             }
         }
-        // Right after a closing quote, or an empty field: the delimiter is next.
-        const std::size_t end = i < n && record[i] == delimiter ? i : find_byte(record, i, delimiter);
+        std::size_t end = i;
+        if constexpr (rows) {
+            // Right after a closing quote, or an empty field: the delimiter is next.
+            if (end < n && record[end] != delimiter) end = find_byte(record, end, delimiter);
+        } else {
+            while (end < n && record[end] != delimiter) ++end;
+        }
         if (!each(Field{record.substr(start, end - start), quoted})) return;
         if (end == n) return;
         i = end + 1;
