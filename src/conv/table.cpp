@@ -168,7 +168,9 @@ std::string_view field_text(Field field, char* scratch) {
     return {scratch, n};
 }
 
-std::optional<Columns> header_columns(std::string_view record, char delimiter) {
+// Once a file, and large: kept small rather than fast (the WebAssembly
+// module has a budget).
+[[gnu::cold]] std::optional<Columns> header_columns(std::string_view record, char delimiter) {
     constexpr std::size_t none = static_cast<std::size_t>(-1);
     std::size_t lat = none;
     std::size_t lon = none;
@@ -211,7 +213,9 @@ std::optional<Columns> header_columns(std::string_view record, char delimiter) {
     return c;
 }
 
-std::optional<Table> Table::open(std::string_view first, const Options& options, std::string_view& error) {
+// Once a file too.
+[[gnu::cold]] std::optional<Table> Table::open(std::string_view first, const Options& options,
+                                               std::string_view& error) {
     error = {};
     const bool asked = options.delimiter != 0 || !options.columns.empty();
     if (!asked) {
@@ -260,7 +264,7 @@ std::optional<Table> Table::open(std::string_view first, const Options& options,
                 // 1-based, as spreadsheets count (checked by the options).
                 std::size_t number = 0;
                 std::from_chars(items[k].data(), items[k].data() + items[k].size(), number);
-                columns.index.at(k) = number - 1;
+                columns.index[k] = number - 1;
                 continue;
             }
             by_name = true;
@@ -271,7 +275,7 @@ std::optional<Table> Table::open(std::string_view first, const Options& options,
             for_each_field<false>(first, delimiter, [&](Field field) {
                 char buffer[max_name];
                 if (!want.empty() && name_of(field, buffer) == want) {
-                    columns.index.at(k) = index;
+                    columns.index[k] = index;
                     found = true;
                     return false;
                 }
@@ -292,8 +296,7 @@ std::optional<Table> Table::open(std::string_view first, const Options& options,
             std::size_t index = 0;
             for_each_field<false>(first, delimiter, [&](Field field) {
                 for (std::size_t k = 0; k < n; ++k) {
-                    if (columns.index.at(k) == index &&
-                        field.raw.find_first_of("0123456789") != std::string_view::npos) {
+                    if (columns.index[k] == index && field.raw.find_first_of("0123456789") != std::string_view::npos) {
                         digits = true;
                     }
                 }
@@ -346,12 +349,12 @@ Table::Table(const Options& options, char delimiter, Columns columns, bool has_h
     results_ = 1 + static_cast<std::size_t>(std::count(names, names + n, result_separator_));
     // Three at the most: an insertion sort, which keeps equal columns in order.
     for (std::size_t k = 0; k < columns_.count; ++k) {
-        last_ = std::max(last_, columns_.index.at(k));
+        last_ = std::max(last_, columns_.index[k]);
         std::size_t j = k;
-        for (; j > 0 && columns_.index.at(by_column_.at(j - 1)) > columns_.index.at(k); --j) {
-            by_column_.at(j) = by_column_.at(j - 1);
+        for (; j > 0 && columns_.index[by_column_[j - 1]] > columns_.index[k]; --j) {
+            by_column_[j] = by_column_[j - 1];
         }
-        by_column_.at(j) = k;
+        by_column_[j] = k;
     }
 }
 
@@ -451,9 +454,9 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
     std::size_t index = 0;
     std::size_t next = 0;  // of by_column_: the coordinate whose column comes next
     for_each_field(record, delimiter_, [&](Field field) {
-        for (; next < columns_.count && columns_.index[by_column_.at(next)] == index; ++next) {
-            wanted[by_column_.at(next)] = field;
-            found[by_column_.at(next)] = true;
+        for (; next < columns_.count && columns_.index[by_column_[next]] == index; ++next) {
+            wanted[by_column_[next]] = field;
+            found[by_column_[next]] = true;
         }
         return index++ < last_;
     });
