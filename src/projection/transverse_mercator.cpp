@@ -18,6 +18,7 @@
 #include <limits>
 
 #include "projection/conformal_latitude.hpp"
+#include "projection/elementary.hpp"
 #include "projection/trigonometric_series.hpp"
 
 namespace projection {
@@ -82,19 +83,19 @@ TmPoint tm_forward(double latitude, double longitude_offset, Extras extras) {
     }
     const double phi = latitude * ellipsoid::radians_per_degree;
     const double lambda = longitude_offset * ellipsoid::radians_per_degree;
-    const double sin_phi = std::sin(phi);
-    const double cos_phi = std::cos(phi);
-    const double sin_lambda = std::sin(lambda);
-    const double cos_lambda = std::cos(lambda);
+    const double sin_phi = elementary::sin(phi);
+    const double cos_phi = elementary::cos(phi);
+    const double sin_lambda = elementary::sin(lambda);
+    const double cos_lambda = elementary::cos(lambda);
     const ellipsoid::Turned chi = ellipsoid::turn_latitude(ellipsoid::conformal_from_geographic, sin_phi, cos_phi);
 
     // The spherical transverse Mercator of (chi, lambda):
     // tan xi' = tan chi / cos lambda, tanh eta' = u = cos chi sin lambda.
     const double u = chi.cos * sin_lambda;
     const double v = chi.cos * cos_lambda;
-    const double xi = std::atan2(chi.sin, v);
+    const double xi = elementary::atan2(chi.sin, v);
     // atanh(u), odd to the last bit so that mirrored points mirror exactly.
-    const double eta = std::copysign(0.5 * std::log1p(2.0 * std::fabs(u) / (1.0 - std::fabs(u))), u);
+    const double eta = std::copysign(0.5 * elementary::log1p(2.0 * std::fabs(u) / (1.0 - std::fabs(u))), u);
     // Twice the angles, from sin xi' = sin chi / r, cos xi' = v / r,
     // sinh eta' = u / r, cosh eta' = 1 / r, with r^2 = sin^2 chi + v^2 = 1 - u^2.
     const double r2 = chi.sin * chi.sin + v * v;
@@ -113,7 +114,7 @@ TmPoint tm_forward(double latitude, double longitude_offset, Extras extras) {
     // argument of the derivative: one atan2 of the product.
     const Complex sphere{cos_lambda, sin_lambda * chi.sin};
     const Complex turn = sphere * Complex{derivative.re, -derivative.im};
-    point.convergence = std::atan2(turn.im, turn.re) * ellipsoid::degrees_per_radian;
+    point.convergence = elementary::atan2(turn.im, turn.re) * ellipsoid::degrees_per_radian;
     // Scale: that of the sphere's mapping, sqrt(1 - e^2 sin^2 phi) cos chi / (cos phi r),
     // times the modulus of the derivative and A / a.
     const double derivative2 = derivative.re * derivative.re + derivative.im * derivative.im;
@@ -128,10 +129,10 @@ TmPosition tm_reverse(double x, double y, Extras extras) {
     }
     const double xi = y * (1.0 / grid_radius);
     const double eta = x * (1.0 / grid_radius);
-    const double sin_xi = std::sin(xi);
-    const double cos_xi = std::cos(xi);
+    const double sin_xi = elementary::sin(xi);
+    const double cos_xi = elementary::cos(xi);
     // sinh and cosh from one expm1 of |eta|, without cancellation near 0.
-    const double e1 = std::expm1(std::fabs(eta));
+    const double e1 = elementary::expm1(std::fabs(eta));
     const double half_over = 0.5 / (e1 + 1.0);
     const double sinh_eta = std::copysign(e1 * (e1 + 2.0) * half_over, eta);
     const double cosh_eta = 1.0 + e1 * e1 * half_over;
@@ -160,22 +161,22 @@ TmPosition tm_reverse(double x, double y, Extras extras) {
         cosh_eta_p = cosh_eta * cosh_e - sinh_eta * sinh_e;
     } else {
         // Far beyond the zones: the functions themselves.
-        sin_xi_p = std::sin(xi - sum.re);
-        cos_xi_p = std::cos(xi - sum.re);
-        sinh_eta_p = std::sinh(eta - sum.im);
-        cosh_eta_p = std::cosh(eta - sum.im);
+        sin_xi_p = elementary::sin(xi - sum.re);
+        cos_xi_p = elementary::cos(xi - sum.re);
+        sinh_eta_p = elementary::sinh(eta - sum.im);
+        cosh_eta_p = elementary::cosh(eta - sum.im);
     }
     // sin chi = sin xi' / cosh eta', cos chi = hypot(sinh eta', cos xi') / cosh eta',
     // tan lambda = sinh eta' / cos xi'; the latitude is chi plus the series,
     // whose sum does not wait for chi. The longitude is called for first:
     // its arguments are ready while the square root and the division for
     // chi are still on their way.
-    const double lambda = std::atan2(sinh_eta_p, cos_xi_p);
+    const double lambda = elementary::atan2(sinh_eta_p, cos_xi_p);
     const double r = std::sqrt(sinh_eta_p * sinh_eta_p + cos_xi_p * cos_xi_p);
     const double over_cosh = 1.0 / cosh_eta_p;
     const double sin_chi = sin_xi_p * over_cosh;
     const double cos_chi = r * over_cosh;
-    const double chi = std::atan2(sin_xi_p, r);  // the same ratio as sin_chi to cos_chi
+    const double chi = elementary::atan2(sin_xi_p, r);  // the same ratio as sin_chi to cos_chi
     const double delta = ellipsoid::latitude_difference(ellipsoid::geographic_from_conformal, sin_chi, cos_chi);
 
     TmPosition position{(chi + delta) * ellipsoid::degrees_per_radian, lambda * ellipsoid::degrees_per_radian,
@@ -188,7 +189,7 @@ TmPosition tm_reverse(double x, double y, Extras extras) {
     // Convergence: that of the sphere, atan(sin xi' tanh eta' / cos xi'),
     // plus the argument of the derivative: one atan2 of the product.
     const Complex turn = Complex{cos_xi_p * cosh_eta_p, sin_xi_p * sinh_eta_p} * derivative;
-    position.convergence = std::atan2(turn.im, turn.re) * ellipsoid::degrees_per_radian;
+    position.convergence = elementary::atan2(turn.im, turn.re) * ellipsoid::degrees_per_radian;
     // Scale: sqrt(1 - e^2 sin^2 phi) cosh eta' cos chi / cos phi times A / a,
     // over the modulus of the derivative.
     const double derivative2 = derivative.re * derivative.re + derivative.im * derivative.im;
