@@ -409,6 +409,36 @@ inline double atan2(double y, double x) {
     }
 }
 
+/// The argument of (x, y), radians in [-pi, pi], as atan2 gives it: by the
+/// same polynomial as atan, within the same unit in the last place, but
+/// reduced without a branch on the data and with one division: the ratio
+/// of the smaller to the larger of |x| and |y| below tan(pi/8), else
+/// pi/4 + atan((|y| - |x|) / (|y| + |x|)). Not musl's bits: the core's
+/// own, the same on every system. Zeros, infinities, NaN and arguments
+/// beyond 2^500 or below 2^-500 go to atan2.
+inline double atan2_branchless(double y, double x) {
+    constexpr double tan_pi_8 = 0.41421356237309503;
+    // pi/4 and pi/2 as high and low parts.
+    constexpr double turn_hi[] = {0.0, 7.85398163397448278999e-01, 1.57079632679489655800e+00};
+    constexpr double turn_lo[] = {0.0, 3.06161699786838301793e-17, 6.12323399573676603587e-17};
+    constexpr double pi = 3.1415926535897931160E+00;
+    constexpr double pi_lo = 1.2246467991473531772E-16;
+    constexpr double high = 0x1p500;
+    constexpr double low = 0x1p-500;
+    const double ax = std::fabs(x);
+    const double ay = std::fabs(y);
+    if (!(ax < high && ay < high) || !(ax > low && ay > low)) return atan2(y, x);  // NaN fails both
+    // The angle of (ax, ay), in [0, pi/2]: atan(t) turned by 0, pi/4 or pi/2.
+    const unsigned k = static_cast<unsigned>(ay > tan_pi_8 * ax) + static_cast<unsigned>(ax < tan_pi_8 * ay);
+    const double numerators[] = {ay, ay - ax, -ax};
+    const double denominators[] = {ax, ay + ax, ay};
+    const double t = numerators[k] / denominators[k];
+    const double s = detail::atan_polynomial(t);
+    double z = turn_hi[k] - ((t * s - turn_lo[k]) - t);
+    if (std::signbit(x)) z = pi - (z - pi_lo);
+    return std::copysign(z, y);
+}
+
 /// e^x - 1, without cancellation near 0.
 inline double expm1(double x) {
     constexpr double o_threshold = 7.09782712893383973096e+02;

@@ -34,8 +34,7 @@ void sin_cos_degrees(double degrees, double& sine, double& cosine) {
     constexpr double rounder = 0x1.8p52;
     const double quarters = (turned * (1.0 / 90.0) + rounder) - rounder;  // -2 .. 2, as |turned| <= 180
     const double reduced = (turned - 90.0 * quarters) * ellipsoid::radians_per_degree;
-    const double s = elementary::sin(reduced);
-    const double c = elementary::cos(reduced);
+    const auto [s, c] = elementary::sin_cos(reduced);
     switch (static_cast<int>(quarters) & 3) {  // -2 .. 2: two's complement & 3 is the quarter mod 4
     case 0:
         sine = s;
