@@ -211,7 +211,7 @@ inline double kernel_cos(double x, double y) {
 
 /// atan on [-0.4375, 0.4375] less x, over x: x - x (s1 + s2) is atan x.
 inline double atan_polynomial(double x) {
-    constexpr double aT[] = {
+    static constexpr double aT[] = {
         3.33333333333329318027e-01,  -1.99999999998764832476e-01, 1.42857142725034663711e-01,
         -1.11111104054623557880e-01, 9.09088713343650656196e-02,  -7.69187620504482999495e-02,
         6.66107313738753120669e-02,  -5.83357013379057348645e-02, 4.97687799461593236017e-02,
@@ -223,6 +223,26 @@ inline double atan_polynomial(double x) {
     const double s1 = z * (aT[0] + w * (aT[2] + w * (aT[4] + w * (aT[6] + w * (aT[8] + w * aT[10])))));
     const double s2 = w * (aT[1] + w * (aT[3] + w * (aT[5] + w * (aT[7] + w * aT[9]))));
     return s1 + s2;
+}
+
+/// The same polynomial as atan_polynomial, by Estrin's scheme in z = x^2,
+/// z^2, z^4 and z^8: a shorter chain of dependent operations, other
+/// roundings.
+inline double atan_polynomial_estrin(double x) {
+    static constexpr double aT[] = {
+        3.33333333333329318027e-01,  -1.99999999998764832476e-01, 1.42857142725034663711e-01,
+        -1.11111104054623557880e-01, 9.09088713343650656196e-02,  -7.69187620504482999495e-02,
+        6.66107313738753120669e-02,  -5.83357013379057348645e-02, 4.97687799461593236017e-02,
+        -3.65315727442169155270e-02, 1.62858201153657823623e-02,
+    };
+    const double z = x * x;
+    const double z2 = z * z;
+    const double z4 = z2 * z2;
+    const double z8 = z4 * z4;
+    const double q0 = (aT[0] + aT[1] * z) + (aT[2] + aT[3] * z) * z2;
+    const double q1 = (aT[4] + aT[5] * z) + (aT[6] + aT[7] * z) * z2;
+    const double q2 = (aT[8] + aT[9] * z) + aT[10] * z2;
+    return z * ((q0 + q1 * z4) + q2 * z8);
 }
 
 }  // namespace detail
@@ -275,7 +295,7 @@ struct SinCos {
     double sin;
     double cos;
 };
-inline SinCos sin_cos(double x) {
+[[gnu::always_inline]] inline SinCos sin_cos(double x) {
     const std::uint32_t ix = detail::high_word(x) & 0x7fffffff;
     if (ix <= 0x3fe921fb) {
         return SinCos{ix < 0x3e500000 ? x : detail::kernel_sin(x), ix < 0x3e46a09e ? 1.0 : detail::kernel_cos(x, 0.0)};
@@ -301,10 +321,10 @@ double tan(double x);
 
 /// The arc tangent of x, radians in [-pi/2, pi/2].
 inline double atan(double x) {
-    constexpr double atanhi[] = {4.63647609000806093515e-01, 7.85398163397448278999e-01, 9.82793723247329054082e-01,
-                                 1.57079632679489655800e+00};
-    constexpr double atanlo[] = {2.26987774529616870924e-17, 3.06161699786838301793e-17, 1.39033110312309984516e-17,
-                                 6.12323399573676603587e-17};
+    static constexpr double atanhi[] = {4.63647609000806093515e-01, 7.85398163397448278999e-01,
+                                        9.82793723247329054082e-01, 1.57079632679489655800e+00};
+    static constexpr double atanlo[] = {2.26987774529616870924e-17, 3.06161699786838301793e-17,
+                                        1.39033110312309984516e-17, 6.12323399573676603587e-17};
     const std::uint32_t hx = detail::high_word(x);
     const bool negative = (hx >> 31) != 0;
     const std::uint32_t ix = hx & 0x7fffffff;
@@ -416,11 +436,11 @@ inline double atan2(double y, double x) {
 /// pi/4 + atan((|y| - |x|) / (|y| + |x|)). Not musl's bits: the core's
 /// own, the same on every system. Zeros, infinities, NaN and arguments
 /// beyond 2^500 or below 2^-500 go to atan2.
-inline double atan2_branchless(double y, double x) {
+[[gnu::always_inline]] inline double atan2_branchless(double y, double x) {
     constexpr double tan_pi_8 = 0.41421356237309503;
     // pi/4 and pi/2 as high and low parts.
-    constexpr double turn_hi[] = {0.0, 7.85398163397448278999e-01, 1.57079632679489655800e+00};
-    constexpr double turn_lo[] = {0.0, 3.06161699786838301793e-17, 6.12323399573676603587e-17};
+    static constexpr double turn_hi[] = {0.0, 7.85398163397448278999e-01, 1.57079632679489655800e+00};
+    static constexpr double turn_lo[] = {0.0, 3.06161699786838301793e-17, 6.12323399573676603587e-17};
     constexpr double pi = 3.1415926535897931160E+00;
     constexpr double pi_lo = 1.2246467991473531772E-16;
     constexpr double high = 0x1p500;
@@ -433,7 +453,7 @@ inline double atan2_branchless(double y, double x) {
     const double numerators[] = {ay, ay - ax, -ax};
     const double denominators[] = {ax, ay + ax, ay};
     const double t = numerators[k] / denominators[k];
-    const double s = detail::atan_polynomial(t);
+    const double s = detail::atan_polynomial_estrin(t);
     double z = turn_hi[k] - ((t * s - turn_lo[k]) - t);
     if (std::signbit(x)) z = pi - (z - pi_lo);
     return std::copysign(z, y);
