@@ -123,7 +123,6 @@ file(WRITE ${kestrin_copyright}
   "Files: src/projection/elementary.hpp src/projection/elementary.cpp\n"
   "Copyright: 2005-2020 Rich Felker, et al.\n"
   " 1993 Sun Microsystems, Inc.\n"
-  " 2018 Arm Limited\n"
   "License: Expat\n"
   "${kestrin_musl_body}")
 foreach(component IN LISTS kestrin_components)

@@ -1,24 +1,25 @@
 // The elementary functions of the core: sine, cosine, tangent, arc tangent,
-// exponential and logarithm, the same bits on every system. The C
-// libraries (glibc on Linux, MinGW's runtime on Windows, musl in
-// WebAssembly) differ in the last bit for some arguments, and a grid
-// position that lies within nanometres of a metre line then falls on either
-// side of it. These are musl's functions (from FreeBSD's msun and Arm's
-// optimized routines), carried over operation for operation, so that the
-// WebAssembly build, which links musl, gives what it always gave, and
-// every native build gives the same. Internal to the core.
+// expm1 and log1p, the same bits on every system. The C libraries (glibc on
+// Linux, MinGW's runtime on Windows, musl in WebAssembly) differ in the
+// last bit for some arguments, and a grid position that lies within
+// nanometres of a metre line then falls on either side of it. These are
+// musl's functions (from FreeBSD's msun), carried over operation for
+// operation; every build, WebAssembly and native, computes them alike.
+// Internal to the core.
 //
-// Promised: for every double argument, the result musl 1.2 gives: finite
-// arguments within one unit in the last place of the exact value (sin,
-// cos, tan, atan, atan2, sinh, cosh, exp, expm1 and log1p "nearly rounded",
-// in msun's words); NaN for NaN, the infinities and the signed zeros as the
-// C standard says. Round to nearest only; no errno, no floating-point
-// exception flags wanted (they are raised or not as the operations fall).
-// Built with -ffp-contract=off: no fused multiply-add may join two steps.
+// Promised: sin, cos, sin_cos, tan, atan, atan2, expm1 and log1p give, for
+// every double argument, the result musl 1.2 gives: finite arguments within
+// one unit in the last place of the exact value ("nearly rounded", in
+// msun's words); NaN for NaN, the infinities and the signed zeros as the C
+// standard says. atan2_branchless is the core's own, within the same unit.
+// Round to nearest only; no errno, no floating-point exception flags
+// wanted (they are raised or not as the operations fall). Built with
+// -ffp-contract=off: no fused multiply-add may join two steps.
 //
 // The functions on the projections' fast paths are inline, with their
 // argument reduction; the rare paths (huge arguments of the trigonometric
-// functions, exp) are out of line.
+// functions) and tan, which only the dialogue's series calls, are out of
+// line.
 //
 // ---------------------------------------------------------------------
 // Ported from musl (https://musl.libc.org), src/math:
@@ -54,8 +55,7 @@
 // software is freely granted, provided that this notice
 // is preserved.
 //
-// (The reduction by pi/2 optimized by Bruce D. Evans.) exp and its table:
-// Copyright (c) 2018, Arm Limited. SPDX-License-Identifier: MIT
+// (The reduction by pi/2 optimized by Bruce D. Evans.)
 // ---------------------------------------------------------------------
 #pragma once
 
@@ -63,6 +63,15 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+// The sine and cosine pair and the branchless atan2 are inlined by force
+// into the projections natively; the WebAssembly build, whose size counts,
+// leaves it to the compiler.
+#if defined(__EMSCRIPTEN__)
+#define KESTRIN_ELEMENTARY_HOT inline
+#else
+#define KESTRIN_ELEMENTARY_HOT [[gnu::always_inline]] inline
+#endif
 
 namespace projection::elementary {
 
@@ -295,7 +304,7 @@ struct SinCos {
     double sin;
     double cos;
 };
-[[gnu::always_inline]] inline SinCos sin_cos(double x) {
+KESTRIN_ELEMENTARY_HOT SinCos sin_cos(double x) {
     const std::uint32_t ix = detail::high_word(x) & 0x7fffffff;
     if (ix <= 0x3fe921fb) {
         return SinCos{ix < 0x3e500000 ? x : detail::kernel_sin(x), ix < 0x3e46a09e ? 1.0 : detail::kernel_cos(x, 0.0)};
@@ -436,7 +445,7 @@ inline double atan2(double y, double x) {
 /// pi/4 + atan((|y| - |x|) / (|y| + |x|)). Not musl's bits: the core's
 /// own, the same on every system. Zeros, infinities, NaN and arguments
 /// beyond 2^500 or below 2^-500 go to atan2.
-[[gnu::always_inline]] inline double atan2_branchless(double y, double x) {
+KESTRIN_ELEMENTARY_HOT double atan2_branchless(double y, double x) {
     constexpr double tan_pi_8 = 0.41421356237309503;
     // pi/4 and pi/2 as high and low parts.
     static constexpr double turn_hi[] = {0.0, 7.85398163397448278999e-01, 1.57079632679489655800e+00};
@@ -586,12 +595,5 @@ inline double log1p(double x) {
     const double dk = k;
     return s * (hfsq + R) + (dk * ln2_lo + c) - hfsq + f + dk * ln2_hi;
 }
-
-/// e^x.
-double exp(double x);
-
-/// The hyperbolic sine and cosine of x.
-double sinh(double x);
-double cosh(double x);
 
 }  // namespace projection::elementary

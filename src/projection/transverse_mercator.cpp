@@ -90,6 +90,10 @@ Hyperbolic hyperbolic(double eta) {
     }
     // From one expm1 of |eta|, without cancellation.
     const double e1 = elementary::expm1(std::fabs(eta));
+    if (e1 > 0x1p26) {  // e^-|eta| negligible: both are e^|eta| / 2, infinite beyond |eta| = 709.08
+        const double half = 0.5 * (e1 + 1.0);
+        return Hyperbolic{std::copysign(half, eta), half};
+    }
     const double half_over = 0.5 / (e1 + 1.0);
     return Hyperbolic{std::copysign(e1 * (e1 + 2.0) * half_over, eta), 1.0 + e1 * e1 * half_over};
 }
@@ -182,12 +186,13 @@ TmPosition tm_reverse(double x, double y, Extras extras) {
         sinh_eta_p = sinh_eta * cosh_e - cosh_eta * sinh_e;
         cosh_eta_p = cosh_eta * cosh_e - sinh_eta * sinh_e;
     } else {
-        // Far beyond the zones: the functions themselves.
+        // Far beyond the zones: the functions of the difference itself.
         const elementary::SinCos turned = elementary::sin_cos(xi - sum.re);
         sin_xi_p = turned.sin;
         cos_xi_p = turned.cos;
-        sinh_eta_p = elementary::sinh(eta - sum.im);
-        cosh_eta_p = elementary::cosh(eta - sum.im);
+        const Hyperbolic hyperbolic_p = hyperbolic(eta - sum.im);
+        sinh_eta_p = hyperbolic_p.sinh;
+        cosh_eta_p = hyperbolic_p.cosh;
     }
     // sin chi = sin xi' / cosh eta', cos chi = hypot(sinh eta', cos xi') / cosh eta',
     // tan lambda = sinh eta' / cos xi'; the latitude is chi plus the series,
