@@ -33,6 +33,7 @@ constexpr std::array<double, 8> PIo2{
 // precision in y[0] + y[1] (the msun kernel at its "prec" 1, jk = 4).
 // Every double that goes into an integer here is an integer below 2^24 in
 // magnitude by construction, as in the original.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the exponent, then the count
 int reduce_pieces(const double* x, double* y, int e0, int nx) {
     constexpr int jk = 4;
     constexpr int jp = jk;
@@ -126,7 +127,7 @@ int reduce_pieces(const double* x, double* y, int e0, int nx) {
         int k = 1;
         while (at(iq, jk - k) == 0) k++;      // the number of terms needed
         for (i = jz + 1; i <= jz + k; i++) {  // q[jz + 1] to q[jz + k]
-            at(f, jx + i) = static_cast<double>(ipio2[static_cast<std::size_t>(jv + i)]);
+            at(f, jx + i) = static_cast<double>(at(ipio2, jv + i));
             double fw = 0.0;
             for (j = 0; j <= jx; j++) fw += x[j] * at(f, jx + i - j);
             at(q, i) = fw;
