@@ -117,18 +117,28 @@ std::vector<double> arguments() {
     return xs;
 }
 
+// glibc's functions as the oracle: MinGW's runtime, for one, gives sines of
+// huge arguments that are off altogether and expm1 two units off.
 TEST(Elementary, WithinAUnitOfTheSystemLibrary) {
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "the system's library is not glibc, and no oracle";
+#endif
     struct Worst {
         const char* name;
         double error;
         double at;
     };
-    Worst worst[] = {{"sin", 0, 0}, {"cos", 0, 0}, {"tan", 0, 0}, {"atan", 0, 0}, {"expm1", 0, 0}, {"log1p", 0, 0}};
+    Worst worst[] = {{"sin", 0, 0},   {"cos", 0, 0},   {"tan", 0, 0},  {"atan", 0, 0},
+                     {"expm1", 0, 0}, {"log1p", 0, 0}, {"atan2", 0, 0}};
     const auto note = [](Worst& w, double got, double want, double x) {
         const double error = ulps(got, want);
         if (error > w.error) w = Worst{w.name, error, x};
     };
-    for (const double x : arguments()) {
+    const std::vector<double> xs = arguments();
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const double x = xs[i];
+        const double y = xs[(i + 1) % xs.size()];
+        note(worst[6], e::atan2(y, x), std::atan2(y, x), x);
         note(worst[0], e::sin(x), std::sin(x), x);
         note(worst[1], e::cos(x), std::cos(x), x);
         note(worst[2], e::tan(x), std::tan(x), x);
@@ -148,10 +158,9 @@ TEST(Elementary, PairAndAtan2AsPromised) {
         ASSERT_TRUE(bits(pair.sin) == bits(e::sin(x)) || std::isnan(x)) << std::hexfloat << x;
         ASSERT_TRUE(bits(pair.cos) == bits(e::cos(x)) || std::isnan(x)) << std::hexfloat << x;
         const double y = xs[i + 1];
-        EXPECT_TRUE(bits(e::atan2(y, x)) == bits(std::atan2(y, x)) || ulps(e::atan2(y, x), std::atan2(y, x)) <= 1.0)
-            << std::hexfloat << y << ", " << x;
+        // atan2 against the core's own, whose musl bits are tested above.
         const double branchless = e::atan2_branchless(y, x);
-        worst = std::fmax(worst, ulps(branchless, std::atan2(y, x)));
+        worst = std::fmax(worst, ulps(branchless, e::atan2(y, x)));
         if (!std::isnan(x) && !std::isnan(y)) {
             EXPECT_EQ(bits(e::atan2_branchless(-y, x)), bits(-branchless)) << std::hexfloat << y << ", " << x;
         }
@@ -160,7 +169,7 @@ TEST(Elementary, PairAndAtan2AsPromised) {
     // The zeros and the infinities as atan2 has them.
     for (const double y : {0.0, -0.0, 1.0, -1.0, inf, -inf}) {
         for (const double x : {0.0, -0.0, 1.0, -1.0, inf, -inf}) {
-            EXPECT_EQ(bits(e::atan2_branchless(y, x)), bits(std::atan2(y, x))) << y << ", " << x;
+            EXPECT_EQ(bits(e::atan2_branchless(y, x)), bits(e::atan2(y, x))) << y << ", " << x;
         }
     }
 }
