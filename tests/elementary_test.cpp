@@ -87,7 +87,7 @@ TEST(Elementary, GivesMuslsBits) {
 // Arguments of every kind: the reductions' ranges, huge and tiny ones,
 // random bit patterns; the same sequence on every system.
 std::vector<double> arguments() {
-    std::mt19937_64 random(20261220);
+    std::mt19937_64 random(20261220);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same arguments every run
     std::vector<double> xs;
     const auto unit = [&random] { return static_cast<double>(random() >> 11) * 0x1p-53; };
     for (int i = 0; i < 200000; ++i) {
