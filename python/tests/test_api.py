@@ -73,6 +73,22 @@ def test_round_trips(points):
     np.testing.assert_array_equal(kestrin.to_mgrs(q.latitude, q.longitude, 5), refs)
 
 
+@pytest.mark.parametrize("kind", ["U", "S"])
+def test_texts_of_every_length_side_by_side(kind):
+    # Short texts padded beside texts that fill the array's width, over
+    # several thousand rows: each is read as if it stood alone.
+    texts = ["32TLR3420077664", "32TLR342776", "ZAH0000000000", "32TLR", "32TLR34200776640", "32T LR 3420 7766",
+             "", "32TLR3477", "32tlr34207766"]
+    refs = np.array(texts * 500, dtype=kind)
+    assert refs.dtype.itemsize == 16 * (4 if kind == "U" else 1)
+    p = kestrin.from_mgrs(refs, threads=2)
+    alone = [kestrin.from_mgrs(t) for t in texts]
+    np.testing.assert_array_equal(p.latitude, np.tile([a.latitude for a in alone], 500))
+    np.testing.assert_array_equal(p.longitude, np.tile([a.longitude for a in alone], 500))
+    np.testing.assert_array_equal(p.valid, np.tile([a.valid for a in alone], 500))
+    assert [a.valid for a in alone] == [True, True, True, True, False, True, False, True, True]
+
+
 @pytest.mark.parametrize("threads", [2, 8, 0])
 def test_threads_give_the_same_bits(points, threads):
     lat, lon = points
