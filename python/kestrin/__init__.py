@@ -264,6 +264,8 @@ def _references(refs):
     r = np.asarray(refs)
     if r.dtype.kind not in "US":
         r = r.astype(str)
+    elif not r.dtype.isnative:
+        r = r.astype(r.dtype.newbyteorder("="))  # UCS-4 the other way round
     return r
 
 
@@ -276,7 +278,7 @@ def from_mgrs(refs, centre: bool = True, *, errors: str = "nan", threads: int = 
     r = _references(refs)
     scalar = r.ndim == 0
     shape = r.shape
-    flat = np.ascontiguousarray(r).reshape(-1)
+    flat = np.require(r, requirements="CA").reshape(-1)  # contiguous, aligned: read as it is
     lat, lon, codes = _kestrin.from_mgrs(flat, bool(centre), _threads(threads))
     if errors == "raise":
         _raise_first(codes, shape, scalar, _kestrin.conversion_from_mgrs)

@@ -89,6 +89,25 @@ def test_texts_of_every_length_side_by_side(kind):
     assert [a.valid for a in alone] == [True, True, True, True, False, True, False, True, True]
 
 
+def test_references_in_any_numpy_layout():
+    refs = np.array(["32TLR3420077664", "ZAH0000000000", "31NAA6602100000", "32TLR34"] * 3)
+    p = kestrin.from_mgrs(refs)
+    assert p.valid.all()
+    misaligned = np.zeros(refs.nbytes + 1, np.uint8)[1:].view(refs.dtype)
+    misaligned[:] = refs
+    layouts = {
+        "big-endian": refs.astype(">U15"),
+        "misaligned": misaligned,
+        "every other": np.repeat(refs, 2)[::2],
+        "two rows": refs.reshape(2, 6),
+        "fortran order": np.asfortranarray(refs.reshape(3, 4)),
+    }
+    for name, layout in layouts.items():
+        q = kestrin.from_mgrs(layout)
+        np.testing.assert_array_equal(q.latitude, p.latitude.reshape(layout.shape), err_msg=name)
+        np.testing.assert_array_equal(q.longitude, p.longitude.reshape(layout.shape), err_msg=name)
+
+
 @pytest.mark.parametrize("threads", [2, 8, 0])
 def test_threads_give_the_same_bits(points, threads):
     lat, lon = points
