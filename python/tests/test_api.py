@@ -108,6 +108,33 @@ def test_references_in_any_numpy_layout():
         np.testing.assert_array_equal(q.longitude, p.longitude.reshape(layout.shape), err_msg=name)
 
 
+def test_one_letter_columns_read_as_longer_texts():
+    # to_utm's one-letter columns take a quicker path than other texts:
+    # the same letters as wider strings give the same positions. Every
+    # band and both caps, letters in either case, a few that are no band.
+    r = kestrin.to_utm(np.linspace(-89.5, 89.5, 359), np.linspace(-180, 179, 359))
+    lower = np.arange(r.band.size) % 3 == 0
+    bands = np.where(lower, np.char.lower(r.band), r.band)
+    bands[[5, 50, 200, 300]] = ["I", "?", "", "o"]
+    hemispheres = np.where(lower, np.char.lower(r.hemisphere), r.hemisphere)
+    zone, easting, northing = r.zone, r.easting, r.northing
+    for kwargs in ({"hemisphere": hemispheres, "band": bands}, {"hemisphere": None, "band": bands},
+                   {"hemisphere": hemispheres, "band": None}):
+        one = kestrin.from_utm(zone, easting=easting, northing=northing, **kwargs)
+        wide = {k: None if v is None else v.astype("U5") for k, v in kwargs.items()}
+        other = kestrin.from_utm(zone, easting=easting, northing=northing, **wide)
+        for a, b in zip(one, other):
+            np.testing.assert_array_equal(a, b)
+        # "I", "?" and "o" are no band; "" is none given.
+        assert one.valid.sum() == (359 if kwargs["band"] is None else 356)
+    with pytest.raises(ValueError, match="hemisphere must be N or S, not 'E'"):
+        kestrin.from_utm(zone, np.where(r.hemisphere == "N", "E", "S"), easting, northing)
+    # Letters beyond ASCII have their case as Python has it: a long s is an S.
+    assert kestrin.from_utm(32, "\u017f", 500000, 5000000) == kestrin.from_utm(32, "S", 500000, 5000000)
+    assert kestrin.from_utm(32, None, 500000, 4000000, band="\u017f").valid
+    assert not kestrin.from_utm(32, None, 500000, 5000000, band="\u00e9").valid
+
+
 @pytest.mark.parametrize("threads", [2, 8, 0])
 def test_threads_give_the_same_bits(points, threads):
     lat, lon = points
