@@ -78,28 +78,38 @@ kestrin_gzip(kestrin_changelog ${kestrin_changelog} changelog)
 
 # The licence as a machine-readable Debian copyright file, made from LICENSE
 # so that the text lives in one place. Its paragraph's body lines are
-# indented by one blank, with " ." standing for an empty line.
+# indented by one blank, with " ." standing for an empty line. Below the
+# line of dashes, LICENSE holds the notices of the code ported from musl:
+# the paragraph of those files.
 set(kestrin_license_file ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${kestrin_license_file})
-file(STRINGS ${kestrin_license_file} kestrin_license_lines)
+file(STRINGS ${kestrin_license_file} kestrin_license_lines ENCODING UTF-8)
 list(FILTER kestrin_license_lines EXCLUDE REGEX "^MIT License$")
 set(kestrin_copyright_holders "2026 the kestrin developers")
 set(kestrin_license_body "")
+set(kestrin_musl_body "")
+set(kestrin_body kestrin_license_body)
 set(kestrin_previous_blank TRUE)  # drops leading blank lines
 foreach(line IN LISTS kestrin_license_lines)
-  if(line MATCHES "^Copyright \\(c\\) ")
+  if(line MATCHES "^-----")
+    set(kestrin_body kestrin_musl_body)
+    set(kestrin_previous_blank TRUE)
+    continue()
+  endif()
+  if(line MATCHES "^Copyright \\(c\\) 2026 " AND kestrin_body STREQUAL "kestrin_license_body")
     continue()  # stated once, in the Copyright field
   endif()
   if(line STREQUAL "")
     if(NOT kestrin_previous_blank)
-      string(APPEND kestrin_license_body " .\n")
+      string(APPEND ${kestrin_body} " .\n")
     endif()
     set(kestrin_previous_blank TRUE)
   else()
-    string(APPEND kestrin_license_body " ${line}\n")
+    string(APPEND ${kestrin_body} " ${line}\n")
     set(kestrin_previous_blank FALSE)
   endif()
 endforeach()
+string(REGEX REPLACE " \\.\n$" "" kestrin_license_body "${kestrin_license_body}")
 set(kestrin_copyright ${CMAKE_CURRENT_BINARY_DIR}/copyright)
 file(WRITE ${kestrin_copyright}
   "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
@@ -108,7 +118,14 @@ file(WRITE ${kestrin_copyright}
   "Files: *\n"
   "Copyright: ${kestrin_copyright_holders}\n"
   "License: Expat\n"
-  "${kestrin_license_body}")
+  "${kestrin_license_body}"
+  "\n"
+  "Files: src/projection/elementary.hpp src/projection/elementary.cpp\n"
+  "Copyright: 2005-2020 Rich Felker, et al.\n"
+  " 1993 Sun Microsystems, Inc.\n"
+  " 2018 Arm Limited\n"
+  "License: Expat\n"
+  "${kestrin_musl_body}")
 foreach(component IN LISTS kestrin_components)
   install(FILES ${kestrin_copyright} ${CMAKE_CURRENT_BINARY_DIR}/gz/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${kestrin_package_${component}} COMPONENT ${component})

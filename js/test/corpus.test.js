@@ -6,14 +6,10 @@
 // KESTRIN_CORPUS names the positions, one "latitude longitude" a line
 // (.ci/wasm makes it).
 //
-// One difference is allowed, and counted: the C library's elementary
-// functions (sin, atan2, sinh... glibc's natively, musl's here) differ in
-// their last bit for some arguments, and a grid position that lies within
-// nanometres of a metre line can then fall on either side of it, and its
-// MGRS reference, truncated, in either cell. GeoConvert itself falls on
-// one side or the other of such lines. Such a line must differ in its MGRS
-// text alone, its point must lie within 10 nm of a metre line, and there
-// may be no more than one such line in 10000.
+// No line may differ, not even one whose grid position lies within
+// nanometres of a metre line: the core computes its sines, arc tangents and
+// exponentials itself, so the WebAssembly build and the native programs
+// round alike.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
@@ -36,49 +32,10 @@ function firstDifference(input, a, b) {
     return 'no line differs';
 }
 
-const lineTolerance = 1e-8;  // metres
-const allowedShare = 1e-4;
-
-// Whether a position's grid position lies within lineTolerance of a metre
-// line, where the last bit of the C library decides the MGRS cell.
-function onAMetreLine(latitude, longitude) {
-    const g = toUtm(latitude, longitude);
-    const off = (v) => Math.abs(v - Math.round(v));
-    return off(g.easting) <= lineTolerance || off(g.northing) <= lineTolerance;
-}
-
-// The lines where two outputs differ, each allowed only as said above;
-// `mgrsField`: the index of the MGRS text among the blank-separated fields.
-function onlyLineTies(t, input, native, wasm, mgrsField) {
-    const inputs = input.toString('latin1').split('\n');
-    const a = native.toString('latin1').split('\n');
-    const b = Buffer.from(wasm).toString('latin1').split('\n');
-    assert.equal(a.length, b.length, 'line counts');
-    let ties = 0;
-    for (let i = 0; i < a.length; ++i) {
-        if (a[i] === b[i]) continue;
-        const fa = a[i].split(' ');
-        const fb = b[i].split(' ');
-        const others = (f) => f.filter((_, k) => k !== mgrsField).join(' ');
-        const [lat, lon] = inputs[i].split(' ').map(Number);
-        assert.ok(
-            fa.length === fb.length && others(fa) === others(fb) && onAMetreLine(lat, lon),
-            `line ${i + 1}: input ${inputs[i]}\n  native: ${a[i]}\n  wasm:   ${b[i]}`,
-        );
-        ++ties;
-    }
-    t.diagnostic(`${ties} of ${a.length} lines differ, each in an MGRS text on a metre line`);
-    assert.ok(ties <= a.length * allowedShare, `${ties} lines differ`);
-}
-
-function sameRun(t, input, args, mgrsField = -1) {
+function sameRun(input, args) {
     const native = runNative(args, input);
     const wasm = convertText(new Uint8Array(input.buffer, input.byteOffset, input.length), args);
-    if (mgrsField < 0) {
-        assert.ok(Buffer.from(wasm.output).equals(native.output), firstDifference(input, native.output, wasm.output));
-    } else {
-        onlyLineTies(t, input, native.output, wasm.output, mgrsField);
-    }
+    assert.ok(Buffer.from(wasm.output).equals(native.output), firstDifference(input, native.output, wasm.output));
     assert.equal(wasm.messages, native.messages);
     assert.equal(wasm.status, native.status);
     return native;
@@ -89,25 +46,25 @@ describe('the corpus, through the WebAssembly build and the native kestrin-conv'
     const lines = positions.toString('latin1').split('\n');
     if (lines.at(-1) === '') lines.pop();
 
-    test('positions forward, every field (-a -k -c): the same bytes, metre-line ties aside', (t) => {
+    test('positions forward, every field (-a -k -c): the same bytes', () => {
         assert.ok(lines.length >= 200000, `${lines.length} positions`);
-        // latitude longitude zone easting northing MGRS k= distorsion= convergence=
-        sameRun(t, positions, ['-a', '-k', '-c'], 5);
+        sameRun(positions, ['-a', '-k', '-c']);
     });
 
-    test('positions to UTM (-u): the same bytes', (t) => {
-        sameRun(t, positions, ['-u']);
+    test('positions to UTM (-u) and to MGRS (-m): the same bytes', () => {
+        sameRun(positions, ['-u']);
+        sameRun(positions, ['-m']);
     });
 
     // The references the native program writes for the corpus, read back.
     const utm = skip ? Buffer.alloc(0) : runNative(['-u'], positions).output;
     const mgrs = skip ? Buffer.alloc(0) : runNative(['-m'], positions).output;
 
-    test('references back, every field (-a -k -c): the same bytes', (t) => {
-        sameRun(t, Buffer.concat([utm, mgrs]), ['-a', '-k', '-c']);
+    test('references back, every field (-a -k -c): the same bytes', () => {
+        sameRun(Buffer.concat([utm, mgrs]), ['-a', '-k', '-c']);
     });
 
-    test('toUtm, toMgrs and fromMgrs give kestrin-conv\'s fields', (t) => {
+    test('toUtm, toMgrs and fromMgrs give kestrin-conv\'s fields', () => {
         const lat = new Float64Array(lines.length);
         const lon = new Float64Array(lines.length);
         lines.forEach((line, i) => {
@@ -120,16 +77,12 @@ describe('the corpus, through the WebAssembly build and the native kestrin-conv'
         const refs = toMgrs(lat, lon);
         const grid = toUtm(lat, lon);
         const wanted = [];
-        let ties = 0;
         refs.forEach((ref, i) => {
             if (mgrsLines[i].startsWith('ERREUR')) {
                 assert.equal(ref, '', lines[i]);
                 return;
             }
-            if (ref !== mgrsLines[i]) {
-                assert.ok(onAMetreLine(lat[i], lon[i]), `${lines[i]}: ${ref}, kestrin-conv ${mgrsLines[i]}`);
-                ++ties;
-            }
+            assert.equal(ref, mgrsLines[i], lines[i]);
             wanted.push(i);
             // "32T 0334201 5077665": the grid position to the metre.
             const [zoneBand, easting, northing] = utmLines[i].split(' ');
@@ -138,8 +91,6 @@ describe('the corpus, through the WebAssembly build and the native kestrin-conv'
             assert.ok(Math.abs(grid.northing[i] - Number(northing)) <= 0.5 + 1e-6, `northing of ${lines[i]}`);
         });
         assert.ok(wanted.length > lines.length * 0.99);
-        t.diagnostic(`toMgrs: ${ties} references on a metre line differ from kestrin-conv's`);
-        assert.ok(ties <= lines.length * allowedShare);
         // The centres of the 1 m cells, as kestrin-conv -g writes them (1e-9 degree).
         const some = wanted.filter((_, k) => k % 7 === 0).map((i) => refs[i]);
         const native = runNative(['-g'], `${some.join('\n')}\n`).output.toString('latin1').split('\n');

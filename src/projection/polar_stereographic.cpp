@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "projection/conformal_latitude.hpp"
+#include "projection/elementary.hpp"
 
 namespace projection {
 
@@ -33,8 +34,7 @@ void sin_cos_degrees(double degrees, double& sine, double& cosine) {
     constexpr double rounder = 0x1.8p52;
     const double quarters = (turned * (1.0 / 90.0) + rounder) - rounder;  // -2 .. 2, as |turned| <= 180
     const double reduced = (turned - 90.0 * quarters) * ellipsoid::radians_per_degree;
-    const double s = std::sin(reduced);
-    const double c = std::cos(reduced);
+    const auto [s, c] = elementary::sin_cos(reduced);
     switch (static_cast<int>(quarters) & 3) {  // -2 .. 2: two's complement & 3 is the quarter mod 4
     case 0:
         sine = s;
@@ -102,9 +102,9 @@ PsPosition ps_reverse(bool north, double x, double y) {
     const double sin_chi = (1.0 - t2) * over;
     const double cos_chi = 2.0 * t * over;
     const ellipsoid::Turned phi = ellipsoid::turn_latitude(ellipsoid::geographic_from_conformal, sin_chi, cos_chi);
-    const double own_latitude = std::atan2(phi.sin, phi.cos) * ellipsoid::degrees_per_radian;
+    const double own_latitude = elementary::atan2(phi.sin, phi.cos) * ellipsoid::degrees_per_radian;
     // At the pole every longitude is the same point: 0 is given.
-    const double longitude = rho == 0.0 ? 0.0 : std::atan2(x, north ? -y : y) * ellipsoid::degrees_per_radian;
+    const double longitude = rho == 0.0 ? 0.0 : elementary::atan2(x, north ? -y : y) * ellipsoid::degrees_per_radian;
 
     PsPosition position{};
     position.latitude = north ? own_latitude : -own_latitude;

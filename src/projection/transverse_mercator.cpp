@@ -9,8 +9,11 @@
 // algebra, so each direction costs a handful of elementary functions
 // whatever the order of the series: forward, the sines and cosines of the
 // latitude and the longitude, an atan2 and a log1p; reverse, one sine and
-// cosine pair, an expm1 and two atan2. The convergence and the scale add
-// an atan2 and a square root.
+// cosine pair, sinh and cosh (polynomials within the zones) and two atan2.
+// The convergence and the scale add an atan2 and a square root. The
+// elementary functions are the core's own (elementary.hpp), the same bits
+// on every system; the atan2 of the position is the branchless one, which
+// the random latitudes of a batch do not slow down by mispredictions.
 #include "projection/transverse_mercator.hpp"
 
 #include <array>
@@ -18,6 +21,7 @@
 #include <limits>
 
 #include "projection/conformal_latitude.hpp"
+#include "projection/elementary.hpp"
 #include "projection/trigonometric_series.hpp"
 
 namespace projection {
@@ -64,6 +68,32 @@ constexpr double small_difference = 0.01;
 
 constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 
+// Up to this |eta| the reverse takes sinh and cosh from their Taylor
+// polynomials (to eta^11 and eta^10: the next terms are below 3e-20 of the
+// sums at the bound), beyond it from one expm1. It covers 790 km on either
+// side of the central meridian.
+constexpr double small_eta = 0.125;
+
+struct Hyperbolic {
+    double sinh;
+    double cosh;
+};
+
+// sinh and cosh of eta: odd and even to the last bit.
+Hyperbolic hyperbolic(double eta) {
+    if (std::fabs(eta) <= small_eta) {
+        const double e2 = eta * eta;
+        const double sinh_over =
+            1.0 / 6 + e2 * (1.0 / 120 + e2 * (1.0 / 5040 + e2 * (1.0 / 362880 + e2 * (1.0 / 39916800))));
+        const double cosh_over = 0.5 + e2 * (1.0 / 24 + e2 * (1.0 / 720 + e2 * (1.0 / 40320 + e2 * (1.0 / 3628800))));
+        return Hyperbolic{eta + eta * e2 * sinh_over, 1.0 + e2 * cosh_over};
+    }
+    // From one expm1 of |eta|, without cancellation.
+    const double e1 = elementary::expm1(std::fabs(eta));
+    const double half_over = 0.5 / (e1 + 1.0);
+    return Hyperbolic{std::copysign(e1 * (e1 + 2.0) * half_over, eta), 1.0 + e1 * e1 * half_over};
+}
+
 // sin(2 zeta) and cos(2 zeta) from sin 2xi, cos 2xi, sinh 2eta, cosh 2eta.
 struct DoubleAngle {
     Complex sin;
@@ -82,19 +112,17 @@ TmPoint tm_forward(double latitude, double longitude_offset, Extras extras) {
     }
     const double phi = latitude * ellipsoid::radians_per_degree;
     const double lambda = longitude_offset * ellipsoid::radians_per_degree;
-    const double sin_phi = std::sin(phi);
-    const double cos_phi = std::cos(phi);
-    const double sin_lambda = std::sin(lambda);
-    const double cos_lambda = std::cos(lambda);
+    const auto [sin_phi, cos_phi] = elementary::sin_cos(phi);
+    const auto [sin_lambda, cos_lambda] = elementary::sin_cos(lambda);
     const ellipsoid::Turned chi = ellipsoid::turn_latitude(ellipsoid::conformal_from_geographic, sin_phi, cos_phi);
 
     // The spherical transverse Mercator of (chi, lambda):
     // tan xi' = tan chi / cos lambda, tanh eta' = u = cos chi sin lambda.
     const double u = chi.cos * sin_lambda;
     const double v = chi.cos * cos_lambda;
-    const double xi = std::atan2(chi.sin, v);
+    const double xi = elementary::atan2_branchless(chi.sin, v);
     // atanh(u), odd to the last bit so that mirrored points mirror exactly.
-    const double eta = std::copysign(0.5 * std::log1p(2.0 * std::fabs(u) / (1.0 - std::fabs(u))), u);
+    const double eta = std::copysign(0.5 * elementary::log1p(2.0 * std::fabs(u) / (1.0 - std::fabs(u))), u);
     // Twice the angles, from sin xi' = sin chi / r, cos xi' = v / r,
     // sinh eta' = u / r, cosh eta' = 1 / r, with r^2 = sin^2 chi + v^2 = 1 - u^2.
     const double r2 = chi.sin * chi.sin + v * v;
@@ -113,7 +141,7 @@ TmPoint tm_forward(double latitude, double longitude_offset, Extras extras) {
     // argument of the derivative: one atan2 of the product.
     const Complex sphere{cos_lambda, sin_lambda * chi.sin};
     const Complex turn = sphere * Complex{derivative.re, -derivative.im};
-    point.convergence = std::atan2(turn.im, turn.re) * ellipsoid::degrees_per_radian;
+    point.convergence = elementary::atan2(turn.im, turn.re) * ellipsoid::degrees_per_radian;
     // Scale: that of the sphere's mapping, sqrt(1 - e^2 sin^2 phi) cos chi / (cos phi r),
     // times the modulus of the derivative and A / a.
     const double derivative2 = derivative.re * derivative.re + derivative.im * derivative.im;
@@ -128,13 +156,8 @@ TmPosition tm_reverse(double x, double y, Extras extras) {
     }
     const double xi = y * (1.0 / grid_radius);
     const double eta = x * (1.0 / grid_radius);
-    const double sin_xi = std::sin(xi);
-    const double cos_xi = std::cos(xi);
-    // sinh and cosh from one expm1 of |eta|, without cancellation near 0.
-    const double e1 = std::expm1(std::fabs(eta));
-    const double half_over = 0.5 / (e1 + 1.0);
-    const double sinh_eta = std::copysign(e1 * (e1 + 2.0) * half_over, eta);
-    const double cosh_eta = 1.0 + e1 * e1 * half_over;
+    const auto [sin_xi, cos_xi] = elementary::sin_cos(xi);
+    const auto [sinh_eta, cosh_eta] = hyperbolic(eta);
     const DoubleAngle angle = double_angle(2.0 * sin_xi * cos_xi, (cos_xi - sin_xi) * (cos_xi + sin_xi),
                                            2.0 * sinh_eta * cosh_eta, cosh_eta * cosh_eta + sinh_eta * sinh_eta);
     const Complex w2 = angle.cos * angle.cos;
@@ -160,22 +183,23 @@ TmPosition tm_reverse(double x, double y, Extras extras) {
         cosh_eta_p = cosh_eta * cosh_e - sinh_eta * sinh_e;
     } else {
         // Far beyond the zones: the functions themselves.
-        sin_xi_p = std::sin(xi - sum.re);
-        cos_xi_p = std::cos(xi - sum.re);
-        sinh_eta_p = std::sinh(eta - sum.im);
-        cosh_eta_p = std::cosh(eta - sum.im);
+        const elementary::SinCos turned = elementary::sin_cos(xi - sum.re);
+        sin_xi_p = turned.sin;
+        cos_xi_p = turned.cos;
+        sinh_eta_p = elementary::sinh(eta - sum.im);
+        cosh_eta_p = elementary::cosh(eta - sum.im);
     }
     // sin chi = sin xi' / cosh eta', cos chi = hypot(sinh eta', cos xi') / cosh eta',
     // tan lambda = sinh eta' / cos xi'; the latitude is chi plus the series,
     // whose sum does not wait for chi. The longitude is called for first:
     // its arguments are ready while the square root and the division for
     // chi are still on their way.
-    const double lambda = std::atan2(sinh_eta_p, cos_xi_p);
+    const double lambda = elementary::atan2_branchless(sinh_eta_p, cos_xi_p);
     const double r = std::sqrt(sinh_eta_p * sinh_eta_p + cos_xi_p * cos_xi_p);
     const double over_cosh = 1.0 / cosh_eta_p;
     const double sin_chi = sin_xi_p * over_cosh;
     const double cos_chi = r * over_cosh;
-    const double chi = std::atan2(sin_xi_p, r);  // the same ratio as sin_chi to cos_chi
+    const double chi = elementary::atan2_branchless(sin_xi_p, r);  // the same ratio as sin_chi to cos_chi
     const double delta = ellipsoid::latitude_difference(ellipsoid::geographic_from_conformal, sin_chi, cos_chi);
 
     TmPosition position{(chi + delta) * ellipsoid::degrees_per_radian, lambda * ellipsoid::degrees_per_radian,
@@ -188,7 +212,7 @@ TmPosition tm_reverse(double x, double y, Extras extras) {
     // Convergence: that of the sphere, atan(sin xi' tanh eta' / cos xi'),
     // plus the argument of the derivative: one atan2 of the product.
     const Complex turn = Complex{cos_xi_p * cosh_eta_p, sin_xi_p * sinh_eta_p} * derivative;
-    position.convergence = std::atan2(turn.im, turn.re) * ellipsoid::degrees_per_radian;
+    position.convergence = elementary::atan2(turn.im, turn.re) * ellipsoid::degrees_per_radian;
     // Scale: sqrt(1 - e^2 sin^2 phi) cosh eta' cos chi / cos phi times A / a,
     // over the modulus of the derivative.
     const double derivative2 = derivative.re * derivative.re + derivative.im * derivative.im;

@@ -15,9 +15,9 @@
 // reverse position on the ground in nanometres:
 //
 //   longitude offset      forward x, y   reverse   forward of reverse
-//   within 3 degrees      0.3, 5.6       5.5       3.7
+//   within 3 degrees      0.3, 5.6       4.8       3.7
 //   within 9 degrees      0.7, 6.5       5.6       3.7
-//   within 40 degrees     6.5, 5.6       5.1       3.8
+//   within 40 degrees     6.5, 5.6       5.7       4.7
 //
 // (5.6 nm is three units in the last place of a northing near 1e7 m.)
 // Convergence within 4e-13 degrees forward and 5.3e-13 reverse, scale

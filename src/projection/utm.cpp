@@ -5,6 +5,7 @@
 #include "projection/utm.hpp"
 
 #include "kestrin/constants.hpp"
+#include "projection/elementary.hpp"
 #include "projection/wgs84.hpp"
 
 #include <cmath>
@@ -81,9 +82,9 @@ Projected redfearn_forward(double latitude, double longitude, std::int32_t zone)
     const double central_meridian =
         static_cast<double>(std::int64_t{zone} - zone_west_of_0) * zone_width - half_zone_width;
     const double phi = latitude * radians_per_degree;
-    const double c = std::cos(phi);
-    const double s = std::sin(phi);
-    const double t = std::tan(phi);
+    const double c = elementary::cos(phi);
+    const double s = elementary::sin(phi);
+    const double t = elementary::tan(phi);
     const double t2 = t * t;
     const double c2 = c * c;
     const double s2 = s * s;
@@ -148,10 +149,10 @@ UtmResult dialogue_utm(double latitude, double longitude) {
 double CALC_S1(double phi) {
     // From the smallest term up, starting from 0.
     double arc = 0.0;
-    arc += arc_sin8 * std::sin(8.0 * phi);
-    arc -= arc_sin6 * std::sin(6.0 * phi);
-    arc += arc_sin4 * std::sin(4.0 * phi);
-    arc -= arc_sin2 * std::sin(2.0 * phi);
+    arc += arc_sin8 * elementary::sin(8.0 * phi);
+    arc -= arc_sin6 * elementary::sin(6.0 * phi);
+    arc += arc_sin4 * elementary::sin(4.0 * phi);
+    arc -= arc_sin2 * elementary::sin(2.0 * phi);
     arc += arc_phi * phi;
     return arc;
 }

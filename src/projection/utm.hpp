@@ -25,8 +25,8 @@
 //
 // The operation order below is part of the output: every constant, chain,
 // nested polynomial and sum is evaluated in the one order the code gives,
-// so results agree to the last bit wherever the platform's floor, sin, cos,
-// tan and sqrt agree.
+// so results agree to the last bit on every platform: floor and sqrt are
+// exact, and sin, cos and tan are the core's own (elementary.hpp).
 #pragma once
 
 #include <cstdint>
