@@ -115,11 +115,6 @@ TEST_P(Bulk, MgrsTextsAndBackAreTheSinglePointResults) {
         std::vector<Error> errors(n);
         kestrin::to_mgrs_n(n, p.latitude.data(), p.longitude.data(), precision, texts.data(), stride, errors.data(),
                            zone);
-        std::vector<double> latitude(n);
-        std::vector<double> longitude(n);
-        std::vector<Error> back_errors(n);
-        kestrin::mgrs_reverse_n(n, texts.data(), stride, kestrin::CellPoint::centre, latitude.data(), longitude.data(),
-                                back_errors.data());
         for (std::size_t i = 0; i < n; ++i) {
             kestrin::Mgrs ref{};
             const Error e = kestrin::to_mgrs(p.latitude[i], p.longitude[i], precision, ref, zone);
@@ -128,16 +123,24 @@ TEST_P(Bulk, MgrsTextsAndBackAreTheSinglePointResults) {
             if (e == Error::none) kestrin::write_mgrs(ref, false, expected.data());
             ASSERT_EQ(std::memcmp(texts.data() + i * stride, expected.data(), stride), 0)
                 << std::string(texts.data() + i * stride, stride);
-
-            kestrin::LatLon back{};
-            kestrin::Mgrs parsed{};
-            Error back_error = kestrin::parse_mgrs(std::string(expected.data()), parsed);
-            if (back_error == Error::none) back_error = kestrin::mgrs_reverse(parsed, kestrin::CellPoint::centre, back);
-            EXPECT_EQ(back_errors[i], back_error);
-            if (back_error == Error::none) {
-                EXPECT_TRUE(same_bits(latitude[i], back.latitude) && same_bits(longitude[i], back.longitude));
-            } else {
-                EXPECT_TRUE(std::isnan(latitude[i]) && std::isnan(longitude[i]));
+        }
+        for (const kestrin::CellPoint where : {kestrin::CellPoint::centre, kestrin::CellPoint::corner}) {
+            std::vector<double> latitude(n);
+            std::vector<double> longitude(n);
+            std::vector<Error> back_errors(n);
+            kestrin::mgrs_reverse_n(n, texts.data(), stride, where, latitude.data(), longitude.data(),
+                                    back_errors.data());
+            for (std::size_t i = 0; i < n; ++i) {
+                kestrin::LatLon back{};
+                kestrin::Mgrs parsed{};
+                Error back_error = kestrin::parse_mgrs(std::string(texts.data() + i * stride), parsed);
+                if (back_error == Error::none) back_error = kestrin::mgrs_reverse(parsed, where, back);
+                EXPECT_EQ(back_errors[i], back_error);
+                if (back_error == Error::none) {
+                    EXPECT_TRUE(same_bits(latitude[i], back.latitude) && same_bits(longitude[i], back.longitude));
+                } else {
+                    EXPECT_TRUE(std::isnan(latitude[i]) && std::isnan(longitude[i]));
+                }
             }
         }
     }

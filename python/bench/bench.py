@@ -5,9 +5,12 @@
 The points are uniform over 80S..84N and every longitude. pyproj converts
 them all into one fixed UTM zone (it chooses no zone), and, as a second
 figure, points inside that zone (its ordinary use); kestrin gives each
-point its own standard zone. The machine may be shared: every case runs
-once per round, the cases in turn, and each figure is its best round (wall
-time), so that a slow spell slows all cases alike.
+point its own standard zone. from_mgrs reads the references to_mgrs
+writes (numpy str, four bytes a character), and the same texts as bytes;
+from_utm the columns to_utm returns, band letters checked.
+The machine may be shared: every case runs once per round, the cases in
+turn, and each figure is its best round (wall time), so that a slow spell
+slows all cases alike.
 """
 
 from __future__ import annotations
@@ -30,6 +33,8 @@ def main() -> None:
     lon = rng.uniform(-180.0, 180.0, n)
     lon_in_zone = rng.uniform(6.0, 12.0, n)
     refs = kestrin.to_mgrs(lat, lon, 5)
+    byte_refs = refs.astype("S")  # the same texts, a byte a character instead of four
+    grid = kestrin.to_utm(lat, lon)
     transformer = pyproj.Transformer.from_crs("EPSG:4326", "EPSG:32632")  # WGS 84 / UTM zone 32N
 
     cases = {
@@ -44,6 +49,9 @@ def main() -> None:
             lambda t=t: kestrin.to_mgrs(lat, lon, 5, threads=t)
         cases[f"kestrin.from_mgrs, 1 m, {t} thread{'s' if t > 1 else ''}"] = \
             lambda t=t: kestrin.from_mgrs(refs, threads=t)
+    cases["kestrin.from_mgrs, 1 m, bytes, 1 thread"] = lambda: kestrin.from_mgrs(byte_refs)
+    cases["kestrin.from_utm, to_utm's columns, 1 thread"] = \
+        lambda: kestrin.from_utm(grid.zone, grid.hemisphere, grid.easting, grid.northing, band=grid.band)
 
     times = {name: float("inf") for name in cases}
     for _ in range(rounds):

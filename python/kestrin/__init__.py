@@ -175,17 +175,40 @@ _NORTHERN_BANDS = frozenset("NPQRSTUVWXYZ")
 _BANDS = frozenset("CDEFGHJKLMNPQRSTUVWXABYZ")
 
 
+_NORTHERN_CODES = np.zeros(128, dtype=np.uint8)
+_NORTHERN_CODES[[ord(c) for c in _NORTHERN_BANDS]] = 1
+
+
+def _ascii_letters(a: np.ndarray):
+    """The code points of an array of one-character str, upper-cased, when
+    they are all ASCII (as to_utm writes them); else None, for the general
+    (and much slower) path of np.char, which knows every letter's case."""
+    if a.dtype != np.dtype("=U1"):
+        return None
+    codes = np.ascontiguousarray(a).reshape(-1).view(np.uint32).reshape(a.shape)
+    if (codes >= 128).any():
+        return None
+    return np.where((codes >= ord("a")) & (codes <= ord("z")), codes - (ord("a") - ord("A")), codes)
+
+
 def _hemispheres(hemisphere, band):
     """Hemispheres as 0/1: from bools, from "N"/"S" (north, south, nord,
     sud, any case), or from the band letters when hemisphere is None."""
     if hemisphere is None:
         if band is None:
             raise ValueError("from_utm needs a hemisphere or a band")
-        letters = np.char.upper(np.asarray(band, dtype=str))
+        b = np.asarray(band, dtype=str)
+        codes = _ascii_letters(b)
+        if codes is not None:
+            return _NORTHERN_CODES[codes]
+        letters = np.char.upper(b)
         return np.isin(letters, list(_NORTHERN_BANDS)).astype(np.uint8)
     h = np.asarray(hemisphere)
     if h.dtype.kind == "b":
         return h.astype(np.uint8)
+    codes = _ascii_letters(h)
+    if codes is not None and ((codes == ord("N")) | (codes == ord("S"))).all():
+        return (codes == ord("N")).astype(np.uint8)
     if h.dtype.kind in "US" or h.dtype == object:
         words = np.char.upper(np.char.strip(h.astype(str)))
         unknown = ~np.isin(words, list(_NORTH))
@@ -207,6 +230,9 @@ def _band_codes(band):
     letter stands as "?", which no band is."""
     if band is None:
         return np.uint32(0)
+    codes = _ascii_letters(np.asarray(band, dtype=str))
+    if codes is not None:
+        return codes.astype(np.uint32)
     b = np.char.upper(np.asarray(band, dtype=str))
     b = np.asarray(np.where(np.char.str_len(b) > 1, "?", b), dtype="U1")
     return np.ascontiguousarray(b).view(np.uint32).reshape(b.shape)
@@ -270,6 +296,8 @@ def _references(refs):
     r = np.asarray(refs)
     if r.dtype.kind not in "US":
         r = r.astype(str)
+    elif not r.dtype.isnative:
+        r = r.astype(r.dtype.newbyteorder("="))  # UCS-4 the other way round
     return r
 
 
@@ -286,7 +314,7 @@ def from_mgrs(refs, centre: bool = True, *, errors: str = "nan", threads: int = 
     r = _references(refs)
     scalar = r.ndim == 0
     shape = r.shape
-    flat = np.ascontiguousarray(r).reshape(-1)
+    flat = np.require(r, requirements="CA").reshape(-1)  # contiguous, aligned: read as it is
     lat, lon, codes = _kestrin.from_mgrs(flat, bool(centre), _threads(threads))
     if errors == "raise":
         _raise_first(codes, shape, scalar, _kestrin.conversion_from_mgrs)

@@ -185,27 +185,29 @@ py::tuple to_mgrs(const Doubles& latitude, const Doubles& longitude, int precisi
 // not fit in a byte or a NUL inside the text (which would end it early).
 constexpr char foreign = '\x7f';
 
-// Copies text `index` of a numpy string array (UCS-4 when `wide`, bytes
-// otherwise; `width` characters each, NUL-padded) into a row of `width` + 1
-// bytes, NUL-terminated: the characters in one straight (vectorised) loop,
-// then the padding found from the end, then a NUL left before it marked.
+// Copies `count` texts of a numpy string array (UCS-4 or bytes, `width`
+// characters each, NUL-padded) into rows of `stride` bytes, `stride` at
+// least `width` and 1: all the characters first in one straight loop (it
+// vectorises: the rows are contiguous when `stride` is `width`), any NUL
+// among them marked, then, in a text that ends with padding, a NUL put back
+// where the padding starts. A text that fills its row ends there.
 template <class Char>
-void narrow(const Char* text, std::size_t width, char* row) {
-    for (std::size_t k = 0; k < width; ++k) {
-        const auto c = static_cast<std::uint32_t>(text[k]);
-        row[k] = c > 0x7e ? foreign : static_cast<char>(c);
-    }
-    std::size_t length = width;
-    while (length > 0 && row[length - 1] == '\0') --length;
-    row[length] = '\0';
-    for (std::size_t k = 0; k < length; ++k) row[k] = row[k] == '\0' ? foreign : row[k];
-}
-
-void narrow(const char* data, bool wide, std::size_t width, std::size_t index, char* row) {
-    if (wide) {
-        narrow(reinterpret_cast<const std::uint32_t*>(data) + index * width, width, row);
+void narrow(const Char* texts, std::size_t width, std::size_t count, char* rows, std::size_t stride) {
+    const auto byte = [](Char c) {
+        const auto u = static_cast<std::uint32_t>(c);
+        return u == 0 || u > 0x7e ? foreign : static_cast<char>(u);
+    };
+    if (stride == width) {
+        for (std::size_t k = 0; k < count * width; ++k) rows[k] = byte(texts[k]);
     } else {
-        narrow(reinterpret_cast<const unsigned char*>(data) + index * width, width, row);
+        for (std::size_t i = 0; i < count; ++i)
+            for (std::size_t k = 0; k < width; ++k) rows[i * stride + k] = byte(texts[i * width + k]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const Char* text = texts + i * width;
+        std::size_t length = width;
+        while (length > 0 && text[length - 1] == 0) --length;
+        if (length < stride) rows[i * stride + length] = '\0';
     }
 }
 
@@ -216,11 +218,11 @@ py::tuple from_mgrs(const py::array& refs, bool centre, int threads) {
     const std::size_t n = size_of(refs);
     const bool wide = kind == 'U';
     const std::size_t width = static_cast<std::size_t>(refs.itemsize()) / (wide ? 4 : 1);
-    const std::size_t stride = width + 1;
+    const std::size_t stride = std::max<std::size_t>(width, 1);
     Doubles latitudes(static_cast<py::ssize_t>(n));
     Doubles longitudes(static_cast<py::ssize_t>(n));
     py::array_t<std::uint8_t> codes(static_cast<py::ssize_t>(n));
-    const auto* data = static_cast<const char*>(refs.data());
+    const void* data = refs.data();
     double* lat = latitudes.mutable_data();
     double* lon = longitudes.mutable_data();
     kestrin::Error* errors = as_errors(codes);
@@ -237,7 +239,11 @@ py::tuple from_mgrs(const py::array& refs, bool centre, int threads) {
             char* rows = buffers.data() + slice * rows_at_once * stride;
             for (std::size_t at = begin; at < end; at += rows_at_once) {
                 const std::size_t m = std::min(rows_at_once, end - at);
-                for (std::size_t i = 0; i < m; ++i) narrow(data, wide, width, at + i, rows + i * stride);
+                if (wide) {
+                    narrow(static_cast<const std::uint32_t*>(data) + at * width, width, m, rows, stride);
+                } else {
+                    narrow(static_cast<const unsigned char*>(data) + at * width, width, m, rows, stride);
+                }
                 kestrin::mgrs_reverse_n(m, rows, stride, where, lat + at, lon + at, errors + at);
             }
         });

@@ -100,6 +100,68 @@ def test_mgrs_from_the_grid_zone_to_the_micrometre(points):
     np.testing.assert_array_equal(kestrin.to_mgrs(q.latitude, q.longitude, kestrin.MAX_PRECISION), finest)
 
 
+@pytest.mark.parametrize("kind", ["U", "S"])
+def test_texts_of_every_length_side_by_side(kind):
+    # Short texts padded beside texts that fill the array's width, over
+    # several thousand rows: each is read as if it stood alone.
+    texts = ["32TLR3420077664", "32TLR342776", "ZAH0000000000", "32TLR", "32TLR34200776640", "32T LR 3420 7766",
+             "", "32TLR3477", "32tlr34207766"]
+    refs = np.array(texts * 500, dtype=kind)
+    assert refs.dtype.itemsize == 16 * (4 if kind == "U" else 1)
+    p = kestrin.from_mgrs(refs, threads=2)
+    alone = [kestrin.from_mgrs(t) for t in texts]
+    np.testing.assert_array_equal(p.latitude, np.tile([a.latitude for a in alone], 500))
+    np.testing.assert_array_equal(p.longitude, np.tile([a.longitude for a in alone], 500))
+    np.testing.assert_array_equal(p.valid, np.tile([a.valid for a in alone], 500))
+    assert [a.valid for a in alone] == [True, True, True, True, False, True, False, True, True]
+
+
+def test_references_in_any_numpy_layout():
+    refs = np.array(["32TLR3420077664", "ZAH0000000000", "31NAA6602100000", "32TLR34"] * 3)
+    p = kestrin.from_mgrs(refs)
+    assert p.valid.all()
+    misaligned = np.zeros(refs.nbytes + 1, np.uint8)[1:].view(refs.dtype)
+    misaligned[:] = refs
+    layouts = {
+        "big-endian": refs.astype(">U15"),
+        "misaligned": misaligned,
+        "every other": np.repeat(refs, 2)[::2],
+        "two rows": refs.reshape(2, 6),
+        "fortran order": np.asfortranarray(refs.reshape(3, 4)),
+    }
+    for name, layout in layouts.items():
+        q = kestrin.from_mgrs(layout)
+        np.testing.assert_array_equal(q.latitude, p.latitude.reshape(layout.shape), err_msg=name)
+        np.testing.assert_array_equal(q.longitude, p.longitude.reshape(layout.shape), err_msg=name)
+
+
+def test_one_letter_columns_read_as_longer_texts():
+    # to_utm's one-letter columns take a quicker path than other texts:
+    # the same letters as wider strings give the same positions. Every
+    # band and both caps, letters in either case, a few that are no band.
+    r = kestrin.to_utm(np.linspace(-89.5, 89.5, 359), np.linspace(-180, 179, 359))
+    lower = np.arange(r.band.size) % 3 == 0
+    bands = np.where(lower, np.char.lower(r.band), r.band)
+    bands[[5, 50, 200, 300]] = ["I", "?", "", "o"]
+    hemispheres = np.where(lower, np.char.lower(r.hemisphere), r.hemisphere)
+    zone, easting, northing = r.zone, r.easting, r.northing
+    for kwargs in ({"hemisphere": hemispheres, "band": bands}, {"hemisphere": None, "band": bands},
+                   {"hemisphere": hemispheres, "band": None}):
+        one = kestrin.from_utm(zone, easting=easting, northing=northing, **kwargs)
+        wide = {k: None if v is None else v.astype("U5") for k, v in kwargs.items()}
+        other = kestrin.from_utm(zone, easting=easting, northing=northing, **wide)
+        for a, b in zip(one, other):
+            np.testing.assert_array_equal(a, b)
+        # "I", "?" and "o" are no band; "" is none given.
+        assert one.valid.sum() == (359 if kwargs["band"] is None else 356)
+    with pytest.raises(ValueError, match="hemisphere must be N or S, not 'E'"):
+        kestrin.from_utm(zone, np.where(r.hemisphere == "N", "E", "S"), easting, northing)
+    # Letters beyond ASCII have their case as Python has it: a long s is an S.
+    assert kestrin.from_utm(32, "\u017f", 500000, 5000000) == kestrin.from_utm(32, "S", 500000, 5000000)
+    assert kestrin.from_utm(32, None, 500000, 4000000, band="\u017f").valid
+    assert not kestrin.from_utm(32, None, 500000, 5000000, band="\u00e9").valid
+
+
 @pytest.mark.parametrize("threads", [2, 8, 0])
 def test_threads_give_the_same_bits(points, threads):
     lat, lon = points
