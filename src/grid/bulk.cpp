@@ -94,14 +94,9 @@ void to_mgrs_n(std::size_t count, const double* latitude, const double* longitud
 // interleaved with the reading: a sixth less time on random references.
 void mgrs_reverse_n(std::size_t count, const char* texts, std::size_t stride, CellPoint where, double* latitude,
                     double* longitude, Error* errors) {
-    // Cells of a metre or more (5 digits or fewer) have their centre at
-    // corner + size / 2, a power of ten halved: exact, as is the sum. A
-    // finer cell's centre is left to mgrs_reverse, in the first pass.
-    constexpr int whole_metres = 5;
     constexpr std::size_t batch = 256;
     std::array<GridPoint, batch> points{};
     std::array<Error, batch> codes{};
-    std::array<bool, batch> written{};
     for (std::size_t at = 0; at < count; at += batch) {
         const std::size_t m = std::min(batch, count - at);
         for (std::size_t i = 0; i < m; ++i) {
@@ -111,24 +106,10 @@ void mgrs_reverse_n(std::size_t count, const char* texts, std::size_t stride, Ce
                 nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - row) : stride;
             Mgrs ref{};
             Error e = parse_mgrs(std::string_view(row, length), ref);
-            written[i] = e == Error::none && ref.precision > whole_metres;
-            if (written[i]) {
-                LatLon p{};
-                e = mgrs_reverse(ref, where, p);
-                put(errors, at + i, e);
-                put(latitude, at + i, e == Error::none ? p.latitude : not_a_number);
-                put(longitude, at + i, e == Error::none ? p.longitude : not_a_number);
-                continue;
-            }
-            double size = 0.0;
-            if (e == Error::none) e = mgrs_cell(ref, points[i], size);
-            const double half = where == CellPoint::centre ? size / 2.0 : 0.0;
-            points[i].easting += half;
-            points[i].northing += half;
+            if (e == Error::none) e = mgrs_grid_point(ref, where, points[i]);
             codes[i] = e;
         }
         for (std::size_t i = 0; i < m; ++i) {
-            if (written[i]) continue;
             Error e = codes[i];
             LatLon p{};
             if (e == Error::none) {
