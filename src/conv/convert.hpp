@@ -23,7 +23,7 @@ namespace conv {
 
 /// The longest output line a conversion writes (error lines included),
 /// without the line end.
-inline constexpr std::size_t max_output_line = 400;
+inline constexpr std::size_t max_output_line = 1024;
 
 struct LineResult {
     enum class Kind { converted, passthrough, error };

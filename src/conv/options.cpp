@@ -1,5 +1,7 @@
 #include "conv/options.hpp"
 
+#include "conv/precision.hpp"
+#include "kestrin/mgrs.hpp"
 #include "kestrin/version.hpp"
 
 #include <algorithm>
@@ -19,6 +21,8 @@ constexpr std::string_view unknown_option = "option inconnue";
 constexpr std::string_view missing_value = "valeur manquante apres l'option";
 constexpr std::string_view bad_precision = "precision MGRS hors de 0 a 5";
 constexpr std::string_view bad_zone = "zone : un entier de 0 (UPS) a 60, suivi ou non de n ou s";
+constexpr std::string_view bad_step =
+    "pas : entree, ou une longueur de 1km a 1um : 1km, 100m, 10m, 1m, 1dm, 1cm, 1mm, 100um, 10um, 1um";
 constexpr std::string_view unwanted_value = "cette option ne prend pas de valeur";
 constexpr std::string_view bad_delimiter = "separateur : ';', ',' ou tab";
 constexpr std::string_view bad_columns =
@@ -26,6 +30,8 @@ constexpr std::string_view bad_columns =
 constexpr std::string_view dialogue_zone = "--dialogue prend la zone de la longitude seule (pas de --zone)";
 constexpr std::string_view first_zone_forced = "--zone-premiere impose la zone de la premiere ligne (pas de --zone)";
 constexpr std::string_view dialogue_precision = "--dialogue ecrit le MGRS au metre (pas de --precision)";
+constexpr std::string_view dialogue_step = "--dialogue ecrit au metre (pas de --pas)";
+constexpr std::string_view dialogue_outline = "--dialogue n'ecrit pas de contour de maille (pas de --contour)";
 constexpr std::string_view dialogue_epsg =
     "--dialogue n'a pas de code EPSG : pas de fausse origine nord (pas de --epsg)";
 
@@ -98,6 +104,8 @@ constexpr Flag flags[] = {
     {'k', "echelle", &Options::scale},
     {'c', "convergence", &Options::convergence},
     {0, "epsg", &Options::epsg},
+    {0, "resolution", &Options::resolution},
+    {0, "contour", &Options::outline},
     {0, "zone-premiere", &Options::keep_first_zone},
     {'d', "dms", &Options::dms},
     {0, "coin", &Options::corner},
@@ -169,10 +177,24 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         }
         if (is('p', "precision")) {
             if (!take_value()) return usage(missing_value, arg);
-            const auto p = small_number(value, 0, 5);
+            const auto p = small_number(value, 0, kestrin::mgrs_max_precision);
             if (!p) return usage(bad_precision, value);
             cl.options.mgrs_precision = *p;
             precision_given = true;
+            continue;
+        }
+        if (is(0, "pas")) {
+            if (!take_value()) return usage(missing_value, arg);
+            if (value == "entree") {
+                cl.options.step_from_input = true;
+                cl.options.step_given = false;
+            } else if (const auto k = step_named(value)) {
+                cl.options.step_given = true;
+                cl.options.step_from_input = false;
+                cl.options.step = *k;
+            } else {
+                return usage(bad_step, value);
+            }
             continue;
         }
         if (is('z', "zone") || is(0, "fuseau")) {
@@ -216,7 +238,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
                     return usage(missing_value, arg);
                 }
                 if (option == 'p') {
-                    const auto number = small_number(value, 0, 5);
+                    const auto number = small_number(value, 0, kestrin::mgrs_max_precision);
                     if (!number) return usage(bad_precision, value);
                     cl.options.mgrs_precision = *number;
                     precision_given = true;
@@ -251,8 +273,11 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         if (cl.options.forced_zone != 0 || cl.options.forced_ups || cl.options.keep_first_zone)
             return usage(dialogue_zone, "--zone");
         if (precision_given) return usage(dialogue_precision, "--precision");
+        if (cl.options.step_given || cl.options.step_from_input) return usage(dialogue_step, "--pas");
+        if (cl.options.outline) return usage(dialogue_outline, "--contour");
         if (cl.options.epsg) return usage(dialogue_epsg, "--epsg");
     }
+    cl.options.mgrs_precision_given = precision_given;
     return cl;
 }
 

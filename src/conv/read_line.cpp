@@ -15,12 +15,13 @@
 #include <cstddef>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace conv {
 
 namespace {
 
-constexpr std::string_view extra_labels[] = {"k", "distorsion", "convergence", "epsg"};
+constexpr std::string_view extra_labels[] = {"k", "distorsion", "convergence", "epsg", "resolution"};
 
 // The extras after the references: labels with their numbers, or bare
 // numbers in a CSV row after a header that names them.
@@ -104,6 +105,8 @@ void match_line(std::string_view line, const Tokens& tokens, const ReadContext& 
         r.has_position = true;
         r.position = positions.found[static_cast<std::size_t>(k)].position;
         r.lettered = positions.found[static_cast<std::size_t>(k)].lettered;
+        r.position_units[0] = positions.found[static_cast<std::size_t>(k)].units[0];
+        r.position_units[1] = positions.found[static_cast<std::size_t>(k)].units[1];
         r.first = RefKind::position;
         after_position(r, positions.found[static_cast<std::size_t>(k)].next);
     }
@@ -124,15 +127,22 @@ Outcome read_with(std::string_view line, const ReadContext& context, bool comma_
 // A header line of the program's CSV output: known column names, in their
 // order and in their groups (latitude and longitude; zone, est and nord),
 // separated by commas or by semicolons, starting with a reference.
-std::optional<int> header_extras(std::string_view line) {
+struct Header {
+    int extras;    // the numbers after the references
+    bool outline;  // and the outline column last
+};
+
+std::optional<Header> header_extras(std::string_view line) {
     if (line.empty() || !is_letter(line[0])) return std::nullopt;
     const char separator = line.find(';') != std::string_view::npos ? ';' : ',';
     // One past each column's group, and whether a group starts there.
-    constexpr int group_end[column_count] = {2, 2, 5, 5, 5, 6, 8, 8, 9, 10};
-    constexpr bool group_start[column_count] = {true, false, true, false, false, true, true, false, true, true};
+    constexpr int group_end[column_count] = {2, 2, 5, 5, 5, 6, 8, 8, 9, 10, 11, 12};
+    constexpr bool group_start[column_count] = {true, false, true, false, false, true,
+                                                true, false, true, true,  true,  true};
     int next_column = 0;
     int group_left = 0;  // columns still owed to the group begun
     int extras = 0;
+    bool outline = false;
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = std::min(line.find(separator, start), line.size());
@@ -144,13 +154,17 @@ std::optional<int> header_extras(std::string_view line) {
         if (next_column == 0 && column >= static_cast<int>(Column::scale)) return std::nullopt;
         if (group_left == 0) group_left = group_end[column] - column;
         --group_left;
-        if (column >= static_cast<int>(Column::scale)) ++extras;
+        if (column == static_cast<int>(Column::outline)) {
+            outline = true;
+        } else if (column >= static_cast<int>(Column::scale)) {
+            ++extras;
+        }
         next_column = column + 1;
         if (end == line.size()) break;
         start = end + 1;
     }
     if (group_left != 0) return std::nullopt;
-    return extras;
+    return Header{extras, outline};
 }
 
 // Whether the line holds a no-break space (U+00A0, U+202F, in UTF-8), as
@@ -300,7 +314,38 @@ bool has_not_finite_word(std::string_view line) {
     return false;
 }
 
+// The outline field of a CSV row, after its separator: a quoted WKT
+// polygon, which holds commas and no reference. Its first byte (the
+// separator) and one past its closing quote; nothing when there is none.
+std::optional<std::pair<std::size_t, std::size_t>> outline_field(std::string_view line) {
+    constexpr std::string_view open = "\"POLYGON((";
+    constexpr std::string_view close = "))\"";
+    const std::size_t at = line.find(open);
+    if (at == std::string_view::npos || at == 0 || (line[at - 1] != ',' && line[at - 1] != ';')) return std::nullopt;
+    const std::size_t end = line.find(close, at + open.size());
+    if (end == std::string_view::npos || line.find('"', at + 1) != end + 2) return std::nullopt;
+    return std::pair{at - 1, end + close.size()};
+}
+
 void read_general(std::string_view line, ReadContext& context, Reading& r) {
+    if (context.csv_outline && line.size() <= max_line_length) {
+        if (const auto field = outline_field(line)) {
+            std::array<char, max_line_length> rest;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled below
+            const std::size_t head = field->first;
+            const std::size_t tail = line.size() - field->second;
+            std::copy_n(line.data(), head, rest.data());
+            std::copy_n(line.data() + field->second, tail, rest.data() + head);
+            ReadContext trial = context;
+            trial.csv_outline = false;
+            read_general(std::string_view(rest.data(), head + tail), trial, r);
+            // The free text, a view into this line.
+            if (!r.trailing.empty()) {
+                const auto from = static_cast<std::size_t>(r.trailing.data() - rest.data());
+                r.trailing = line.substr(from - head + field->second);
+            }
+            return;
+        }
+    }
     read_whole(line, context, r);
     if (r.kind != LineKind::error) return;
     Reading with_text;
@@ -338,8 +383,9 @@ void read_whole(std::string_view line, ReadContext& context, Reading& r) {
         r.kind = LineKind::passthrough;
         return;
     }
-    if (const auto extras = header_extras(line)) {
-        context.csv_extras = *extras;
+    if (const auto header = header_extras(line)) {
+        context.csv_extras = header->extras;
+        context.csv_outline = header->outline;
         r.kind = LineKind::passthrough;
         return;
     }

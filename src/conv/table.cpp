@@ -384,20 +384,31 @@ std::size_t Table::append(std::string_view record, std::size_t field_count, std:
         }
         return n;
     }
+    // The converter's fields hold neither line ends nor the delimiter, and
+    // quotes only around a whole field (the outline's, whose commas are
+    // not separators).
     if (!quote_all_) {
-        // The converter's fields hold neither quotes nor line ends nor the
-        // delimiter: as they are, the separator aside.
         std::memcpy(out + n, fields.data(), fields.size());
-        if (result_separator_ != delimiter_)
-            std::replace(out + n, out + n + fields.size(), result_separator_, delimiter_);
+        if (result_separator_ != delimiter_) {
+            bool quoted = false;
+            for (char* c = out + n; c != out + n + fields.size(); ++c) {
+                quoted = quoted != (*c == '"');
+                if (!quoted && *c == result_separator_) *c = delimiter_;
+            }
+        }
         return n + fields.size();
     }
     bool first = true;
     for (;;) {
-        const std::size_t end = std::min(fields.find(result_separator_), fields.size());
+        std::size_t end = 0;
+        while (end < fields.size() && fields[end] != result_separator_) {
+            end = fields[end] == '"' ? std::min(fields.find('"', end + 1), fields.size() - 1) + 1 : end + 1;
+        }
+        std::string_view field = fields.substr(0, end);
+        if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
         if (!first) out[n++] = delimiter_;
         first = false;
-        n += put_field(fields.substr(0, end), out + n);
+        n += put_field(field, out + n);
         if (end == fields.size()) break;
         fields.remove_prefix(end + 1);
     }
