@@ -157,11 +157,11 @@ void put_dms(LineWriter& w, double value, bool latitude, char point) {
     w.put(latitude ? (negative ? 'S' : 'N') : (negative ? 'W' : 'E'));
 }
 
-// `value` with `decimals` (0..13) decimals, halves away from zero: put_fixed
-// with a number of decimals known only at run time.
+// `value` with `decimals` (0..13) decimals, halves away from zero, as the
+// exact value is (put_fixed rounds the product, to keep its bytes).
 void put_decimal(LineWriter& w, double value, int decimals, char point) {
     static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
-    const std::uint64_t units = round_half_up(std::fabs(value) * powers[decimals]);
+    const std::uint64_t units = round_product_half_up(std::fabs(value), powers[decimals]);
     const auto unit = static_cast<std::uint64_t>(powers[decimals]);
     if (value < 0 && units != 0) w.put('-');
     w.put_unsigned(units / unit);
@@ -179,9 +179,9 @@ void put_metres_to(LineWriter& w, double metres, int exponent, char point) {
     std::uint64_t units = 0;  // of 10^-decimals m
     if (exponent > 0) {
         const double step = powers[exponent];
-        units = round_half_up(metres / step) * static_cast<std::uint64_t>(step);
+        units = round_quotient_half_up(metres, step) * static_cast<std::uint64_t>(step);
     } else {
-        units = round_half_up(metres * powers[decimals]);
+        units = round_product_half_up(metres, powers[decimals]);
     }
     const auto unit = static_cast<std::uint64_t>(powers[decimals]);
     const std::uint64_t whole = units / unit;
@@ -202,7 +202,7 @@ void put_dms_to(LineWriter& w, double value, bool latitude, char point, int deci
     const int places = decimals >= 0 ? decimals : decimals >= -2 ? decimals + 2 : decimals + 4;
     const std::uint64_t per_unit = powers[places];
     const double units_per_degree = (parts == 3 ? 3600.0 : parts == 2 ? 60.0 : 1.0) * static_cast<double>(per_unit);
-    const std::uint64_t total = round_half_up(std::fabs(value) * units_per_degree);
+    const std::uint64_t total = round_product_half_up(std::fabs(value), units_per_degree);
     std::uint64_t last = total;  // the last component, in its units
     if (parts == 1) {
         w.put_unsigned(total / per_unit);

@@ -97,7 +97,7 @@ double signed_area(const Ring& r) {
 
 void put_decimal(LineWriter& w, double value, int decimals) {
     static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
-    const std::uint64_t units = round_half_up(std::fabs(value) * powers[decimals]);
+    const std::uint64_t units = round_product_half_up(std::fabs(value), powers[decimals]);
     const auto unit = static_cast<std::uint64_t>(powers[decimals]);
     if (value < 0 && units != 0) w.put('-');
     w.put_unsigned(units / unit);
