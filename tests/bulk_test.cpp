@@ -110,7 +110,7 @@ TEST_P(Bulk, MgrsTextsAndBackAreTheSinglePointResults) {
     const Points p = points();
     const std::size_t n = p.latitude.size();
     constexpr std::size_t stride = kestrin::mgrs_max_length + 1;
-    for (int precision : {0, 3, 5, 6}) {
+    for (int precision : {kestrin::mgrs_grid_zone_only, 0, 3, 5, 6, 11, 12}) {
         std::vector<char> texts(n * stride, 'x');
         std::vector<Error> errors(n);
         kestrin::to_mgrs_n(n, p.latitude.data(), p.longitude.data(), precision, texts.data(), stride, errors.data(),

@@ -3,6 +3,8 @@
 //
 //   32TLR3420077664   32T LR 34200 77664   (UTM zone 32, band T, square LR)
 //   ZAH0000000000     Z AH 00000 00000     (the north pole, UPS)
+//   32T               Z                    (the grid zone alone)
+//   32TLR3420012345677664123456           (1 um, 11 digits a coordinate)
 //
 // Source: DMA TM 8358.1 (the 100 km squares, their letters in UTM and on
 // the caps) and NGA.SIG.0012. A reference names the cell that holds the
@@ -11,9 +13,18 @@
 // zone, the 2000 km row cycle, even zones shifted by five rows; on the
 // caps, bands A, B south and Y, Z north with their own column and row sets).
 //
+// Precision: the grid zone alone (mgrs_grid_zone_only), the 100 km square
+// (0), then 1 to 11 digits a coordinate, 10 km down to 1 um. The digits of
+// a coordinate are those of one exact value, the coordinate in
+// micrometres truncated: the digits at a precision are the leading digits
+// of those at every finer one, whatever the coordinate.
+//
 // Accuracy: that of utmups.hpp; a reference is exact where the grid
 // position is (a position a nanometre below a cell line is in the cell
-// below it, as GeographicLib's MGRS puts it).
+// below it, as GeographicLib's MGRS puts it). Back on the grid, a cell of
+// 1 m or more has its corner and centre exact in double; a finer cell's
+// are the doubles nearest them (within 2^-29 m, 2 nm), the corner rounded
+// up into its cell.
 #pragma once
 
 #include "kestrin/error.hpp"
@@ -30,17 +41,23 @@ namespace kestrin {
 struct Mgrs {
     int zone;            ///< 1..60 for UTM, zone_ups (0) for UPS
     char band;           ///< C..X in UTM; A, B, Y, Z in UPS
-    char column;         ///< 100 km column letter
-    char row;            ///< 100 km row letter
-    int precision;       ///< digits per coordinate, 0 (the 100 km square) .. mgrs_max_precision
+    char column;         ///< 100 km column letter; 0 for the grid zone alone
+    char row;            ///< 100 km row letter; 0 for the grid zone alone
+    int precision;       ///< digits per coordinate: mgrs_grid_zone_only, 0 (the 100 km square) .. mgrs_max_precision
     std::int64_t east;   ///< the cell in the square, units of 10^(5 - precision) m, 0 .. 10^precision - 1
+                         ///< (0 for the grid zone alone)
     std::int64_t north;  ///< likewise
 };
 
-/// The finest precision: 5 digits per coordinate, 1 m.
-inline constexpr int mgrs_max_precision = 5;
-/// The longest text write_mgrs writes ("32T LR 34200 77664").
-inline constexpr std::size_t mgrs_max_length = 18;
+/// The precision of a reference that is its grid zone alone ("32T", "Z"):
+/// zone and band, no square, no digits.
+inline constexpr int mgrs_grid_zone_only = -1;
+/// The precision of whole metres, 5 digits per coordinate.
+inline constexpr int mgrs_metre_precision = 5;
+/// The finest precision: 11 digits per coordinate, 1 um.
+inline constexpr int mgrs_max_precision = 11;
+/// The longest text write_mgrs writes ("32T LR 34200123456 77664123456").
+inline constexpr std::size_t mgrs_max_length = 30;
 
 /// Forward from a grid position: the cell of `precision` digits holding
 /// `point`, its coordinates kept exactly as they are (a reference given in
@@ -55,10 +72,15 @@ inline constexpr std::size_t mgrs_max_length = 18;
 ///   is carried into it; the upper end of a range, and a southern 10000 km,
 ///   belong to the cell below); UPS [2000 km -+ 700 km) north, -+ 1200 km
 ///   south, easting and northing alike. Error::mgrs_range beyond.
-/// - Error::precision outside 0..mgrs_max_precision, Error::not_finite for
-///   a NaN or infinite coordinate or a NaN latitude, Error::zone outside
-///   0..60, Error::band for a latitude whose band has no 100 km square at
-///   that northing (the latitude is not the point's).
+/// - Digits: the coordinate's exact value truncated to the cell (to the
+///   micrometre with no rounding at 6 digits and more), so that every
+///   precision's digits lead those of the finer ones. The grid zone alone
+///   (mgrs_grid_zone_only) is that of the square the point is in, ranges
+///   and errors included; its column, row, east and north are 0.
+/// - Error::precision outside mgrs_grid_zone_only..mgrs_max_precision,
+///   Error::not_finite for a NaN or infinite coordinate or a NaN latitude,
+///   Error::zone outside 0..60, Error::band for a latitude whose band has
+///   no 100 km square at that northing (the latitude is not the point's).
 /// On an error `out` is unspecified.
 KESTRIN_API Error mgrs_forward(const GridPoint& point, double latitude, int precision, Mgrs& out);
 
@@ -68,13 +90,17 @@ KESTRIN_API Error to_mgrs(double latitude, double longitude, int precision, Mgrs
 
 /// Writes `ref` into `out` (room for mgrs_max_length bytes, no NUL):
 /// "32TLR3420077664", or with `spaced` "32T LR 34200 77664"; the zone in two
-/// digits, none for UPS. Returns the number of bytes. `ref` must be valid,
-/// as mgrs_forward and parse_mgrs give it.
+/// digits, none for UPS; the grid zone alone as "32T" or "Z". Returns the
+/// number of bytes. `ref` must be valid, as mgrs_forward and parse_mgrs
+/// give it.
 KESTRIN_API std::size_t write_mgrs(const Mgrs& ref, bool spaced, char* out);
 
 /// Parses a reference: an optional zone of 1 or 2 digits (absent for UPS),
-/// the band letter, the two square letters, then 0 to mgrs_max_precision
-/// digits of easting and as many of northing. Letters in either case.
+/// the band letter, then either nothing more (the grid zone alone,
+/// precision mgrs_grid_zone_only) or the two square letters and 0 to
+/// mgrs_max_precision digits of easting and as many of northing (an odd
+/// count of digits, or more than 2 * mgrs_max_precision, is
+/// Error::mgrs_syntax). Letters in either case.
 /// Blanks (space, tab) may stand before and after the whole, after the
 /// band, after the square letters and between the two runs of digits. The
 /// letters are checked against their sets; the square against the band by
@@ -83,23 +109,40 @@ KESTRIN_API std::size_t write_mgrs(const Mgrs& ref, bool spaced, char* out);
 KESTRIN_API Error parse_mgrs(std::string_view text, Mgrs& out);
 
 /// The cell of a reference on the grid: its south-west corner and its side
-/// in metres, 10^(5 - precision), whole metres, exact; the centre is
-/// corner + size / 2, exact too. UTM references come back in the
+/// in metres, 10^(5 - precision). UTM references come back in the
 /// hemisphere of their band, with its false northing; the band is the
 /// reference's. As standard MGRS, a 100 km square of a band is accepted in
 /// every zone and column, the zones the Svalbard exception leaves out (32X,
-/// 34X, 36X) included. Errors: those of parse_mgrs for the letters,
-/// Error::precision, Error::mgrs_digits for digits outside
-/// 0 .. 10^precision - 1, Error::mgrs_square for a row the band cannot hold.
+/// 34X, 36X) included.
+/// - Precision 0..5: whole metres, corner and side exact.
+/// - Precision 6..11: the side is the double nearest 10^(5 - precision);
+///   the corner is the least double not below the exact corner, so that it
+///   lies in its cell (within 2^-29 m of it, below 10^-8 m).
+/// - The grid zone alone has no square: `south_west` is the point that
+///   stands for the zone, and `size` 0. That point is on the zone's
+///   central meridian (at 400 km in 31V, whose central meridian is its
+///   east edge), on the 100 km line nearest the latitude 4 degrees north of
+///   the band's south edge, a degree taken as 10000 km / 90; on the caps,
+///   400 km from the pole on the meridian 90 degrees east (B, Z) or west
+///   (A, Y). GeographicLib's MGRS::Reverse gives the same.
+/// Errors: those of parse_mgrs for the letters, Error::precision,
+/// Error::mgrs_digits for digits outside 0 .. 10^precision - 1,
+/// Error::mgrs_square for a row the band cannot hold.
 KESTRIN_API Error mgrs_cell(const Mgrs& ref, GridPoint& south_west, double& size);
 
 /// Which point of a cell a reference stands for.
 enum class CellPoint : bool { corner, centre };
 
-/// Reverse: the position of the cell's south-west corner or centre, by
-/// the projection of utmups.hpp (no domain checked beyond the cell's: a
-/// centre may lie a little outside its band); longitude in [-180, 180)
-/// (UPS [-180, 180]). mgrs_cell's errors.
+/// The grid position of a cell's south-west corner or centre: mgrs_cell's
+/// corner, or the centre, exact for cells of 1 m or more, else the double
+/// nearest it (within 2^-30 m). For the grid zone alone, corner and centre
+/// are both the point that stands for the zone. mgrs_cell's errors.
+KESTRIN_API Error mgrs_grid_point(const Mgrs& ref, CellPoint where, GridPoint& out);
+
+/// Reverse: the position of mgrs_grid_point, by the projection of
+/// utmups.hpp (no domain checked beyond the cell's: a centre may lie a
+/// little outside its band); longitude in [-180, 180) (UPS [-180, 180]).
+/// mgrs_cell's errors.
 KESTRIN_API Error mgrs_reverse(const Mgrs& ref, CellPoint where, LatLon& out);
 
 }  // namespace kestrin

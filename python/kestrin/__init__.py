@@ -52,10 +52,13 @@ __all__ = [
     "convergence",
     "parse",
     "MAX_PRECISION",
+    "GRID_ZONE_ONLY",
 ]
 
-#: The finest MGRS precision: 5 digits per coordinate, 1 m.
+#: The finest MGRS precision: 11 digits per coordinate, 1 micrometre.
 MAX_PRECISION = _kestrin.max_precision
+#: The MGRS precision of the grid zone alone ("32T", "Z"), the coarsest: -1.
+GRID_ZONE_ONLY = _kestrin.grid_zone_only
 
 _ERROR_MODES = ("nan", "mask", "raise")
 
@@ -247,13 +250,16 @@ def to_mgrs(lat, lon, precision: int = 5, *, zone=None, errors: str = "nan", thr
     """MGRS references of (lat, lon), degrees, unspaced ("32TLR3420077664"),
     as a numpy str_ array ("" for a point in error).
 
-    precision: digits per coordinate, 0 (the 100 km square) to 5 (1 m). The
-    reference names the cell that holds the point, truncated. zone: as for
-    to_utm. errors="mask" returns (references, valid).
+    precision: digits per coordinate, GRID_ZONE_ONLY (-1, "32T"), 0 (the
+    100 km square, "32TLR") to MAX_PRECISION (11, 1 micrometre); 5 is the
+    metre. The reference names the cell that holds the point, truncated:
+    the digits at a precision are the leading digits of those at every
+    finer one. zone: as for to_utm. errors="mask" returns (references,
+    valid).
     """
     _check_errors(errors)
-    if isinstance(precision, (bool, np.bool_)) or int(precision) != precision or not 0 <= precision <= MAX_PRECISION:
-        raise ValueError(f"precision must be 0..{MAX_PRECISION}, not {precision!r}")
+    if isinstance(precision, (bool, np.bool_)) or int(precision) != precision or not GRID_ZONE_ONLY <= precision <= MAX_PRECISION:
+        raise ValueError(f"precision must be {GRID_ZONE_ONLY}..{MAX_PRECISION}, not {precision!r}")
     (la, lo), shape, scalar = _flat(lat, lon)
     choice = _zone(zone)
     texts, codes = _kestrin.to_mgrs(la, lo, int(precision), choice, _threads(threads))
@@ -269,8 +275,12 @@ def _references(refs):
 
 def from_mgrs(refs, centre: bool = True, *, errors: str = "nan", threads: int = 1) -> LatLon:
     """Geographic positions of MGRS references ("32TLR3420077664",
-    "32T LR 34200 77664", "ZAH0000000000"; letters in either case), at the
-    centre of each cell, or at its south-west corner with centre=False.
+    "32T LR 34200 77664", "ZAH0000000000"; letters in either case; 0 to 11
+    digits a coordinate, or the grid zone alone, "32T"), at the centre of
+    each cell, or at its south-west corner with centre=False. The grid
+    zone alone gives one point for both: on the zone's central meridian
+    near the middle of its band (on the caps, 400 km from the pole on the
+    meridian 90 degrees east or west).
     """
     _check_errors(errors)
     r = _references(refs)

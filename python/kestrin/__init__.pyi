@@ -9,7 +9,8 @@ _Zone = int | Literal["ups"] | None
 _Float = float | np.floating
 _Floats = npt.ArrayLike
 
-MAX_PRECISION: int
+MAX_PRECISION: int  # 11: MGRS digits per coordinate, 1 micrometre
+GRID_ZONE_ONLY: int  # -1: the MGRS precision of the grid zone alone ("32T")
 
 class UTM(NamedTuple):
     zone: npt.NDArray[np.int32]  # 1..60 UTM, 0 UPS, -1 error
@@ -35,6 +36,7 @@ def from_utm(
     errors: _Errors = "nan",
     threads: int = 1,
 ) -> LatLon: ...
+# precision: GRID_ZONE_ONLY (-1) .. MAX_PRECISION (11) digits per coordinate.
 @overload
 def to_mgrs(
     lat: _Floats, lon: _Floats, precision: int = 5, *, zone: _Zone = None, errors: Literal["nan", "raise"] = "nan",

@@ -144,13 +144,18 @@ py::tuple from_utm(const Int32s& zone, const UInt8s& north, const UInt32s& band,
 }
 
 // The width of an unspaced reference: the zone's two digits (UTM), the
-// band, the square's two letters and the digits.
-std::size_t mgrs_width(int precision) { return 5 + 2 * static_cast<std::size_t>(precision); }
+// band, the square's two letters and the digits; the grid zone alone is
+// the first three.
+std::size_t mgrs_width(int precision) {
+    return precision == kestrin::mgrs_grid_zone_only ? 3 : 5 + 2 * static_cast<std::size_t>(precision);
+}
 
 py::tuple to_mgrs(const Doubles& latitude, const Doubles& longitude, int precision, int zone, int threads) {
     const std::size_t n = size_of(latitude);
     check_same_size({n, size_of(longitude)});
-    if (precision < 0 || precision > kestrin::mgrs_max_precision) throw py::value_error("precision out of range");
+    if (precision < kestrin::mgrs_grid_zone_only || precision > kestrin::mgrs_max_precision) {
+        throw py::value_error("precision out of range");
+    }
     const std::size_t width = mgrs_width(precision);
     py::array texts = unicode_array(n, width);
     py::array_t<std::uint8_t> codes(static_cast<py::ssize_t>(n));
@@ -346,6 +351,7 @@ PYBIND11_MODULE(_kestrin, m) {
     m.attr("zone_standard") = kestrin::zone_standard;
     m.attr("zone_ups") = kestrin::zone_ups;
     m.attr("max_precision") = kestrin::mgrs_max_precision;
+    m.attr("grid_zone_only") = kestrin::mgrs_grid_zone_only;
     // The codes the error arrays hold, by name, and the conversions reason() knows.
     py::dict codes;
     for (int code = 0; code <= std::numeric_limits<std::uint8_t>::max(); ++code) {

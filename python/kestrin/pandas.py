@@ -33,7 +33,7 @@ def add_utm(df: pd.DataFrame, lat: str = "latitude", lon: str = "longitude", *, 
 
 def add_mgrs(df: pd.DataFrame, lat: str = "latitude", lon: str = "longitude", *, precision: int = 5,
              zone=None, column: str = "mgrs", threads: int = 1) -> pd.DataFrame:
-    """Adds the column `column`: MGRS references at `precision` (0..5), ""
+    """Adds the column `column`: MGRS references at `precision` (-1..11), ""
     for a row in error."""
     refs = kestrin.to_mgrs(_values(df, lat), _values(df, lon), precision, zone=zone, threads=threads)
     return df.assign(**{column: refs})

@@ -73,6 +73,33 @@ def test_round_trips(points):
     np.testing.assert_array_equal(kestrin.to_mgrs(q.latitude, q.longitude, 5), refs)
 
 
+def test_mgrs_from_the_grid_zone_to_the_micrometre(points):
+    lat = [45.8326, 90, -90, -33.8568, 84]
+    lon = [6.8652, 0, 0, 151.2153, -0.5]
+    # GeoConvert -m -p 6 and -p -6 (its -p is the precision less 5).
+    np.testing.assert_array_equal(kestrin.to_mgrs(lat[:4], lon[:4], kestrin.MAX_PRECISION), [
+        "32TLR3420077009577664590365", "ZAH0000000000000000000000", "BAN0000000000000000000000",
+        "56HLH3490056965252288752888"])
+    np.testing.assert_array_equal(kestrin.to_mgrs(lat, lon, kestrin.GRID_ZONE_ONLY), ["32T", "Z", "B", "56H", "Y"])
+    # GeoConvert -g: the grid zone alone stands for one point.
+    for centre in (True, False):
+        p = kestrin.from_mgrs(["32T", "Z"], centre=centre)
+        np.testing.assert_allclose(p.latitude, [44.25323751871189, 86.39830793812162], rtol=0, atol=1e-12)
+        np.testing.assert_allclose(p.longitude, [9.0, 90.0], rtol=0, atol=1e-12)
+    # Every precision's text is the finest one's letters and leading digits.
+    la, lo = points[0][:20_000], points[1][:20_000]
+    finest = kestrin.to_mgrs(la, lo, kestrin.MAX_PRECISION)
+    for precision in range(kestrin.GRID_ZONE_ONLY, kestrin.MAX_PRECISION):
+        n = max(precision, 0)
+        cut = [t[:len(t) - 22 - (2 if precision < 0 else 0)] + t[-22:][:n] + t[-11:][:n] if t else ""
+               for t in finest.tolist()]
+        np.testing.assert_array_equal(kestrin.to_mgrs(la, lo, precision), cut)
+    # A micrometre cell's centre lies 0.5 um from its lines: it reads back
+    # to the same reference.
+    q = kestrin.from_mgrs(finest)
+    np.testing.assert_array_equal(kestrin.to_mgrs(q.latitude, q.longitude, kestrin.MAX_PRECISION), finest)
+
+
 @pytest.mark.parametrize("threads", [2, 8, 0])
 def test_threads_give_the_same_bits(points, threads):
     lat, lon = points

@@ -64,7 +64,7 @@ def test_positions_to_references_at_every_precision(conv, corpus_positions):
     # A sample: each precision truncates at its own cell lines.
     sample = corpus_positions[::7]
     lat, lon = positions(sample)
-    for precision in range(kestrin.MAX_PRECISION + 1):
+    for precision in range(6):  # kestrin-conv's -p
         refs = kestrin.to_mgrs(lat, lon, precision)
         assert_same_lines(refs.tolist(), conv(["-m", f"-p{precision}"], sample), sample)
 

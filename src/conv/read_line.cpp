@@ -280,6 +280,12 @@ bool read_with_text(std::string_view line, const ReadContext& context, Reading& 
         Reading reading;
         read_whole(head, trial, reading);
         if (reading.kind != LineKind::references) continue;
+        // A grid zone alone (Y, 45N) before text is more likely a word or
+        // a reference spelled out than a reference with a comment.
+        if (reading.has_mgrs && !reading.has_position && !reading.has_utm &&
+            reading.mgrs.precision == kestrin::mgrs_grid_zone_only) {
+            continue;
+        }
         // Digits after a grid reference are more likely its own, cut
         // short or run long (32T LR 342 77664), than text: no guess.
         const char next = line[cuts.at(k)];

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace kestrin {
@@ -22,11 +23,39 @@ using grid::utm_zone_count;
 // ---- the grid -----------------------------------------------------------
 
 constexpr double square_metres = 100000.0;
-/// Positions are cut to cells in whole metres, the finest cell: a 100 km
-/// square holds 10^5 of them, and every precision's cell a power of ten.
+/// Positions are cut to cells in whole metres, and below the metre in
+/// micrometres, the finest cell: a 100 km square holds 10^5 metres, a metre
+/// 10^6 micrometres, and every precision's cell is a power of ten of them.
 constexpr std::int64_t square_whole_metres = 100000;
-constexpr std::array<std::int64_t, 6> powers_of_ten = {1, 10, 100, 1000, 10000, 100000};
-constexpr std::array<double, 6> cell_metres = {100000.0, 10000.0, 1000.0, 100.0, 10.0, 1.0};
+constexpr int metre_digits = mgrs_metre_precision;
+constexpr int micrometre_digits = mgrs_max_precision - metre_digits;
+constexpr std::array<std::int64_t, 12> powers_of_ten = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000, 100000000000};
+constexpr std::int64_t micrometres_per_metre = powers_of_ten[micrometre_digits];
+/// The side of a cell by precision 0..11; below 1 m the double nearest it.
+constexpr std::array<double, 12> cell_metres = {100000.0, 10000.0, 1000.0, 100.0, 10.0, 1.0,
+                                                1e-1,     1e-2,    1e-3,   1e-4,  1e-5, 1e-6};
+
+/// floor(x * 10^digits), exactly, for x in [0, 2^25) and digits 0..6: x is
+/// an integer over a power of two, and the product is taken in integers,
+/// so no rounding can carry it up to the next integer (x * 1e6 in double
+/// can: the double nearest 0.3 is below it, yet its product with 10 rounds
+/// to 3).
+std::int64_t scaled_floor(double x, int digits) {
+    if (x == 0.0) return 0;
+    int exponent = 0;
+    const double mantissa = std::frexp(x, &exponent);  // x = mantissa 2^exponent, mantissa in [0.5, 1)
+    // In [2^52, 2^53) by frexp's contract, so the conversion is exact.
+    const auto m = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
+    const int shift = 53 - exponent;  // x = m / 2^shift; x < 2^25 makes it 28 or more
+    const auto scale = static_cast<std::uint64_t>(powers_of_ten[static_cast<std::size_t>(digits)]);
+    // m 10^digits = high 2^32 + low, each part below 2^53.
+    const std::uint64_t high = (m >> 32U) * scale;
+    const std::uint64_t low = (m & 0xFFFFFFFFU) * scale;
+    if (shift <= 32) return static_cast<std::int64_t>((high << static_cast<unsigned>(32 - shift)) + (low >> shift));
+    if (shift - 32 >= 64) return 0;
+    return static_cast<std::int64_t>((high + (low >> 32U)) >> static_cast<unsigned>(shift - 32));
+}
 
 /// UTM: squares by 100 km index. Columns 1..8 (easting 100..900 km); the
 /// southern false northing is 100 squares, so a northing may stray into
@@ -211,10 +240,13 @@ Fit fit(double metres, int first, int end) {
     return metres == end * square_metres ? Fit::on_end : Fit::outside;
 }
 
-/// A coordinate in whole metres, and its 100 km square.
+/// A coordinate in whole metres, its 100 km square, and what the metres
+/// were cut from, for the digits below the metre.
 struct Cut {
     std::int64_t metres;
     std::int64_t square;
+    double value;
+    bool on_end;
 };
 
 /// `metres` truncated to the metre, or the last metre below square `end`
@@ -222,7 +254,16 @@ struct Cut {
 /// truncation is the floor and converts exactly.
 Cut cut(double metres, int end, bool on_end) {
     const std::int64_t whole = on_end ? end * square_whole_metres - 1 : static_cast<std::int64_t>(metres);
-    return {whole, whole / square_whole_metres};
+    return {whole, whole / square_whole_metres, metres, on_end};
+}
+
+/// The micrometres of a cut coordinate within its metre, 0..999999: those
+/// of the one exact floor the metres are the leading part of (floor(x 10^6)
+/// / 10^6 is floor(x)); on the end of the range, the last micrometre
+/// below it, as the metres are the last metre.
+std::int64_t micrometres(const Cut& c) {
+    if (c.on_end) return micrometres_per_metre - 1;
+    return scaled_floor(c.value, micrometre_digits) - c.metres * micrometres_per_metre;
 }
 
 /// The metres within a square, 0..99999, in cells of `precision`; the
@@ -230,6 +271,7 @@ Cut cut(double metres, int end, bool on_end) {
 std::int64_t in_cells(std::int64_t metres, int precision) {
     const std::int64_t m = metres;
     switch (precision) {
+    case mgrs_grid_zone_only:
     case 0:
         return 0;
     case 1:
@@ -245,10 +287,28 @@ std::int64_t in_cells(std::int64_t metres, int precision) {
     }
 }
 
+/// The cell within a square below the metre, precision 6..11: the metres
+/// and the leading digits of the micrometres.
+std::int64_t in_fine_cells(const Cut& c, int precision) {
+    const int micro_digits = precision - metre_digits;
+    const std::int64_t in_square = c.metres - c.square * square_whole_metres;
+    return in_square * powers_of_ten[static_cast<std::size_t>(micro_digits)] +
+           micrometres(c) / powers_of_ten[static_cast<std::size_t>(micrometre_digits - micro_digits)];
+}
+
 void put_digits(const Cut& east, const Cut& north, int precision, Mgrs& out) {
     out.precision = precision;
+    if (precision > metre_digits) {
+        out.east = in_fine_cells(east, precision);
+        out.north = in_fine_cells(north, precision);
+        return;
+    }
     out.east = in_cells(east.metres - east.square * square_whole_metres, precision);
     out.north = in_cells(north.metres - north.square * square_whole_metres, precision);
+    if (precision == mgrs_grid_zone_only) {
+        out.column = 0;
+        out.row = 0;
+    }
 }
 
 Error forward_utm(const GridPoint& point, double latitude, int precision, Mgrs& out) {
@@ -323,9 +383,11 @@ bool is_letter(char c) { return upper(c) >= 'A' && upper(c) <= 'Z'; }
 
 /// The letters of a reference against their sets.
 Error check_letters(const Mgrs& ref) {
+    const bool zone_only = ref.precision == mgrs_grid_zone_only;
     if (ref.zone == ups_zone) {
         const int band = ups_band_of(ref.band);
         if (band < 0) return Error::mgrs_band;
+        if (zone_only) return Error::none;
         if (index_in(ups_column_index[static_cast<std::size_t>(band)], ref.column) < 0) return Error::mgrs_column;
         const LetterIndex& rows =
             ups_bands[static_cast<std::size_t>(band)].north ? ups_north_row_index : ups_south_row_index;
@@ -333,15 +395,20 @@ Error check_letters(const Mgrs& ref) {
     }
     if (ref.zone < 1 || ref.zone > utm_zone_count) return Error::zone;
     if (index_in(utm_band_index, ref.band) < 0) return Error::mgrs_band;
+    if (zone_only) return Error::none;
     if (index_in(utm_column_index[static_cast<std::size_t>((ref.zone - 1) % 3)], ref.column) < 0)
         return Error::mgrs_column;
     return index_in(utm_row_index, ref.row) < 0 ? Error::mgrs_row : Error::none;
 }
 
-/// Writes `value` (0 .. 10^digits - 1, digits at most 5) in `digits`
-/// digits, leading zeros included.
+/// Writes `value` (0 .. 10^digits - 1, digits at most 11) in `digits`
+/// digits, leading zeros included; in 32 bits, the cheaper, where it fits.
 char* put_number(char* out, std::int64_t value, int digits) {
-    kestrin::write_digits(out + digits, static_cast<std::uint32_t>(value), digits);
+    if (digits <= 9) {
+        kestrin::write_digits(out + digits, static_cast<std::uint32_t>(value), digits);
+    } else {
+        kestrin::write_digits(out + digits, static_cast<std::uint64_t>(value), digits);
+    }
     return out + digits;
 }
 
@@ -366,7 +433,7 @@ bool is_upper_letter(char c) { return c >= 'A' && c <= 'Z'; }
 /// it; false, with `out` untouched, for any other text, which the general
 /// reader then takes.
 bool parse_metre_form(std::string_view text, Mgrs& out) {
-    constexpr std::size_t letters_and_digits = 3 + 2 * mgrs_max_precision;
+    constexpr std::size_t letters_and_digits = 3 + 2 * metre_digits;
     if (text.size() < letters_and_digits || text.size() > letters_and_digits + 2) return false;
     const char* at = text.data();
     const int zone_digits = static_cast<int>(text.size() - letters_and_digits);
@@ -374,23 +441,126 @@ bool parse_metre_form(std::string_view text, Mgrs& out) {
     if (zone_digits > 0 && !(zone >= 1 && zone <= utm_zone_count)) return false;
     at += zone_digits;
     if (!is_upper_letter(at[0]) || !is_upper_letter(at[1]) || !is_upper_letter(at[2])) return false;
-    const std::int64_t east = digits_value(at + 3, mgrs_max_precision);
-    const std::int64_t north = digits_value(at + 3 + mgrs_max_precision, mgrs_max_precision);
+    const std::int64_t east = digits_value(at + 3, metre_digits);
+    const std::int64_t north = digits_value(at + 3 + metre_digits, metre_digits);
     if (east < 0 || north < 0) return false;
     out.zone = static_cast<int>(zone);
     out.band = at[0];
     out.column = at[1];
     out.row = at[2];
-    out.precision = mgrs_max_precision;
+    out.precision = metre_digits;
     out.east = east;
     out.north = north;
     return true;
 }
 
+// ---- back to the grid -----------------------------------------------------
+
+/// The 100 km square of a reference, by index from the grid's origin (with
+/// the southern false northing), and its hemisphere; for the grid zone
+/// alone, the square whose south-west corner stands for the zone.
+struct Square {
+    int column;
+    int row;
+    bool north;
+};
+
+/// The row of 100 km lines nearest a whole latitude, a degree taken as
+/// 10000 km / 90: round(latitude 10 / 9), never a tie.
+constexpr int rows_at(int latitude) { return latitude >= 0 ? (20 * latitude + 9) / 18 : -((-20 * latitude + 9) / 18); }
+
+/// The square that stands for a grid zone alone: on the central meridian
+/// (at 400 km in 31V, narrowed to 0-3 degrees east) near the middle of the
+/// band, 4 degrees north of its south edge; on the caps 400 km from the
+/// pole on the meridian 90 degrees east or west.
+constexpr int zone_31 = 31;
+constexpr int band_v = 17;
+constexpr int central_column = 5;
+constexpr int band_degrees = 8;
+constexpr int south_edge = -80;
+constexpr int ups_reach = 4;
+
+Square zone_square(int zone, int band) {
+    if (zone == ups_zone) {
+        const UpsBand& letters = ups_bands[static_cast<std::size_t>(band)];
+        return {ups_pole + (letters.east ? ups_reach : -ups_reach), ups_pole, letters.north};
+    }
+    const bool north = band >= equator_band;
+    const int row = rows_at(south_edge + band_degrees * band + band_degrees / 2);
+    return {zone == zone_31 && band == band_v ? central_column - 1 : central_column,
+            row + (north ? 0 : utm_south_false_northing_rows), north};
+}
+
+/// The letters checked in check_letters's order, each index looked up
+/// once and kept for the square; then the digits, then the square.
+Error locate(const Mgrs& ref, Square& out) {
+    if (ref.precision < mgrs_grid_zone_only || ref.precision > mgrs_max_precision) return Error::precision;
+    const bool zone_only = ref.precision == mgrs_grid_zone_only;
+    int band = 0;
+    int column = 0;
+    int row = 0;
+    if (ref.zone == ups_zone) {
+        band = ups_band_of(ref.band);
+        if (band < 0) return Error::mgrs_band;
+        if (!zone_only) {
+            column = index_in(ups_column_index[static_cast<std::size_t>(band)], ref.column);
+            if (column < 0) return Error::mgrs_column;
+            row = index_in(ups_bands[static_cast<std::size_t>(band)].north ? ups_north_row_index : ups_south_row_index,
+                           ref.row);
+            if (row < 0) return Error::mgrs_row;
+        }
+    } else {
+        if (ref.zone < 1 || ref.zone > utm_zone_count) return Error::zone;
+        band = index_in(utm_band_index, ref.band);
+        if (band < 0) return Error::mgrs_band;
+        if (!zone_only) {
+            column = index_in(utm_column_index[static_cast<std::size_t>((ref.zone - 1) % 3)], ref.column);
+            if (column < 0) return Error::mgrs_column;
+            row = index_in(utm_row_index, ref.row);
+            if (row < 0) return Error::mgrs_row;
+        }
+    }
+    const std::int64_t digits_end = zone_only ? 1 : powers_of_ten[static_cast<std::size_t>(ref.precision)];
+    if (ref.east < 0 || ref.east >= digits_end || ref.north < 0 || ref.north >= digits_end) return Error::mgrs_digits;
+    if (zone_only) {
+        out = zone_square(ref.zone, band);
+        return Error::none;
+    }
+
+    if (ref.zone == ups_zone) {
+        const UpsBand& letters = ups_bands[static_cast<std::size_t>(band)];
+        const int first = letters.north ? ups_north_first : ups_south_first;
+        out = {column + (letters.east ? ups_pole : first), row + first, letters.north};
+        return Error::none;
+    }
+    const bool even = ref.zone % 2 == 0;
+    const int periodic = (row + (even ? row_cycle - even_zone_row_shift : 0)) % row_cycle;
+    const int signed_row = row_in_band(band, column, periodic);
+    if (signed_row == none) return Error::mgrs_square;
+    const bool north = band >= equator_band;
+    out = {column + utm_first_column, signed_row + (north ? 0 : utm_south_false_northing_rows), north};
+    return Error::none;
+}
+
+/// A coordinate of a cell finer than the metre, precision 6..11, in its
+/// cells from the grid's origin: below 2^45, exact.
+std::int64_t fine_units(int square, std::int64_t digits, int precision) {
+    return square * powers_of_ten[static_cast<std::size_t>(precision)] + digits;
+}
+
+/// The least double not below units / 10^digits (digits 1..6, the value
+/// below 2^25): the quotient rounded to nearest, raised by one step when
+/// it fell short, which the exact floor tells.
+double at_or_above(std::int64_t units, int digits) {
+    double value = static_cast<double>(units) / static_cast<double>(powers_of_ten[static_cast<std::size_t>(digits)]);
+    if (scaled_floor(value, digits) < units) value = std::nextafter(value, std::numeric_limits<double>::infinity());
+    return value;
+}
+
 }  // namespace
 
 Error mgrs_forward(const GridPoint& point, double latitude, int precision, Mgrs& out) {
-    if (precision < 0 || precision > mgrs_max_precision) return Error::precision;
+    if (precision < mgrs_grid_zone_only || precision > mgrs_max_precision) return Error::precision;
     if (!std::isfinite(point.easting) || !std::isfinite(point.northing) || std::isnan(latitude))
         return Error::not_finite;
     if (point.zone == ups_zone) return forward_ups(point, precision, out);
@@ -402,6 +572,7 @@ std::size_t write_mgrs(const Mgrs& ref, bool spaced, char* out) {
     char* at = out;
     if (ref.zone != ups_zone) at = put_number(at, ref.zone, 2);
     *at++ = ref.band;
+    if (ref.precision == mgrs_grid_zone_only) return static_cast<std::size_t>(at - out);
     if (spaced) *at++ = ' ';
     *at++ = ref.column;
     *at++ = ref.row;
@@ -437,9 +608,17 @@ Error parse_mgrs(std::string_view text, Mgrs& out) {
     }
     const bool utm = at != zone_start;
     if (utm && (zone < 1 || zone > utm_zone_count)) return Error::zone;
-    if (end - at < 3 || !is_letter(*at)) return Error::mgrs_syntax;
+    if (at == end || !is_letter(*at)) return Error::mgrs_syntax;
     out.zone = utm ? zone : ups_zone;
     out.band = upper(*at++);
+    if (at == end) {
+        out.column = 0;
+        out.row = 0;
+        out.precision = mgrs_grid_zone_only;
+        out.east = 0;
+        out.north = 0;
+        return check_letters(out);
+    }
     skip_blanks();
     if (end - at < 2 || !is_letter(at[0]) || !is_letter(at[1])) return Error::mgrs_syntax;
     out.column = upper(at[0]);
@@ -479,63 +658,50 @@ Error parse_mgrs(std::string_view text, Mgrs& out) {
 }
 
 Error mgrs_cell(const Mgrs& ref, GridPoint& south_west, double& cell_size) {
-    if (ref.precision < 0 || ref.precision > mgrs_max_precision) return Error::precision;
-    // The letters checked in check_letters's order, each index looked up
-    // once and kept for the square; then the digits.
-    int band = 0;
-    int column = 0;
-    int row = 0;
-    if (ref.zone == ups_zone) {
-        band = ups_band_of(ref.band);
-        if (band < 0) return Error::mgrs_band;
-        column = index_in(ups_column_index[static_cast<std::size_t>(band)], ref.column);
-        if (column < 0) return Error::mgrs_column;
-        row = index_in(ups_bands[static_cast<std::size_t>(band)].north ? ups_north_row_index : ups_south_row_index,
-                       ref.row);
-        if (row < 0) return Error::mgrs_row;
-    } else {
-        if (ref.zone < 1 || ref.zone > utm_zone_count) return Error::zone;
-        band = index_in(utm_band_index, ref.band);
-        if (band < 0) return Error::mgrs_band;
-        column = index_in(utm_column_index[static_cast<std::size_t>((ref.zone - 1) % 3)], ref.column);
-        if (column < 0) return Error::mgrs_column;
-        row = index_in(utm_row_index, ref.row);
-        if (row < 0) return Error::mgrs_row;
-    }
-    const std::int64_t digits_end = powers_of_ten[static_cast<std::size_t>(ref.precision)];
-    if (ref.east < 0 || ref.east >= digits_end || ref.north < 0 || ref.north >= digits_end) return Error::mgrs_digits;
-
-    int column_square = 0;
-    int row_square = 0;
-    bool north = false;
-    if (ref.zone == ups_zone) {
-        const UpsBand& letters = ups_bands[static_cast<std::size_t>(band)];
-        north = letters.north;
-        const int first = north ? ups_north_first : ups_south_first;
-        column_square = column + (letters.east ? ups_pole : first);
-        row_square = row + first;
-    } else {
-        const bool even = ref.zone % 2 == 0;
-        const int periodic = (row + (even ? row_cycle - even_zone_row_shift : 0)) % row_cycle;
-        const int signed_row = row_in_band(band, column, periodic);
-        if (signed_row == none) return Error::mgrs_square;
-        north = band >= equator_band;
-        column_square = column + utm_first_column;
-        row_square = signed_row + (north ? 0 : utm_south_false_northing_rows);
+    Square square{};
+    if (const Error e = locate(ref, square); e != Error::none) return e;
+    south_west.zone = ref.zone;
+    south_west.north = square.north;
+    south_west.band = ref.band;
+    if (ref.precision > metre_digits) {
+        const int digits = ref.precision - metre_digits;
+        south_west.easting = at_or_above(fine_units(square.column, ref.east, ref.precision), digits);
+        south_west.northing = at_or_above(fine_units(square.row, ref.north, ref.precision), digits);
+        cell_size = cell_metres[static_cast<std::size_t>(ref.precision)];
+        return Error::none;
     }
     // Whole metres, exact in double.
-    const double cell = cell_metres[static_cast<std::size_t>(ref.precision)];
-    south_west.zone = ref.zone;
-    south_west.north = north;
-    south_west.band = ref.band;
-    south_west.easting = column_square * square_metres + static_cast<double>(ref.east) * cell;
-    south_west.northing = row_square * square_metres + static_cast<double>(ref.north) * cell;
+    const double cell =
+        ref.precision == mgrs_grid_zone_only ? 0.0 : cell_metres[static_cast<std::size_t>(ref.precision)];
+    south_west.easting = square.column * square_metres + static_cast<double>(ref.east) * cell;
+    south_west.northing = square.row * square_metres + static_cast<double>(ref.north) * cell;
     cell_size = cell;
     return Error::none;
 }
 
+Error mgrs_grid_point(const Mgrs& ref, CellPoint where, GridPoint& out) {
+    double size = 0.0;
+    if (const Error e = mgrs_cell(ref, out, size); e != Error::none) return e;
+    if (where == CellPoint::corner) return Error::none;
+    if (ref.precision > metre_digits) {
+        // The centre in half cells, an odd count of them: one division.
+        Square square{};
+        locate(ref, square);
+        const double half_cells =
+            2.0 * static_cast<double>(powers_of_ten[static_cast<std::size_t>(ref.precision - metre_digits)]);
+        out.easting = static_cast<double>(2 * fine_units(square.column, ref.east, ref.precision) + 1) / half_cells;
+        out.northing = static_cast<double>(2 * fine_units(square.row, ref.north, ref.precision) + 1) / half_cells;
+        return Error::none;
+    }
+    // Half a cell is a power of ten halved: exact, as is the sum.
+    const double half = size / 2.0;
+    out.easting += half;
+    out.northing += half;
+    return Error::none;
+}
+
 Error to_mgrs(double latitude, double longitude, int precision, Mgrs& out, int zone) {
-    if (precision < 0 || precision > mgrs_max_precision) return Error::precision;
+    if (precision < mgrs_grid_zone_only || precision > mgrs_max_precision) return Error::precision;
     Projected projected{};
     if (const Error e = utmups_forward(latitude, longitude, zone, projected); e != Error::none) return e;
     return mgrs_forward(projected.point, latitude, precision, out);
@@ -543,12 +709,7 @@ Error to_mgrs(double latitude, double longitude, int precision, Mgrs& out, int z
 
 Error mgrs_reverse(const Mgrs& ref, CellPoint where, LatLon& out) {
     GridPoint point{};
-    double size = 0.0;
-    if (const Error e = mgrs_cell(ref, point, size); e != Error::none) return e;
-    // Half a cell is a power of ten halved: exact, as is the sum.
-    const double half = where == CellPoint::centre ? size / 2.0 : 0.0;
-    point.easting += half;
-    point.northing += half;
+    if (const Error e = mgrs_grid_point(ref, where, point); e != Error::none) return e;
     const Geographic g = grid::grid_to_geographic(point, Extras::none);
     if (!std::isfinite(g.position.latitude) || !std::isfinite(g.position.longitude)) return Error::not_finite;
     out = g.position;

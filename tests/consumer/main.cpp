@@ -31,7 +31,7 @@ int main() {
 
     // Position to MGRS at 1 m, as text.
     kestrin::Mgrs mgrs{};
-    if (failed(kestrin::to_mgrs(latitude, longitude, kestrin::mgrs_max_precision, mgrs), "MGRS")) return 1;
+    if (failed(kestrin::to_mgrs(latitude, longitude, kestrin::mgrs_metre_precision, mgrs), "MGRS")) return 1;
     char text[kestrin::mgrs_max_length];
     const std::size_t length = kestrin::write_mgrs(mgrs, false, text);
     std::printf("MGRS %.*s\n", static_cast<int>(length), text);
