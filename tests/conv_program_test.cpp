@@ -694,8 +694,9 @@ TEST(ConvProgram, HelpVersionAndUsageErrors) {
     const std::vector<Case> cases = {
         {{"--couleur"}, "kestrin-conv: option inconnue : --couleur\n"},
         {{"-x"}, "kestrin-conv: option inconnue : -x\n"},
-        {{"-p", "6"}, "kestrin-conv: precision MGRS hors de 0 a 5 : 6\n"},
-        {{"--precision=x"}, "kestrin-conv: precision MGRS hors de 0 a 5 : x\n"},
+        {{"-p", "12"}, "kestrin-conv: precision MGRS hors de -1 (zone seule) a 11 (1 um) : 12\n"},  // once 0 to 5
+        {{"-p", "-2"}, "kestrin-conv: precision MGRS hors de -1 (zone seule) a 11 (1 um) : -2\n"},
+        {{"--precision=x"}, "kestrin-conv: precision MGRS hors de -1 (zone seule) a 11 (1 um) : x\n"},
         {{"-z"}, "kestrin-conv: valeur manquante apres l'option : -z\n"},
         {{"--fuseau=61"}, "kestrin-conv: " + zone + " : 61\n"},
         {{"-z", "1.5"}, "kestrin-conv: " + zone + " : 1.5\n"},  // once "hors de 1 a 60", as if 1.5 were a zone
@@ -717,6 +718,9 @@ TEST(ConvProgram, HelpVersionAndUsageErrors) {
     }
     // Values in every spelling, flags grouped.
     EXPECT_EQ(conv({"-mp2"}, "45.8326 6.8652\n").out, "32TLR3477\n");
+    // From the grid zone alone to 1 um (GeoConvert -p -6, -p 6: 32T, 32TLR3420077009577664590365).
+    EXPECT_EQ(conv({"-mp-1"}, "45.8326 6.8652\n").out, "32T\n");
+    EXPECT_EQ(conv({"-m", "-p", "11"}, "45.8326 6.8652\n").out, "32TLR3420077009577664590365\n");
     EXPECT_EQ(conv({"-m", "-p", "2"}, "45.8326 6.8652\n").out, "32TLR3477\n");
     EXPECT_EQ(conv({"--precision", "2", "--mgrs"}, "45.8326 6.8652\n").out, "32TLR3477\n");
     EXPECT_EQ(conv({"-um", "--fuseau=31"}, "45.8326 6.8652\n").out, "31T 0800186 5082717 31THL0018682716\n");
@@ -1228,6 +1232,10 @@ TEST(ConvProgram, ReadsBackWhatItWritesAtEveryStep) {
         {{"-a", "--pas=entree", "--resolution", "--contour"}, 25, &fine},
         {{"-u", "--pas=1dm"}, 1},
         {{"-m", "--pas=10m", "--contour"}, 15},
+        {{"-m", "--pas=1um", "--contour"}, 1e-3},
+        {{"-a", "-p", "-1", "--contour"}, 1.5},
+        {{"--csv", "-a", "-p", "-1", "--resolution", "--contour"}, 1.5},
+        {{"--csv", "--epsg"}, 1.5},  // once "ni position, ni reference": the code taken for MGRS digits
     };
     for (const Case& c : cases) {
         std::string name;
@@ -1291,6 +1299,13 @@ TEST(ConvProgram, StepUsageErrors) {
         EXPECT_EQ(run.err, c.err + "Essayez kestrin-conv --help.\n");
         EXPECT_EQ(run.exit_status, 2);
     }
+    // --help names them, in lines of 80 columns at most.
+    const ProgramRun help = conv({"--help"}, "");
+    for (const std::string option : {"--pas=L", "--resolution", "--contour", "-1 (zone seule)"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80U) << line;
     // Every step in every spelling.
     for (const std::string spelling :
          {"1km", "1000m", "100m", "1m", "10dm", "1dm", "10cm", "1cm", "1mm", "100um", "10um", "1um", "1\xC2\xB5m"}) {

@@ -102,6 +102,13 @@ bool agrees_with_utm(const kestrin::LatLon& p, const UtmReference& utm, double t
 
 // Whether the point lies in the MGRS cell, within `tolerance` metres.
 bool agrees_with_mgrs(const kestrin::LatLon& p, const kestrin::Mgrs& mgrs, double tolerance) {
+    if (mgrs.precision == kestrin::mgrs_grid_zone_only) {
+        // The grid zone alone: the point's own in that zone.
+        kestrin::Mgrs own{};
+        const int zone = mgrs.zone == kestrin::zone_ups ? kestrin::zone_ups : mgrs.zone;
+        return kestrin::to_mgrs(p.latitude, p.longitude, kestrin::mgrs_grid_zone_only, own, zone) == Error::none &&
+               own.band == mgrs.band;
+    }
     kestrin::GridPoint sw{};
     double size = 0.0;
     if (kestrin::mgrs_cell(mgrs, sw, size) != Error::none) return false;

@@ -288,7 +288,18 @@ std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& token
     const Token& letters = tokens[j];
     if (letters.kind != TokenKind::word) return std::nullopt;
     if (letters.text.size() == 1) {
-        if (j + 1 >= n || tokens[j + 1].kind != TokenKind::word || tokens[j + 1].text.size() != 2) return std::nullopt;
+        const bool square = j + 1 < n && tokens[j + 1].kind == TokenKind::word && tokens[j + 1].text.size() == 2;
+        // The grid zone alone (32T, and Z in capitals on a cap), last on
+        // the line or before the extras (labelled, or a field of their own).
+        const bool extras_next = j + 1 == n || tokens[j + 1].kind == TokenKind::label ||
+                                 line.substr(tokens[j].end, tokens[j + 1].begin - tokens[j].end).find_first_of(",;") !=
+                                     std::string_view::npos;
+        if (!square) {
+            if (!extras_next || (j == i && upper(letters.text[0]) != letters.text[0])) return std::nullopt;
+            const std::string_view text = line.substr(tokens[i].begin, letters.end - tokens[i].begin);
+            if (kestrin::parse_mgrs(text, mgrs) != kestrin::Error::none) return std::nullopt;
+            return j + 1;
+        }
         ++j;
     } else if (letters.text.size() != 3) {
         return std::nullopt;

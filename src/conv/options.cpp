@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::string_view unknown_option = "option inconnue";
 constexpr std::string_view missing_value = "valeur manquante apres l'option";
-constexpr std::string_view bad_precision = "precision MGRS hors de 0 a 5";
+constexpr std::string_view bad_precision = "precision MGRS hors de -1 (zone seule) a 11 (1 um)";
 constexpr std::string_view bad_zone = "zone : un entier de 0 (UPS) a 60, suivi ou non de n ou s";
 constexpr std::string_view bad_step =
     "pas : entree, ou une longueur de 1km a 1um : 1km, 100m, 10m, 1m, 1dm, 1cm, 1mm, 100um, 10um, 1um";
@@ -177,7 +177,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         }
         if (is('p', "precision")) {
             if (!take_value()) return usage(missing_value, arg);
-            const auto p = small_number(value, 0, kestrin::mgrs_max_precision);
+            const auto p = small_number(value, kestrin::mgrs_grid_zone_only, kestrin::mgrs_max_precision);
             if (!p) return usage(bad_precision, value);
             cl.options.mgrs_precision = *p;
             precision_given = true;
@@ -238,7 +238,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
                     return usage(missing_value, arg);
                 }
                 if (option == 'p') {
-                    const auto number = small_number(value, 0, kestrin::mgrs_max_precision);
+                    const auto number = small_number(value, kestrin::mgrs_grid_zone_only, kestrin::mgrs_max_precision);
                     if (!number) return usage(bad_precision, value);
                     cl.options.mgrs_precision = *number;
                     precision_given = true;
@@ -311,9 +311,17 @@ std::string_view help_text() {
            "  -c, --convergence    convergence des meridiens (degres)\n"
            "      --epsg           code EPSG du systeme UTM/UPS du point : 326zz (nord),\n"
            "                       327zz (sud), 32661 (UPS nord), 32761 (UPS sud)\n"
+           "      --resolution     resolution des chiffres de la ligne lue, en metres\n"
+           "      --contour        contour de la maille MGRS, polygone WKT (longitude\n"
+           "                       d'abord), decoupe a sa zone\n"
            "\n"
            "Comment :\n"
-           "  -p, --precision=N    chiffres MGRS par coordonnee, 0 (100 km) a 5 (1 m) ; 5\n"
+           "  -p, --precision=N    chiffres MGRS par coordonnee, -1 (zone seule), 0 (100 km)\n"
+           "                       a 11 (1 um) ; 5 (1 m)\n"
+           "      --pas=L          tout au pas L : 1km, 100m, 10m, 1m, 1dm, 1cm, 1mm,\n"
+           "                       100um, 10um, 1um (UTM/UPS au pas, MGRS a la maille L,\n"
+           "                       degres et secondes a l'avenant) ; entree : chaque\n"
+           "                       ligne a la resolution de ses propres chiffres\n"
            "  -z, --zone=Z         zone UTM imposee (1 a 60), au plus 40 degres a l'est de\n"
            "                       son meridien central, a l'ouest tant que l'abscisse\n"
            "                       reste positive ; refusee sur les calottes polaires ;\n"
@@ -339,8 +347,9 @@ std::string_view help_text() {
            "\n"
            "Formes lues : 45.8326 6.8652 ; -33.9249, 18.4241 ; 45,8326;6,8652 ;\n"
            "45d49m57.4s 6d51m54.7s ; 45:49:57.4N 6:51:54.7E ; N45.8 E6.9 ;\n"
-           "32TLR3420077664 ; 32T LR 34200 77664 ; 32T 0334200 5077665 ; 32 n 334200 5077665 ;\n"
-           "UPS : Z 2000000 2000000 ; n 2000000 1333272 ; MGRS polaire : ZAH0000000000.\n"
+           "32TLR3420077664 ; 32T LR 34200 77664 ; 32T 0334200 5077665 ;\n"
+           "32 n 334200 5077665 ; UPS : Z 2000000 2000000 ; n 2000000 1333272 ;\n"
+           "MGRS polaire : ZAH0000000000 ; zone seule : 32T.\n"
            "Apres la zone, une majuscule est une bande (32S : bande S), n ou s minuscule,\n"
            "nord ou sud un hemisphere ; sans zone (UPS), A, B, Y, Z sont des bandes, N, S,\n"
            "nord, sud des hemispheres ; 32N hors de la bande N est l'hemisphere nord. Les\n"

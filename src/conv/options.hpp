@@ -33,7 +33,7 @@ struct Options {
     bool scale = false;                 ///< print the point scale factor and the distortion in mm/km
     bool convergence = false;           ///< print the meridian convergence
     bool epsg = false;                  ///< print the EPSG code of the point's UTM/UPS CRS
-    int mgrs_precision = 5;             ///< digits per coordinate (-p), 0..kestrin::mgrs_max_precision
+    int mgrs_precision = 5;             ///< digits per coordinate (-p): -1 (the grid zone alone) to 11
     bool mgrs_precision_given = false;  ///< -p was given: it wins over --pas for MGRS
     /// --pas: every printed quantity to the step 10^step m (conv/precision.hpp);
     /// `step_from_input`: each line to the resolution of its own digits.

@@ -40,10 +40,9 @@ constexpr double radians_per_degree = std::numbers::pi / 180.0;
 // by convention, the decade above the 100 km square.
 constexpr double grid_zone_size = 1e6;
 
-// The coarsest MGRS a step gives: the 100 km square.
-constexpr int mgrs_coarsest = 0;
-// The MGRS digits of whole metres.
-constexpr int metre_digits = 5;
+// The coarsest MGRS a step gives: the grid zone alone.
+constexpr int mgrs_coarsest = kestrin::mgrs_grid_zone_only;
+constexpr int metre_digits = kestrin::mgrs_metre_precision;
 
 }  // namespace
 
