@@ -264,10 +264,14 @@ double apparent_unit(const UtmReference& utm) {
 }
 
 // The resolution of the line's first reference, metres, at the point.
-double resolution_of(RefKind first, const Reading& r, const kestrin::LatLon& p, const DigitUnit units[2]) {
+double resolution_of(const Options& options, RefKind first, const Reading& r, const kestrin::LatLon& p) {
     switch (first) {
-    case RefKind::position:
+    case RefKind::position: {
+        // In the order of the point's latitude and longitude.
+        const bool swapped = options.longitude_first && !r.lettered;
+        const DigitUnit units[2] = {r.position_units[swapped ? 1 : 0], r.position_units[swapped ? 0 : 1]};
         return position_resolution(p.latitude, units);
+    }
     case RefKind::utm:
         return grid_resolution(r.utm.units);
     case RefKind::mgrs:
@@ -281,14 +285,12 @@ double resolution_of(RefKind first, const Reading& r, const kestrin::LatLon& p, 
 // with.
 std::string_view resolve(const Options& options, const Reading& r, Resolved& point) {
     RefKind first = r.first;
-    DigitUnit units[2] = {r.position_units[0], r.position_units[1]};
     if (first == RefKind::utm && std::isnan(r.utm.northing) && r.has_mgrs) first = RefKind::mgrs;
     switch (first) {
     case RefKind::position: {
         point.position = options.longitude_first && !r.lettered
                              ? kestrin::LatLon{r.position.longitude, r.position.latitude}
                              : kestrin::LatLon{r.position.latitude, r.position.longitude};
-        if (options.longitude_first && !r.lettered) std::swap(units[0], units[1]);
         if (options.dialogue) {
             // The dialogue's zone comes from the longitude as it is: no
             // wrapping. Its limits are the grid's to check.
@@ -335,13 +337,13 @@ std::string_view resolve(const Options& options, const Reading& r, Resolved& poi
     }
     const bool cross_checked = (r.has_utm && first != RefKind::utm) || (r.has_mgrs && first != RefKind::mgrs);
     if (options.resolution || options.step_from_input)
-        point.resolution = resolution_of(first, r, point.position, units);
+        point.resolution = resolution_of(options, first, r, point.position);
     if (cross_checked) {
         // Within two metre roundings; when both references are coarser
         // than a metre (as written at a coarser step), within half of each
         // one's resolution more (a cell's own side is its own).
         const double first_metres =
-            first == RefKind::utm ? apparent_unit(r.utm) : resolution_of(first, r, point.position, units);
+            first == RefKind::utm ? apparent_unit(r.utm) : resolution_of(options, first, r, point.position);
         const double utm_metres = r.has_utm ? apparent_unit(r.utm) : 0.0;
         const double cell_metres = r.has_mgrs ? mgrs_resolution(r.mgrs.precision) : 0.0;
         const double to_utm =
