@@ -1118,6 +1118,8 @@ TEST(ConvProgram, EachLineToTheResolutionOfItsDigits) {
         {{"--tableur", "-g"},
          "32T 334200.77 5077664.59",
          "latitude;longitude;resolution_m\n45,8326000;6,8652000;0,0100"},
+        // No digit says less than half a meridian (once "inf").
+        {{"-m", "-p", "-1"}, "0e4000 2", "31N resolution=20000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -1189,6 +1191,29 @@ TEST(ConvProgram, OutlineOfTheMgrsCell) {
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.exit_status, 0);
     }
+    // A square that runs past the cap's edge (84 north): its corners beyond
+    // the projection's domain give way to its sides' last points, and the
+    // ring is cut at 84 degrees; it still holds its point (84.5 10).
+    const ProgramRun edge = conv({"-m", "-p", "0", "--contour"}, "84.5 10\n");
+    ASSERT_EQ(edge.exit_status, 0) << edge.out;
+    ASSERT_EQ(edge.out.rfind("ZBA POLYGON((", 0), 0U) << edge.out;
+    std::vector<std::pair<double, double>> ring;
+    std::istringstream vertices(edge.out.substr(13));
+    for (double lon = 0, lat = 0; vertices >> lon >> lat;) {
+        ring.emplace_back(lon, lat);
+        EXPECT_GE(lat, 84.0) << edge.out;
+        EXPECT_LE(lat, 90.0) << edge.out;
+        vertices.ignore(2);  // ", " or "))"
+    }
+    ASSERT_GE(ring.size(), 4U) << edge.out;
+    EXPECT_EQ(ring.front(), ring.back());
+    bool inside = false;  // the ray to the east crosses the ring an odd number of times
+    for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+        const auto [x1, y1] = ring[i];
+        const auto [x2, y2] = ring[i + 1];
+        if ((y1 > 84.5) != (y2 > 84.5) && 10.0 < x1 + (84.5 - y1) * (x2 - x1) / (y2 - y1)) inside = !inside;
+    }
+    EXPECT_TRUE(inside) << edge.out;
     // In a delimited file, a field of its own, quoted where the delimiter is a comma.
     const std::string file = temporary_file("nom,lat,lon\nMont Blanc,45.8326,6.8652\n");
     const ProgramRun table = conv({"-m", "-p", "2", "--contour", file}, "");
@@ -1235,7 +1260,11 @@ TEST(ConvProgram, ReadsBackWhatItWritesAtEveryStep) {
         {{"-m", "--pas=1um", "--contour"}, 1e-3},
         {{"-a", "-p", "-1", "--contour"}, 1.5},
         {{"--csv", "-a", "-p", "-1", "--resolution", "--contour"}, 1.5},
-        {{"--csv", "--epsg"}, 1.5},  // once "ni position, ni reference": the code taken for MGRS digits
+        {{"--csv", "--epsg"}, 1.5},              // once "ni position, ni reference": the code taken for MGRS digits
+        {{"--csv", "-a", "-d", "--pas=1m"}, 4},  // seconds to 0.1" (3 m), UTM to 1 m: once "pas le meme point"
+        // The grid zone alone stands for its zone: read back, not near.
+        {{"-m", "-p", "-1", "--contour"}, 2e6},
+        {{"--tableur", "-m", "-p", "-1", "-c"}, 2e6},  // once "ambigue": Z;90;... read as UPS too
     };
     for (const Case& c : cases) {
         std::string name;

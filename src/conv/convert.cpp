@@ -70,8 +70,9 @@ struct Wanted {
 
 // The digits of a line's fields: the defaults, or a step's (conv/precision.hpp).
 struct LineDigits {
-    const Printing* step;  // none: the defaults
-    int mgrs;              // MGRS digits per coordinate
+    const Printing* step;      // none: the defaults
+    int mgrs;                  // MGRS digits per coordinate
+    std::string_view outline;  // the cell's WKT polygon, with --contour
 };
 
 // The grid position of a position in a UTM or UPS zone, for holding it
@@ -339,16 +340,21 @@ std::string_view resolve(const Options& options, const Reading& r, Resolved& poi
     if (options.resolution || options.step_from_input)
         point.resolution = resolution_of(options, first, r, point.position);
     if (cross_checked) {
-        // Within two metre roundings; when both references are coarser
-        // than a metre (as written at a coarser step), within half of each
-        // one's resolution more (a cell's own side is its own).
+        // Within two metre roundings; when both references are written to
+        // a metre or coarser, within a factor of 10000 of each other (as at
+        // one step, UTM held at 1 km), within half of each one's resolution
+        // more (a cell's side is its own).
         const double first_metres =
             first == RefKind::utm ? apparent_unit(r.utm) : resolution_of(options, first, r, point.position);
         const double utm_metres = r.has_utm ? apparent_unit(r.utm) : 0.0;
         const double cell_metres = r.has_mgrs ? mgrs_resolution(r.mgrs.precision) : 0.0;
+        const auto alike = [](double a, double b) {
+            constexpr double factor = 10000.0;
+            return a >= 1.0 && b >= 1.0 && a <= factor * b && b <= factor * a;
+        };
         const double to_utm =
-            first_metres > 1.0 && utm_metres > 1.0 ? agreement + first_metres / 2.0 + utm_metres / 2.0 : agreement;
-        const double to_mgrs = first_metres > 1.0 && cell_metres > 1.0 ? agreement + first_metres / 2.0 : agreement;
+            alike(first_metres, utm_metres) ? agreement + first_metres / 2.0 + utm_metres / 2.0 : agreement;
+        const double to_mgrs = alike(first_metres, cell_metres) ? agreement + first_metres / 2.0 : agreement;
         if ((r.has_utm && first != RefKind::utm && !agrees_with_utm(point.position, r.utm, to_utm)) ||
             (r.has_mgrs && first != RefKind::mgrs && !agrees_with_mgrs(point.position, r.mgrs, to_mgrs))) {
             return disagree_reason;
@@ -556,13 +562,11 @@ std::size_t write(const Options& options, const Resolved& point, const Wanted& w
         put_resolution(w, point.resolution, fields.point());
     }
     if (options.outline) {
-        // Quoted in CSV: it holds commas. Not clipped to a forced zone,
-        // whose grid goes on beyond the standard zone's edges.
+        // Quoted in CSV: it holds commas.
         fields.next();
         const bool quoted = options.layout != Layout::plain;
         if (quoted) w.put('"');
-        const bool forced = options.forced_zone != 0 || options.forced_ups;
-        w.advance(write_outline(placed.mgrs, !forced, w.tail()));
+        w.put(digits.outline);
         if (quoted) w.put('"');
     }
     return w.size();
@@ -638,7 +642,8 @@ LineResult Converter::convert(std::string_view line, char* out) {
     // The digits of this line: the defaults, the step given, or the step of
     // the line's own digits.
     Printing printing{};
-    LineDigits digits{nullptr, options_.mgrs_precision};
+    LineDigits digits{nullptr, options_.mgrs_precision, {}};
+    char outline[max_outline_length];
     if (options_.step_given || options_.step_from_input) {
         printing = printing_at(options_.step_given ? options_.step : nearest_step(point.resolution));
         digits.step = &printing;
@@ -664,6 +669,14 @@ LineResult Converter::convert(std::string_view line, char* out) {
             return fail(no_value_reason);
         }
         if (options_.convergence && !fits_fixed(placed.convergence, convergence_decimals)) return fail(no_value_reason);
+        if (options_.outline) {
+            // Not clipped in a forced zone, whose grid goes on beyond the
+            // standard zone's edges.
+            const bool forced = options_.forced_zone != 0 || options_.forced_ups;
+            const std::size_t n = write_outline(placed.mgrs, !forced, outline);
+            if (n == 0) return fail(no_value_reason);
+            digits.outline = std::string_view(outline, n);
+        }
     }
     if (options_.keep_first_zone) {
         // From now on, this zone for every line, as if given with -z.

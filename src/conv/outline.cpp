@@ -1,6 +1,7 @@
 // The ring is clipped by Sutherland and Hodgman's method, one parallel or
 // meridian at a time: each side of a convex window cuts at most one new
-// vertex in, so four corners, a pole's two and four cuts fit in a dozen.
+// vertex in, so four corners (eight where corners lie beyond the domain),
+// a pole's two and four cuts fit in sixteen.
 #include "conv/outline.hpp"
 
 #include "conv/format.hpp"
@@ -21,7 +22,7 @@ struct Vertex {
     double lat;
 };
 
-constexpr std::size_t max_vertices = 12;
+constexpr std::size_t max_vertices = 16;
 
 class Ring {
 public:
@@ -125,37 +126,74 @@ std::size_t write_outline(const kestrin::Mgrs& cell, bool clip, char* out) {
         if (kestrin::mgrs_cell(cell, sw, size) != kestrin::Error::none) return 0;
         const double e[4] = {sw.easting, sw.easting + size, sw.easting + size, sw.easting};
         const double n[4] = {sw.northing, sw.northing, sw.northing + size, sw.northing + size};
-        std::array<Vertex, 4> corners{};
-        std::array<bool, 4> pole{};
-        for (std::size_t i = 0; i < 4; ++i) {
-            kestrin::GridPoint p{sw.zone, sw.north, 0, e[i], n[i]};
+        const auto reverse = [&](double easting, double northing, Vertex& v) {
+            const kestrin::GridPoint p{sw.zone, sw.north, 0, easting, northing};
             kestrin::Geographic g{};
-            if (kestrin::utmups_reverse(p, g) != kestrin::Error::none) return 0;
-            corners.at(i) = {g.position.longitude, g.position.latitude};
-            pole.at(i) = std::fabs(g.position.latitude) == 90.0;
-        }
-        // Longitudes continuous along the ring (a pole's own means nothing).
-        bool anchored = false;
-        double before = 0.0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (pole.at(i)) continue;
-            double& lon = corners.at(i).lon;
-            if (anchored) {
-                while (lon - before > 180.0) lon -= 360.0;
-                while (lon - before < -180.0) lon += 360.0;
+            if (kestrin::utmups_reverse(p, g) != kestrin::Error::none) return false;
+            v = {g.position.longitude, g.position.latitude};
+            return true;
+        };
+        // A corner beyond the projection's domain (a square that runs past
+        // 80 south, 84 north or the cap's edge) gives way to the last
+        // points of its two sides that have a position, found by halving;
+        // the box's clip then cuts the rest.
+        const auto last_point = [&](std::size_t from, std::size_t to) {
+            double inside = 0.0;
+            double outside = 1.0;
+            Vertex v{};
+            constexpr int halvings = 40;
+            for (int step = 0; step < halvings; ++step) {
+                const double t = (inside + outside) / 2.0;
+                Vertex w{};
+                if (reverse(e[from] + t * (e[to] - e[from]), n[from] + t * (n[to] - n[from]), w)) {
+                    inside = t;
+                } else {
+                    outside = t;
+                }
             }
-            anchored = true;
-            before = lon;
-        }
+            reverse(e[from] + inside * (e[to] - e[from]), n[from] + inside * (n[to] - n[from]), v);
+            return v;
+        };
+        std::array<Vertex, 4> corners{};
+        std::array<bool, 4> known{};
+        for (std::size_t i = 0; i < 4; ++i) known.at(i) = reverse(e[i], n[i], corners.at(i));
+        Ring samples;
+        std::array<bool, max_vertices> pole{};
         for (std::size_t i = 0; i < 4; ++i) {
-            if (!pole.at(i)) {
-                ring.add(corners.at(i));
+            const std::size_t before = (i + 3) % 4;
+            const std::size_t after = (i + 1) % 4;
+            if (known.at(i)) {
+                pole.at(samples.size()) = std::fabs(corners.at(i).lat) == 90.0;
+                samples.add(corners.at(i));
                 continue;
             }
-            // The pole, from the meridian of the corner before to that of the one after.
-            const double lat = corners.at(i).lat;
-            ring.add({corners.at((i + 3) % 4).lon, lat});
-            ring.add({corners.at((i + 1) % 4).lon, lat});
+            if (known.at(before)) samples.add(last_point(before, i));
+            if (known.at(after)) samples.add(last_point(after, i));
+        }
+        if (samples.size() < 3) return 0;
+        // Longitudes continuous along the ring (a pole's own means nothing).
+        bool anchored = false;
+        double previous = 0.0;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            if (pole.at(i)) continue;
+            double& lon = samples[i].lon;
+            if (anchored) {
+                while (lon - previous > 180.0) lon -= 360.0;
+                while (lon - previous < -180.0) lon += 360.0;
+            }
+            anchored = true;
+            previous = lon;
+        }
+        const std::size_t count = samples.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!pole.at(i)) {
+                ring.add(samples[i]);
+                continue;
+            }
+            // The pole, from the meridian of the point before to that of the one after.
+            const double lat = samples[i].lat;
+            ring.add({samples[(i + count - 1) % count].lon, lat});
+            ring.add({samples[(i + 1) % count].lon, lat});
         }
         // Into the box's turn of the globe.
         const double turns = std::round(((box.west + box.east) / 2.0 - ring[0].lon) / 360.0);

@@ -26,10 +26,11 @@
 namespace conv {
 
 /// The most bytes write_outline writes.
-inline constexpr std::size_t max_outline_length = 480;
+inline constexpr std::size_t max_outline_length = 720;
 
 /// Writes the outline of `cell` (valid, as mgrs_forward gives it) into
-/// `out`; returns the bytes written, 0 when a corner has no position.
+/// `out`; returns the bytes written, 0 when too little of the cell has a
+/// position to make a ring.
 std::size_t write_outline(const kestrin::Mgrs& cell, bool clip, char* out);
 
 }  // namespace conv

@@ -30,6 +30,10 @@ double digit_value(DigitUnit u) {
     return value;
 }
 
+// No digit says less than where on the Earth: half a meridian, about
+// 20000 km (an exponent of 4000 writes no larger resolution).
+constexpr double largest_resolution = 2e7;
+
 // WGS 84.
 constexpr double semi_major_axis = 6378137.0;
 constexpr double flattening = 1.0 / 298.257223563;
@@ -78,10 +82,12 @@ double position_resolution(double latitude, const DigitUnit units[2]) {
     const double meridian = semi_major_axis * (1.0 - eccentricity_squared) / (w * std::sqrt(w)) * radians_per_degree;
     const double parallel =
         semi_major_axis / std::sqrt(w) * std::fabs(std::cos(latitude * radians_per_degree)) * radians_per_degree;
-    return std::max(digit_value(units[0]) * meridian, digit_value(units[1]) * parallel);
+    return std::min(std::max(digit_value(units[0]) * meridian, digit_value(units[1]) * parallel), largest_resolution);
 }
 
-double grid_resolution(const DigitUnit units[2]) { return std::max(digit_value(units[0]), digit_value(units[1])); }
+double grid_resolution(const DigitUnit units[2]) {
+    return std::min(std::max(digit_value(units[0]), digit_value(units[1])), largest_resolution);
+}
 
 double mgrs_resolution(int precision) {
     return precision < 0 ? grid_zone_size : power_of_ten(metre_digits - precision);

@@ -48,7 +48,8 @@ Printing printing_at(int k);
 
 /// The resolution, in metres, of a position's digits at `latitude`
 /// (degrees): the larger of the latitude's unit along the meridian and
-/// the longitude's along the parallel (WGS 84).
+/// the longitude's along the parallel (WGS 84); 20000 km at most, as for
+/// grid_resolution.
 double position_resolution(double latitude, const DigitUnit units[2]);
 /// Of a UTM or UPS reference's digits: the larger unit, in metres.
 double grid_resolution(const DigitUnit units[2]);

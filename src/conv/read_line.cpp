@@ -52,6 +52,7 @@ struct Outcome {
     Reading reading;
     int count = 0;
     std::string_view error;
+    bool all_extras = false;  // the reading has every extra its CSV header names
 };
 
 void match_line(std::string_view line, const Tokens& tokens, const ReadContext& context, Outcome& out) {
@@ -60,8 +61,14 @@ void match_line(std::string_view line, const Tokens& tokens, const ReadContext& 
         auto finish = [&](const Reading& done, std::size_t at) {
             if (!match_extras(tokens, at, context)) return;
             if (!done.has_position && !done.has_utm && !done.has_mgrs) return;
+            // In a row of the program's own CSV, a reading with every extra
+            // its header names wins over one with none: 32T;-1,5;1000000 is
+            // the grid zone alone and its extras, not a UTM reference.
+            const bool all_extras =
+                context.csv_extras > 0 && tokens.count - at == static_cast<std::size_t>(context.csv_extras);
             if (out.count == 0) {
                 out.reading = done;
+                out.all_extras = all_extras;
             } else {
                 const Reading& a = out.reading;
                 const bool same = a.has_position == done.has_position && a.has_utm == done.has_utm &&
@@ -69,6 +76,13 @@ void match_line(std::string_view line, const Tokens& tokens, const ReadContext& 
                                   (!a.has_position || (a.position.latitude == done.position.latitude &&
                                                        a.position.longitude == done.position.longitude));
                 if (same) return;
+                if (out.count == 1 && out.all_extras != all_extras) {
+                    if (all_extras) {
+                        out.reading = done;
+                        out.all_extras = true;
+                    }
+                    return;
+                }
             }
             ++out.count;
         };
@@ -281,9 +295,11 @@ bool read_with_text(std::string_view line, const ReadContext& context, Reading& 
         read_whole(head, trial, reading);
         if (reading.kind != LineKind::references) continue;
         // A grid zone alone (Y, 45N) before text is more likely a word or
-        // a reference spelled out than a reference with a comment.
+        // a reference spelled out than a reference with a comment; before
+        // the outline of its box (--contour), it is the program's own line.
         if (reading.has_mgrs && !reading.has_position && !reading.has_utm &&
-            reading.mgrs.precision == kestrin::mgrs_grid_zone_only) {
+            reading.mgrs.precision == kestrin::mgrs_grid_zone_only &&
+            !line.substr(cuts.at(k)).starts_with("POLYGON((")) {
             continue;
         }
         // Digits after a grid reference are more likely its own, cut
