@@ -67,7 +67,10 @@ export function toUtm(latitude: number, longitude: number, options?: ZoneOptions
 export function toUtm(latitude: Column, longitude: Column, options?: ZoneOptions): GridColumns;
 
 export interface MgrsOptions extends ZoneOptions {
-    /** Digits per coordinate, 0..5 (5, the default: 1 m). */
+    /**
+     * Digits per coordinate: -1 (the grid zone alone, '32T'), 0 (the 100 km
+     * square) .. 11 (1 um); 5, the default: 1 m.
+     */
     precision?: number;
 }
 

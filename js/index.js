@@ -23,9 +23,14 @@ const zoneStandard = -1;
 const zoneUps = 0;
 
 // The bytes a row of MGRS text takes in the heap: the longest reference
-// (18 bytes, spaced) with blanks around it.
+// (30 bytes spaced, 27 unspaced: 11 digits a coordinate) with blanks
+// around it, or with its NUL.
 const mgrsInputRow = 64;
-const mgrsOutputRow = 20;
+const mgrsOutputRow = 32;
+// The precisions of the library (include/kestrin/mgrs.hpp): the grid zone
+// alone to 11 digits a coordinate, 1 um.
+const mgrsGridZoneOnly = -1;
+const mgrsMaxPrecision = 11;
 
 // ---- errors
 
@@ -207,15 +212,21 @@ export function toUtm(latitude, longitude, options = {}) {
 
 /**
  * MGRS: the reference of the cell holding each point, options.precision
- * digits per coordinate (0..5, 5 by default: 1 m), unspaced
- * ("32TLR3420077664"); "" for a point in error.
+ * digits per coordinate (-1 the grid zone alone, "32T"; 0 the 100 km
+ * square; up to 11, 1 um; 5 by default: 1 m), unspaced ("32TLR3420077664");
+ * "" for a point in error. The digits at a precision are the leading digits
+ * of those at every finer one.
  */
 export function toMgrs(latitude, longitude, options = {}) {
     const p = positions(latitude, longitude);
     const zone = zoneChoice(options.zone);
     const precision = options.precision ?? 5;
-    if (typeof precision !== 'number') throw new TypeError(`precision: 0..5, not ${precision}`);
-    if (!Number.isInteger(precision) || precision < 0 || precision > 5) throw optionError(['-p', String(precision)]);
+    if (typeof precision !== 'number') {
+        throw new TypeError(`precision: ${mgrsGridZoneOnly}..${mgrsMaxPrecision}, not ${precision}`);
+    }
+    if (!Number.isInteger(precision) || precision < mgrsGridZoneOnly || precision > mgrsMaxPrecision) {
+        throw optionError(['-p', String(precision)]);
+    }
     const raise = throwing(options);
     const n = p.n;
     const [texts, codes] = withFrame([8 * n, 8 * n, mgrsOutputRow * n, (mgrsOutputRow - 4) * n + 1, n], (f) => {

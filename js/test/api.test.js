@@ -63,6 +63,27 @@ describe('GeoConvert fixtures, each column in one call', () => {
         );
     });
 
+    test('toMgrs from the grid zone alone to 1 um, and back', () => {
+        // GeoConvert -m -p 6 and -p -6 (its -p is the precision less 5).
+        const lat = [45.8326, 90, -90, -33.8568];
+        const lon = [6.8652, 0, 0, 151.2153];
+        assert.deepEqual(toMgrs(lat, lon, { precision: 11 }), [
+            '32TLR3420077009577664590365',
+            'ZAH0000000000000000000000',
+            'BAN0000000000000000000000',
+            '56HLH3490056965252288752888',
+        ]);
+        assert.deepEqual(toMgrs(lat, lon, { precision: -1 }), ['32T', 'Z', 'B', '56H']);
+        // GeoConvert -g: the grid zone alone stands for one point.
+        const zone = fromMgrs('32T');
+        near(zone.latitude, 44.25323751871189, 1e-12, 'latitude of 32T');
+        near(zone.longitude, 9, 1e-12, 'longitude of 32T');
+        // A 1 um cell's centre, 0.5 um from its lines, reads back to it.
+        const finest = toMgrs(lat, lon, { precision: 11 });
+        const back = fromMgrs(finest);
+        assert.deepEqual(toMgrs(back.latitude, back.longitude, { precision: 11 }), finest);
+    });
+
     test('fromMgrs: the centres of the 1 m and the 1 km cells', () => {
         for (const [column, refs] of [
             [7, rows.map((r) => r[5])],
@@ -335,7 +356,8 @@ describe('errors: NaN, -1 and "" with a code, or a RangeError with kestrin-conv\
             assert.ok(line.startsWith('kestrin-conv: ') && line.endsWith(culprit), line);
             return line.slice('kestrin-conv: '.length, -culprit.length);
         };
-        assert.throws(() => toMgrs(45, 7, { precision: 6 }), { name: 'RangeError', message: usage(['-p', '9']) });
+        assert.throws(() => toMgrs(45, 7, { precision: 12 }), { name: 'RangeError', message: usage(['-p', '12']) });
+        assert.throws(() => toMgrs(45, 7, { precision: -2 }), RangeError);
         assert.throws(() => toMgrs(45, 7, { precision: 2.5 }), RangeError);
         assert.throws(() => toUtm(45, 7, { zone: 61 }), { name: 'RangeError', message: usage(['-z', '61']) });
         assert.throws(() => toUtm(45, 7, { errors: 'ignore' }), TypeError);

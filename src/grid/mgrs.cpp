@@ -296,11 +296,17 @@ std::int64_t in_fine_cells(const Cut& c, int precision) {
            micrometres(c) / powers_of_ten[static_cast<std::size_t>(micrometre_digits - micro_digits)];
 }
 
+/// Kept out of line: the metre's path, the one taken by the million, stays
+/// as short as it was.
+[[gnu::noinline]] void put_fine_digits(const Cut& east, const Cut& north, int precision, Mgrs& out) {
+    out.east = in_fine_cells(east, precision);
+    out.north = in_fine_cells(north, precision);
+}
+
 void put_digits(const Cut& east, const Cut& north, int precision, Mgrs& out) {
     out.precision = precision;
     if (precision > metre_digits) {
-        out.east = in_fine_cells(east, precision);
-        out.north = in_fine_cells(north, precision);
+        put_fine_digits(east, north, precision, out);
         return;
     }
     out.east = in_cells(east.metres - east.square * square_whole_metres, precision);
