@@ -336,10 +336,8 @@ std::string_view resolve(const Options& options, const Reading& r, Resolved& poi
         break;
     }
     }
-    const bool cross_checked = (r.has_utm && first != RefKind::utm) || (r.has_mgrs && first != RefKind::mgrs);
-    if (options.resolution || options.step_from_input)
-        point.resolution = resolution_of(options, first, r, point.position);
-    if (cross_checked) {
+    if (options.line_resolution) point.resolution = resolution_of(options, first, r, point.position);
+    if ((r.has_utm && first != RefKind::utm) || (r.has_mgrs && first != RefKind::mgrs)) {
         // Within two metre roundings; when both references are written to
         // a metre or coarser, within a factor of 10000 of each other (as at
         // one step, UTM held at 1 km), within half of each one's resolution
@@ -472,7 +470,7 @@ std::size_t write(const Options& options, const Resolved& point, const Wanted& w
         }
     }
     if (!wanted.grid) {
-        if (options.resolution) {
+        if (options.tail_fields && options.resolution) {
             fields.next();
             if (fields.labelled()) w.put("resolution=");
             put_resolution(w, point.resolution, fields.point());
@@ -556,6 +554,7 @@ std::size_t write(const Options& options, const Resolved& point, const Wanted& w
                            ? (g.north ? ups_north : ups_south)
                            : (g.north ? utm_north : utm_south) + static_cast<std::uint64_t>(g.zone));
     }
+    if (!options.tail_fields) return w.size();
     if (options.resolution) {
         fields.next();
         if (fields.labelled()) w.put("resolution=");
@@ -573,6 +572,19 @@ std::size_t write(const Options& options, const Resolved& point, const Wanted& w
 }
 
 }  // namespace
+
+Converter::Converter(const Options& options) : options_(options) {
+    Options& o = options_;
+    o.line_resolution = o.resolution || o.step_from_input;
+    o.tail_fields = o.resolution || o.outline;
+    o.grid_extras = o.scale || o.convergence || o.epsg || o.outline;
+    mgrs_digits_ = o.mgrs_precision;
+    if (o.step_given || o.step_from_input) {
+        printing_ = printing_at(o.step);
+        step_ = &printing_;
+        if (!o.mgrs_precision_given) mgrs_digits_ = printing_.mgrs_digits;
+    }
+}
 
 std::size_t Converter::header(char* out) const {
     if (options_.layout == Layout::plain) return 0;
@@ -636,19 +648,15 @@ LineResult Converter::convert(std::string_view line, char* out) {
         const bool is_position = !point.from_grid;
         wanted = Wanted{all || !is_position, all || is_position, all || is_position, false};
     }
-    wanted.grid =
-        wanted.utm || wanted.mgrs || options_.scale || options_.convergence || options_.epsg || options_.outline;
+    wanted.grid = wanted.utm || wanted.mgrs || options_.grid_extras;
 
     // The digits of this line: the defaults, the step given, or the step of
     // the line's own digits.
-    Printing printing{};
-    LineDigits digits{nullptr, options_.mgrs_precision, {}};
-    char outline[max_outline_length];
-    if (options_.step_given || options_.step_from_input) {
-        printing = printing_at(options_.step_given ? options_.step : nearest_step(point.resolution));
-        digits.step = &printing;
-        if (!options_.mgrs_precision_given) digits.mgrs = printing.mgrs_digits;
+    if (options_.step_from_input) {
+        printing_ = printing_at(nearest_step(point.resolution));
+        if (!options_.mgrs_precision_given) mgrs_digits_ = printing_.mgrs_digits;
     }
+    LineDigits digits{step_, mgrs_digits_, {}};
 
     Placed placed;
     if (options_.keep_first_zone && !wanted.grid) {
@@ -673,9 +681,9 @@ LineResult Converter::convert(std::string_view line, char* out) {
             // Not clipped in a forced zone, whose grid goes on beyond the
             // standard zone's edges.
             const bool forced = options_.forced_zone != 0 || options_.forced_ups;
-            const std::size_t n = write_outline(placed.mgrs, !forced, outline);
+            const std::size_t n = write_outline(placed.mgrs, !forced, outline_.data());
             if (n == 0) return fail(no_value_reason);
-            digits.outline = std::string_view(outline, n);
+            digits.outline = std::string_view(outline_.data(), n);
         }
     }
     if (options_.keep_first_zone) {

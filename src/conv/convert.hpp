@@ -14,8 +14,11 @@
 #pragma once
 
 #include "conv/options.hpp"
+#include "conv/outline.hpp"
+#include "conv/precision.hpp"
 #include "conv/read_line.hpp"
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -39,7 +42,7 @@ struct LineResult {
 
 class Converter {
 public:
-    explicit Converter(const Options& options) : options_(options) {}
+    explicit Converter(const Options& options);
 
     /// Converts `line` (no line end) into `out`, which holds
     /// max_output_line bytes. A passthrough line is the caller's to copy.
@@ -51,6 +54,11 @@ public:
 private:
     Options options_;
     ReadContext context_;
+    std::array<char, max_outline_length> outline_;  // the line's cell outline, with --contour
+    // The digits of every line (--pas, -p), or of the last (--pas=entree).
+    Printing printing_{};
+    const Printing* step_ = nullptr;
+    int mgrs_digits_ = 0;
 };
 
 }  // namespace conv

@@ -42,8 +42,13 @@ struct Options {
     bool step_from_input = false;
     bool resolution = false;  ///< print the resolution of the line's digits, metres
     bool outline = false;     ///< print the outline of the MGRS cell, a WKT polygon
-    int forced_zone = 0;      ///< 1..60, or 0 for the standard zone (and for forced UPS)
-    bool forced_ups = false;  ///< UPS forced (-z 0): positions converted on their cap's grid
+    // Derived by the conversion (conv/convert.hpp), so that a line without
+    // the fields above tests one byte for each group of them.
+    bool line_resolution = false;  ///< resolution or step_from_input
+    bool tail_fields = false;      ///< resolution or outline
+    bool grid_extras = false;      ///< scale, convergence, epsg or outline: the grid is placed
+    int forced_zone = 0;           ///< 1..60, or 0 for the standard zone (and for forced UPS)
+    bool forced_ups = false;       ///< UPS forced (-z 0): positions converted on their cap's grid
     /// The hemisphere a forced zone names (-z 31n, -z 31s): a position in
     /// the other is an error line; `either` when none is named.
     Hemisphere forced_hemisphere = Hemisphere::either;
