@@ -13,7 +13,6 @@
 #include "kestrin/utmups.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -237,15 +236,13 @@ void put_dms_to(LineWriter& w, double value, bool latitude, char point, int deci
 }
 
 // A resolution in metres, to three significant digits or so (whole metres
-// from 100 m): 1112, 11.1, 0.111.
+// from 100 m): 1112, 11.1, 0.111. Its decade by comparisons with powers of
+// ten, which give the same digits on every system (log10 may not).
 void put_resolution(LineWriter& w, double metres, char point) {
-    const int magnitude = metres > 0.0 ? static_cast<int>(std::floor(std::log10(metres))) : 0;
-    const int decimals = std::clamp(2 - magnitude, 0, 15);
-    char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, metres, std::chars_format::fixed, decimals);
-    if (error != std::errc{}) return;
-    std::replace(text, end, '.', point);
-    w.put(std::string_view(text, static_cast<std::size_t>(end - text)));
+    constexpr int finest = -13;  // put_decimal's most decimals, less 2
+    int magnitude = 2;
+    while (magnitude > finest + 2 && metres < power_of_ten(magnitude)) --magnitude;
+    put_decimal(w, metres, std::clamp(2 - magnitude, 0, 13), point);
 }
 
 // How coarse a UTM or UPS reference looks: the unit of its last digit when

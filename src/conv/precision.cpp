@@ -15,6 +15,8 @@ namespace {
 
 constexpr int exact_powers = 22;
 
+}  // namespace
+
 double power_of_ten(int k) {
     static constexpr double powers[exact_powers + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -22,6 +24,8 @@ double power_of_ten(int k) {
     if (k >= 0) return k <= exact_powers ? powers[k] : std::pow(10.0, k);
     return -k <= exact_powers ? 1.0 / powers[-k] : std::pow(10.0, k);
 }
+
+namespace {
 
 // The unit of a digit in degrees, or metres.
 double digit_value(DigitUnit u) {
