@@ -1135,6 +1135,14 @@ TEST(ConvProgram, EachLineToTheResolutionOfItsDigits) {
             EXPECT_EQ(run.exit_status, 0);
         }
     }
+    // In a delimited file too, every field to the row's own step (GeoConvert
+    // 45.83 6.87 -p -3: 32n 335000 5077000).
+    const std::string sheet = temporary_file("nom;lat;lon\nA;45,83;6,87\n");
+    EXPECT_EQ(conv({"--pas=entree", "--resolution", sheet}, "").out,
+              "nom;lat;lon;zone;est;nord;mgrs;resolution_m\nA;45,83;6,87;32T;0335000;5077000;32TLR3477;1111\n");
+    EXPECT_EQ(conv({"--pas=1km", sheet}, "").out,
+              "nom;lat;lon;zone;est;nord;mgrs\nA;45,83;6,87;32T;0335000;5077000;32TLR3477\n");
+    unlink(sheet.c_str());
     // Without --pas, the resolution alone: the default digits.
     // (GeoConvert: 32TLR3456577365.)
     EXPECT_EQ(conv({"-m", "--resolution"}, "45.83 6.87\n").out, "32TLR3456577365 resolution=1111\n");

@@ -578,7 +578,7 @@ Converter::Converter(const Options& options) : options_(options) {
     mgrs_digits_ = o.mgrs_precision;
     if (o.step_given || o.step_from_input) {
         printing_ = printing_at(o.step);
-        step_ = &printing_;
+        has_step_ = true;
         if (!o.mgrs_precision_given) mgrs_digits_ = printing_.mgrs_digits;
     }
 }
@@ -653,7 +653,7 @@ LineResult Converter::convert(std::string_view line, char* out) {
         printing_ = printing_at(nearest_step(point.resolution));
         if (!options_.mgrs_precision_given) mgrs_digits_ = printing_.mgrs_digits;
     }
-    LineDigits digits{step_, mgrs_digits_, {}};
+    LineDigits digits{has_step_ ? &printing_ : nullptr, mgrs_digits_, {}};
 
     Placed placed;
     if (options_.keep_first_zone && !wanted.grid) {

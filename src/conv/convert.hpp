@@ -56,8 +56,9 @@ private:
     ReadContext context_;
     std::array<char, max_outline_length> outline_;  // the line's cell outline, with --contour
     // The digits of every line (--pas, -p), or of the last (--pas=entree).
+    // (A flag, not a pointer to printing_: a Converter is copied.)
     Printing printing_{};
-    const Printing* step_ = nullptr;
+    bool has_step_ = false;
     int mgrs_digits_ = 0;
 };
 
