@@ -67,13 +67,6 @@ struct Wanted {
     bool grid;
 };
 
-// The digits of a line's fields: the defaults, or a step's (conv/precision.hpp).
-struct LineDigits {
-    const Printing* step;      // none: the defaults
-    int mgrs;                  // MGRS digits per coordinate
-    std::string_view outline;  // the cell's WKT polygon, with --contour
-};
-
 // The grid position of a position in a UTM or UPS zone, for holding it
 // against a reference: no cap refused (a UTM reference may be written a
 // little north of 84N), and an easting below 0 is a number like any other.
@@ -453,11 +446,11 @@ std::size_t write(const Options& options, const Resolved& point, const Wanted& w
         for (const bool latitude : {!options.longitude_first, options.longitude_first}) {
             fields.next();
             const double value = latitude ? p.latitude : p.longitude;
-            if (digits.step != nullptr) {
+            if (digits.has_step) {
                 if (options.dms) {
-                    put_dms_to(w, value, latitude, fields.point(), digits.step->second_decimals);
+                    put_dms_to(w, value, latitude, fields.point(), digits.printing.second_decimals);
                 } else {
-                    put_decimal(w, value, digits.step->degree_decimals, fields.point());
+                    put_decimal(w, value, digits.printing.degree_decimals, fields.point());
                 }
             } else if (options.dms) {
                 put_dms(w, value, latitude, fields.point());
@@ -501,10 +494,10 @@ std::size_t write(const Options& options, const Resolved& point, const Wanted& w
             if (g.zone != kestrin::zone_ups) w.put_unsigned(static_cast<std::uint64_t>(g.zone), 2);
             w.put(g.band);
             fields.next();
-            if (digits.step != nullptr) {
-                put_metres_to(w, g.easting, digits.step->metre_exponent, fields.point());
+            if (digits.has_step) {
+                put_metres_to(w, g.easting, digits.printing.metre_exponent, fields.point());
                 fields.next();
-                put_metres_to(w, g.northing, digits.step->metre_exponent, fields.point());
+                put_metres_to(w, g.northing, digits.printing.metre_exponent, fields.point());
             } else {
                 w.put_metres(g.easting);
                 fields.next();
@@ -575,11 +568,11 @@ Converter::Converter(const Options& options) : options_(options) {
     o.line_resolution = o.resolution || o.step_from_input;
     o.tail_fields = o.resolution || o.outline;
     o.grid_extras = o.scale || o.convergence || o.epsg || o.outline;
-    mgrs_digits_ = o.mgrs_precision;
+    digits_.mgrs = o.mgrs_precision;
     if (o.step_given || o.step_from_input) {
-        printing_ = printing_at(o.step);
-        has_step_ = true;
-        if (!o.mgrs_precision_given) mgrs_digits_ = printing_.mgrs_digits;
+        digits_.printing = printing_at(o.step);
+        digits_.has_step = true;
+        if (!o.mgrs_precision_given) digits_.mgrs = digits_.printing.mgrs_digits;
     }
 }
 
@@ -650,10 +643,10 @@ LineResult Converter::convert(std::string_view line, char* out) {
     // The digits of this line: the defaults, the step given, or the step of
     // the line's own digits.
     if (options_.step_from_input) {
-        printing_ = printing_at(nearest_step(point.resolution));
-        if (!options_.mgrs_precision_given) mgrs_digits_ = printing_.mgrs_digits;
+        digits_.printing = printing_at(nearest_step(point.resolution));
+        if (!options_.mgrs_precision_given) digits_.mgrs = digits_.printing.mgrs_digits;
     }
-    LineDigits digits{has_step_ ? &printing_ : nullptr, mgrs_digits_, {}};
+    const LineDigits& digits = digits_;
 
     Placed placed;
     if (options_.keep_first_zone && !wanted.grid) {
@@ -680,7 +673,7 @@ LineResult Converter::convert(std::string_view line, char* out) {
             const bool forced = options_.forced_zone != 0 || options_.forced_ups;
             const std::size_t n = write_outline(placed.mgrs, !forced, outline_.data());
             if (n == 0) return fail(no_value_reason);
-            digits.outline = std::string_view(outline_.data(), n);
+            digits_.outline = std::string_view(outline_.data(), n);
         }
     }
     if (options_.keep_first_zone) {

@@ -40,6 +40,15 @@ struct LineResult {
     std::string_view trailing;
 };
 
+/// The digits of a line's fields: the defaults, or a step's
+/// (conv/precision.hpp), and the cell's outline with --contour.
+struct LineDigits {
+    bool has_step = false;  ///< else the defaults
+    Printing printing{};
+    int mgrs = 0;              ///< MGRS digits per coordinate
+    std::string_view outline;  ///< the cell's WKT polygon (a view into the converter's buffer)
+};
+
 class Converter {
 public:
     explicit Converter(const Options& options);
@@ -56,10 +65,7 @@ private:
     ReadContext context_;
     std::array<char, max_outline_length> outline_;  // the line's cell outline, with --contour
     // The digits of every line (--pas, -p), or of the last (--pas=entree).
-    // (A flag, not a pointer to printing_: a Converter is copied.)
-    Printing printing_{};
-    bool has_step_ = false;
-    int mgrs_digits_ = 0;
+    LineDigits digits_;
 };
 
 }  // namespace conv
