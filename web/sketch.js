@@ -128,7 +128,7 @@ const kestrinSketch = (() => {
     element(svg, 'circle', { class: 'point', cx: inZone.x, cy: inZone.y, r: 5 });
     element(svg, 'circle', { class: 'point', cx: inSquare.x, cy: inSquare.y, r: 6 });
     const where = ref.zone === 0 ? `la calotte ${ref.band === 'Y' || ref.band === 'Z' ? 'nord' : 'sud'}, bande ${ref.band}`
-      : `le fuseau ${ref.zone}, bande ${ref.band}`;
+      : `la zone ${ref.zone}, bande ${ref.band}`;
     return `Le point dans ${where}, et dans son carré de 100 km ${ref.letters} : ` +
       `${ref.east} m à l'est et ${ref.north} m au nord de son coin sud-ouest.`;
   }

@@ -49,5 +49,6 @@ int main(int argc, char** argv) {
     case conv::CommandLine::Action::convert:
         break;
     }
+    platform::widen_output_pipe();
     platform.end_run(conv::run(cl.options, cl.files, platform));
 }

@@ -113,20 +113,17 @@ public:
         char* const data = buffers_.input.data();
         std::size_t end = 0;
         bool ended = false;
-        // To the first line end, and the byte after a CR (an LF or not).
+        // To the first line end, and the byte after a CR (an LF or not);
+        // what has been searched is not searched again, however small the
+        // reads.
+        std::size_t searched = 0;
         for (;;) {
-            const std::size_t stop = std::string_view(data, end).find_first_of("\r\n");
+            const std::size_t stop = std::string_view(data, end).find_first_of("\r\n", searched);
             if (stop != std::string_view::npos && (data[stop] == '\n' || stop + 1 < end)) break;
+            searched = std::min(stop, end);
             if (end > max_line_length + byte_order_mark.size() + 1) break;  // too long to decide on
-            if (!out_.flush()) return false;
-            err_.flush();
-            const platform::InputChunk chunk = read(std::span<char>(data + end, buffers_.input.size() - end));
-            if (chunk.kind == platform::InputChunk::Kind::failed) return unreadable_source();
-            if (chunk.kind == platform::InputChunk::Kind::end) {
-                ended = true;
-                break;
-            }
-            end += chunk.count;
+            if (const std::optional<bool> done = refill(read, end, ended)) return *done;
+            if (ended) break;
         }
         const bool bom = std::string_view(data, end).starts_with(byte_order_mark);
         const std::size_t begin = bom ? byte_order_mark.size() : 0;
@@ -187,6 +184,34 @@ private:
         return true;
     }
 
+    /// Moves the unfinished bytes [begin, end) of the buffer to its front.
+    void shift_to_front(std::size_t& begin, std::size_t& end) {
+        if (begin == 0) return;  // already there: small reads add to it in place
+        char* const data = buffers_.input.data();
+        std::memmove(data, data + begin, end - begin);
+        end -= begin;
+        begin = 0;
+    }
+
+    /// Flushes both streams (the reader may wait long) and reads more into
+    /// the buffer after its first `end` bytes: `end` grows, or `ended` is
+    /// set at the end of the source. Nothing while the source goes on; else
+    /// what the source returns (false: output failed).
+    template <typename Read>
+    std::optional<bool> refill(Read& read, std::size_t& end, bool& ended) {
+        if (!out_.flush()) return false;
+        err_.flush();
+        const platform::InputChunk chunk =
+            read(std::span<char>(buffers_.input.data() + end, buffers_.input.size() - end));
+        if (chunk.kind == platform::InputChunk::Kind::failed) return unreadable_source();
+        if (chunk.kind == platform::InputChunk::Kind::end) {
+            ended = true;
+        } else {
+            end += chunk.count;
+        }
+        return std::nullopt;
+    }
+
     /// The source line by line, from the bytes [begin, end) of the buffer
     /// on (`ended`: there are no more).
     template <typename Read>
@@ -194,10 +219,11 @@ private:
         const char line_feed = cr_only ? '\r' : '\n';
         bool skipping = false;  // inside a line too long to keep
         char* const data = buffers_.input.data();
+        std::size_t searched = begin;  // no line feed in [begin, searched)
         for (;;) {
             // Every whole line in the buffer.
             while (begin < end) {
-                const void* found = std::memchr(data + begin, line_feed, end - begin);
+                const void* found = std::memchr(data + searched, line_feed, end - searched);
                 if (found == nullptr) break;
                 const auto lf = static_cast<std::size_t>(static_cast<const char*>(found) - data);
                 if (skipping) {
@@ -207,29 +233,21 @@ private:
                     return false;
                 }
                 begin = lf + 1;
+                searched = begin;
             }
             // An unfinished line already past the limit is too long whatever
             // follows (one byte more may be the CR of a CR LF).
             if (end - begin > max_line_length + 1) skipping = true;
             if (skipping) begin = end;
-            std::memmove(data, data + begin, end - begin);
-            end -= begin;
-            begin = 0;
+            shift_to_front(begin, end);
+            searched = end;
             if (ended) {
                 // The last line, without its line feed.
                 if (skipping) return long_line();
                 if (end > 0) return line(std::string_view(data, end), cr_only);
                 return true;
             }
-            if (!out_.flush()) return false;
-            err_.flush();
-            const platform::InputChunk chunk = read(std::span<char>(data + end, buffers_.input.size() - end));
-            if (chunk.kind == platform::InputChunk::Kind::failed) return unreadable_source();
-            if (chunk.kind == platform::InputChunk::Kind::end) {
-                ended = true;
-                continue;
-            }
-            end += chunk.count;
+            if (const std::optional<bool> done = refill(read, end, ended)) return *done;
         }
     }
 
@@ -268,23 +286,13 @@ private:
                 scanner.dropped(end - begin);
                 begin = end;
             }
-            std::memmove(data, data + begin, end - begin);
-            end -= begin;
-            begin = 0;
+            shift_to_front(begin, end);
             if (ended) {
                 if (skipping) return long_line();
                 if (end > 0) return record(table, std::string_view(data, end), first);
                 return true;
             }
-            if (!out_.flush()) return false;
-            err_.flush();
-            const platform::InputChunk chunk = read(std::span<char>(data + end, buffers_.input.size() - end));
-            if (chunk.kind == platform::InputChunk::Kind::failed) return unreadable_source();
-            if (chunk.kind == platform::InputChunk::Kind::end) {
-                ended = true;
-                continue;
-            }
-            end += chunk.count;
+            if (const std::optional<bool> done = refill(read, end, ended)) return *done;
         }
     }
 

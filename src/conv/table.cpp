@@ -28,10 +28,16 @@ constexpr std::size_t max_name = 16;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trim_blanks(std::string_view text) {
     while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
     return text;
+}
+
+// The usual field has no blank at either end: that much is checked in line.
+inline std::string_view trimmed(std::string_view text) {
+    if (text.empty() || (!is_blank(text.front()) && !is_blank(text.back()))) return text;
+    return trim_blanks(text);
 }
 
 // A header field's text, trimmed, in lower case (ASCII), into `out`
@@ -95,11 +101,20 @@ std::optional<RecordEnd> RecordScanner::find(std::string_view bytes) {
         // nor a CR before it ends the record, found by the library's search.
         if (const void* lf = std::memchr(p + i, '\n', n - i)) {
             const auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
-            if (std::memchr(p + i, '"', at - i) == nullptr && std::memchr(p + i, '\r', at - i) == nullptr) {
+            auto free_of = [&](char c, std::size_t& free) {
+                if (free < at) {
+                    free = std::max(free, i);
+                    const void* found = std::memchr(p + free, c, n - free);
+                    free = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - p) : n;
+                }
+                return free >= at;
+            };
+            if (free_of('"', quote_free_) && free_of('\r', cr_free_)) {
                 RecordEnd end{at, at + 1, lines_};
                 scanned_ = 0;
                 reopen_at_ = 0;
                 lines_ = 0;
+                shift(end.next);
                 return end;
             }
         }
@@ -123,6 +138,7 @@ std::optional<RecordEnd> RecordScanner::find(std::string_view bytes) {
         scanned_ = 0;
         reopen_at_ = 0;
         lines_ = 0;
+        shift(end.next);
         return end;
     }
     scanned_ = n;
@@ -152,7 +168,9 @@ std::string_view field_text(Field field, char* scratch) {
     return {scratch, n};
 }
 
-std::optional<Columns> header_columns(std::string_view record, char delimiter) {
+// Once a file, and large: kept small rather than fast (the WebAssembly
+// module has a budget).
+[[gnu::cold]] std::optional<Columns> header_columns(std::string_view record, char delimiter) {
     constexpr std::size_t none = static_cast<std::size_t>(-1);
     std::size_t lat = none;
     std::size_t lon = none;
@@ -163,7 +181,7 @@ std::optional<Columns> header_columns(std::string_view record, char delimiter) {
     std::size_t x = none;
     std::size_t y = none;
     std::size_t index = 0;
-    for_each_field(record, delimiter, [&](Field field) {
+    for_each_field<false>(record, delimiter, [&](Field field) {
         char buffer[max_name];
         const std::string_view name = name_of(field, buffer);
         auto take = [&](std::size_t& column) {
@@ -195,7 +213,9 @@ std::optional<Columns> header_columns(std::string_view record, char delimiter) {
     return c;
 }
 
-std::optional<Table> Table::open(std::string_view first, const Options& options, std::string_view& error) {
+// Once a file too.
+[[gnu::cold]] std::optional<Table> Table::open(std::string_view first, const Options& options,
+                                               std::string_view& error) {
     error = {};
     const bool asked = options.delimiter != 0 || !options.columns.empty();
     if (!asked) {
@@ -244,7 +264,7 @@ std::optional<Table> Table::open(std::string_view first, const Options& options,
                 // 1-based, as spreadsheets count (checked by the options).
                 std::size_t number = 0;
                 std::from_chars(items[k].data(), items[k].data() + items[k].size(), number);
-                columns.index.at(k) = number - 1;
+                columns.index[k] = number - 1;
                 continue;
             }
             by_name = true;
@@ -252,10 +272,10 @@ std::optional<Table> Table::open(std::string_view first, const Options& options,
             const std::string_view want = name_of(Field{items[k], false}, wanted);
             std::size_t index = 0;
             bool found = false;
-            for_each_field(first, delimiter, [&](Field field) {
+            for_each_field<false>(first, delimiter, [&](Field field) {
                 char buffer[max_name];
                 if (!want.empty() && name_of(field, buffer) == want) {
-                    columns.index.at(k) = index;
+                    columns.index[k] = index;
                     found = true;
                     return false;
                 }
@@ -274,10 +294,9 @@ std::optional<Table> Table::open(std::string_view first, const Options& options,
             // name hold no digit there.
             bool digits = false;
             std::size_t index = 0;
-            for_each_field(first, delimiter, [&](Field field) {
+            for_each_field<false>(first, delimiter, [&](Field field) {
                 for (std::size_t k = 0; k < n; ++k) {
-                    if (columns.index.at(k) == index &&
-                        field.raw.find_first_of("0123456789") != std::string_view::npos) {
+                    if (columns.index[k] == index && field.raw.find_first_of("0123456789") != std::string_view::npos) {
                         digits = true;
                     }
                 }
@@ -294,7 +313,7 @@ std::optional<Table> Table::open(std::string_view first, const Options& options,
     std::size_t fields = 0;
     bool quote_all = true;
     std::string_view last;
-    for_each_field(first, delimiter, [&](Field field) {
+    for_each_field<false>(first, delimiter, [&](Field field) {
         ++fields;
         quote_all = quote_all && field.quoted;
         last = field.raw;
@@ -328,6 +347,15 @@ Table::Table(const Options& options, char delimiter, Columns columns, bool has_h
     char names[max_output_line];
     const std::size_t n = converter_.header(names);
     results_ = 1 + static_cast<std::size_t>(std::count(names, names + n, result_separator_));
+    // Three at the most: an insertion sort, which keeps equal columns in order.
+    for (std::size_t k = 0; k < columns_.count; ++k) {
+        last_ = std::max(last_, columns_.index[k]);
+        std::size_t j = k;
+        for (; j > 0 && columns_.index[by_column_[j - 1]] > columns_.index[k]; --j) {
+            by_column_[j] = by_column_[j - 1];
+        }
+        by_column_[j] = k;
+    }
 }
 
 std::size_t Table::field_count(std::string_view record) const {
@@ -358,12 +386,31 @@ std::size_t Table::put_field(std::string_view text, char* out) const {
 
 std::size_t Table::append(std::string_view record, std::size_t field_count, std::string_view fields,
                           std::string_view reason, char* out) const {
+    const std::size_t n = put_record(record, field_count, out);
+    return n + put_results(fields, reason, out + n);
+}
+
+std::size_t Table::put_record(std::string_view record, std::size_t field_count, char* out) const {
     if (!record.empty()) std::memcpy(out, record.data(), record.size());
     std::size_t n = record.size();
     // A trailing delimiter beyond the first record's columns stands
     // before the results already.
     const bool trailing = !record.empty() && record.back() == delimiter_ && field_count > width_;
     if (!trailing) out[n++] = delimiter_;
+    return n;
+}
+
+void Table::to_delimiter(char* begin, char* end) const {
+    // Not inside quotes: the outline's commas are no separators.
+    bool quoted = false;
+    for (char* c = begin; c != end; ++c) {
+        quoted = quoted != (*c == '"');
+        if (!quoted && *c == result_separator_) *c = delimiter_;
+    }
+}
+
+std::size_t Table::put_results(std::string_view fields, std::string_view reason, char* out) const {
+    std::size_t n = 0;
     if (reason.empty() && fields.empty()) {
         // No results: empty columns.
         for (std::size_t k = 0; k < results_; ++k) {
@@ -388,15 +435,9 @@ std::size_t Table::append(std::string_view record, std::size_t field_count, std:
     // quotes only around a whole field (the outline's, whose commas are
     // not separators).
     if (!quote_all_) {
-        std::memcpy(out + n, fields.data(), fields.size());
-        if (result_separator_ != delimiter_) {
-            bool quoted = false;
-            for (char* c = out + n; c != out + n + fields.size(); ++c) {
-                quoted = quoted != (*c == '"');
-                if (!quoted && *c == result_separator_) *c = delimiter_;
-            }
-        }
-        return n + fields.size();
+        std::memcpy(out, fields.data(), fields.size());
+        if (result_separator_ != delimiter_) to_delimiter(out, out + fields.size());
+        return fields.size();
     }
     bool first = true;
     for (;;) {
@@ -425,72 +466,96 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
     if (record.empty()) return {0, {}};
     std::array<Field, 3> wanted{};
     std::array<bool, 3> found{};
-    std::size_t last = 0;  // the last column needed
-    for (std::size_t k = 0; k < columns_.count; ++k) last = std::max(last, columns_.index.at(k));
     std::size_t index = 0;
+    std::size_t next = 0;  // of by_column_: the coordinate whose column comes next
     for_each_field(record, delimiter_, [&](Field field) {
-        for (std::size_t k = 0; k < columns_.count; ++k) {
-            if (columns_.index.at(k) == index) {
-                wanted.at(k) = field;
-                found.at(k) = true;
-            }
+        for (; next < columns_.count && columns_.index[by_column_[next]] == index; ++next) {
+            wanted[by_column_[next]] = field;
+            found[by_column_[next]] = true;
         }
-        return index++ < last;
+        return index++ < last_;
     });
     // The fields a record has, counted only where a trailing delimiter
     // makes it matter.
     const std::size_t fields = record.back() == delimiter_ ? field_count(record) : 0;
     bool complete = true;
+    std::array<std::string_view, 3> trimmed_raw{};  // an unquoted field's text
     for (std::size_t k = 0; k < columns_.count; ++k) {
-        complete = complete && found.at(k) && !trimmed(wanted.at(k).raw).empty();
+        trimmed_raw[k] = trimmed(wanted[k].raw);
+        complete = complete && found[k] && !trimmed_raw[k].empty();
     }
     if (!complete) {
         // A row of empty fields, as spreadsheets leave at the end: nothing to say.
         bool all_empty = true;
-        for_each_field(record, delimiter_, [&](Field field) {
+        for_each_field<false>(record, delimiter_, [&](Field field) {
             all_empty = trimmed(field.raw).empty();
             return all_empty;
         });
         if (all_empty) return {append(record, fields, {}, {}, out), {}};
     }
-    // The line of the coordinate fields alone; each field's text is at most
-    // its raw bytes, so the whole fits in the record's size.
+    // The line of the coordinate fields alone. Most records hold it as it
+    // is: the fields side by side, unquoted, without blanks or commas, and
+    // joined by semicolons (or only one).
+    bool as_written = complete && columns_.count > 0 && (columns_.count == 1 || delimiter_ == ';');
+    for (std::size_t k = 0; k < columns_.count && as_written; ++k) {
+        const std::string_view raw = wanted[k].raw;
+        as_written = !wanted[k].quoted && trimmed_raw[k].size() == raw.size() && find_byte(raw, 0, ',') == raw.size() &&
+                     (k == 0 || raw.data() == wanted[k - 1].raw.data() + wanted[k - 1].raw.size() + 1);
+    }
+    std::string_view line;
+    if (as_written) {
+        const std::string_view last = wanted[columns_.count - 1].raw;
+        line = std::string_view(wanted[0].raw.data(),
+                                static_cast<std::size_t>(last.data() + last.size() - wanted[0].raw.data()));
+    }
+    // Else into `scratch`: each field's text is at most its raw bytes, so
+    // the whole fits in the record's size.
     std::size_t length = 0;
-    for (std::size_t k = 0; k < columns_.count; ++k) {
-        if (!found.at(k)) return {append(record, fields, {}, missing_column, out), missing_column};
-        const std::string_view text = trimmed(field_text(wanted.at(k), scratch + length));
+    for (std::size_t k = 0; k < columns_.count && !as_written; ++k) {
+        if (!found[k]) return {append(record, fields, {}, missing_column, out), missing_column};
+        const Field field = wanted[k];
+        const std::string_view text = field.quoted ? trimmed(field_text(field, scratch + length)) : trimmed_raw[k];
         if (text.empty()) return {append(record, fields, {}, empty_coordinate, out), empty_coordinate};
         if (k > 0) scratch[length++] = ';';
         std::memmove(scratch + length, text.data(), text.size());
         // On a line with a semicolon a comma is a decimal comma: a lone one
         // is written as a point, the same number, which the reader's fast
         // path takes.
-        std::size_t commas = 0;
-        std::size_t points = 0;
-        std::size_t comma = 0;
-        for (std::size_t j = 0; j < text.size(); ++j) {
-            if (text[j] == ',') {
-                ++commas;
-                comma = j;
-            }
-            points += text[j] == '.' ? 1 : 0;
+        if (const std::size_t comma = find_byte(text, 0, ','); comma < text.size() &&
+                                                               find_byte(text, comma + 1, ',') == text.size() &&
+                                                               find_byte(text, 0, '.') == text.size()) {
+            scratch[length + comma] = '.';
         }
-        if (commas == 1 && points == 0) scratch[length + comma] = '.';
         length += text.size();
+        line = std::string_view(scratch, length);
     }
-    char result[max_output_line];
-    const LineResult r = converter_.convert(std::string_view(scratch, length), result);
+    // Unquoted, the converter's fields go where they stay, after the record.
+    const std::size_t n = put_record(record, fields, out);
+    char* const results = out + n;
+    char quoted[max_output_line];
+    const LineResult r = converter_.convert(line, quote_all_ ? quoted : results);
+    std::string_view fields_quoted;
+    std::string_view why;
     switch (r.kind) {
     case LineResult::Kind::converted:
         // Text beside a coordinate belongs in a column of its own.
-        if (!r.trailing.empty()) return {append(record, fields, {}, extra_text, out), extra_text};
-        return {append(record, fields, std::string_view(result, r.length), {}, out), {}};
+        if (!r.trailing.empty()) {
+            why = extra_text;
+        } else if (quote_all_) {
+            fields_quoted = std::string_view(quoted, r.length);
+        } else {
+            if (result_separator_ != delimiter_) to_delimiter(results, results + r.length);
+            return {n + r.length, {}};
+        }
+        break;
     case LineResult::Kind::passthrough:
-        return {append(record, fields, {}, reason::not_understood, out), reason::not_understood};
+        why = reason::not_understood;
+        break;
     case LineResult::Kind::error:
+        why = r.reason;
         break;
     }
-    return {append(record, fields, {}, r.reason, out), r.reason};
+    return {n + put_results(fields_quoted, why, results), why};
 }
 
 }  // namespace conv

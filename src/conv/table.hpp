@@ -13,8 +13,10 @@
 #include "conv/options.hpp"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -52,14 +54,24 @@ public:
     void dropped(std::size_t n) {
         scanned_ -= n;
         reopen_at_ = reopen_at_ > n ? reopen_at_ - n : 0;
+        shift(n);
     }
 
     /// Whether the next record's first byte, if it is an LF, belongs to the
     /// CR that ended the record before it.
     bool skip_line_feed() const { return after_cr_; }
-    void line_feed_seen() { after_cr_ = false; }
+    void line_feed_seen() {
+        after_cr_ = false;
+        quote_free_ = cr_free_ = 0;  // the next record may start a byte on: searched again
+    }
 
 private:
+    // The record now starts `n` bytes further on.
+    void shift(std::size_t n) {
+        quote_free_ = quote_free_ > n ? quote_free_ - n : 0;
+        cr_free_ = cr_free_ > n ? cr_free_ - n : 0;
+    }
+
     char delimiter_;
     std::size_t scanned_ = 0;
     bool quoted_ = false;
@@ -67,6 +79,11 @@ private:
     bool quoted_cr_ = false;     // a CR inside quotes, whose LF may follow
     bool after_cr_ = false;
     std::uint64_t lines_ = 0;
+    // From the scan on, no quote before quote_free_ and no CR before
+    // cr_free_ (each the byte it stops at, or the end of what was searched):
+    // most files have neither, searched for once a read, not once a record.
+    std::size_t quote_free_ = 0;
+    std::size_t cr_free_ = 0;
 };
 
 /// One field of a record, as written.
@@ -75,10 +92,36 @@ struct Field {
     bool quoted;           ///< whether it starts with a double quote
 };
 
+/// Where the first `c` at or after `from` is in `text`; text.size() when
+/// there is none. Eight bytes at a time: fields are too short for a call
+/// to the library's search to pay.
+inline std::size_t find_byte(std::string_view text, std::size_t from, char c) {
+    const std::size_t n = text.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101U;
+        constexpr std::uint64_t highs = ones << 7U;
+        const std::uint64_t pattern = ones * static_cast<unsigned char>(c);
+        for (; from + 8 <= n; from += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + from, 8);
+            word ^= pattern;  // a zero byte where `c` is
+            // The lowest flag is the first zero byte's: a false one only
+            // ever stands above a true one.
+            if (const std::uint64_t zeros = (word - ones) & ~word & highs; zeros != 0) {
+                return from + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+            }
+        }
+    }
+    while (from < n && text[from] != c) ++from;
+    return from;
+}
+
 /// Calls `each(field)` for every field of `record`, in order, until it
 /// returns false. A quote inside an unquoted field, and text after a
-/// quoted field's closing quote, are kept as they are.
-template <typename Each>
+/// quoted field's closing quote, are kept as they are. `rows`: delimiters
+/// found eight bytes at a time, for every row; else byte by byte, in less
+/// code, for what is read once a file.
+template <bool rows = true, typename Each>
 void for_each_field(std::string_view record, char delimiter, Each each);
 
 /// The text a field stands for: without its quotes, doubled quotes made
@@ -131,11 +174,18 @@ public:
 private:
     Table(const Options& options, char delimiter, Columns columns, bool has_header, bool quote_all, std::size_t width);
 
-    /// Appends to the `length` bytes of `out` the result columns in
-    /// `fields` (the converter's, separated by result_separator_), or
-    /// `reason` in the first of them and the others empty.
+    /// Writes `record` into `out` with the result columns in `fields`
+    /// (the converter's, separated by result_separator_), or `reason` in
+    /// the first of them and the others empty; its length.
     std::size_t append(std::string_view record, std::size_t field_count, std::string_view fields,
                        std::string_view reason, char* out) const;
+    /// `record` into `out`, and the delimiter the results follow unless it
+    /// ends in one already; its length.
+    std::size_t put_record(std::string_view record, std::size_t field_count, char* out) const;
+    /// The result columns of append, alone.
+    std::size_t put_results(std::string_view fields, std::string_view reason, char* out) const;
+    // The converter's separators made the delimiter, outside quotes.
+    void to_delimiter(char* begin, char* end) const;
     std::size_t put_field(std::string_view text, char* out) const;
     std::size_t field_count(std::string_view record) const;
 
@@ -144,12 +194,14 @@ private:
     char result_separator_;  // between the fields the converter writes
     Columns columns_;
     bool has_header_;
-    bool quote_all_;           // the first record quotes every field: so are the results
-    std::size_t width_;        // the first record's fields, a trailing empty one left out
-    std::size_t results_ = 0;  // result columns
+    bool quote_all_;                          // the first record quotes every field: so are the results
+    std::size_t width_;                       // the first record's fields, a trailing empty one left out
+    std::size_t results_ = 0;                 // result columns
+    std::size_t last_ = 0;                    // the last coordinate column
+    std::array<std::size_t, 3> by_column_{};  // the coordinates (0 to columns_.count), in their columns' order
 };
 
-template <typename Each>
+template <bool rows, typename Each>
 void for_each_field(std::string_view record, char delimiter, Each each) {
     std::size_t i = 0;
     const std::size_t n = record.size();
@@ -172,9 +224,13 @@ void for_each_field(std::string_view record, char delimiter, Each each) {
                 break;
             }
         }
-        // Fields are short: a plain loop beats a call per field.
         std::size_t end = i;
-        while (end < n && record[end] != delimiter) ++end;
+        if constexpr (rows) {
+            // Right after a closing quote, or an empty field: the delimiter is next.
+            if (end < n && record[end] != delimiter) end = find_byte(record, end, delimiter);
+        } else {
+            while (end < n && record[end] != delimiter) ++end;
+        }
         if (!each(Field{record.substr(start, end - start), quoted})) return;
         if (end == n) return;
         i = end + 1;

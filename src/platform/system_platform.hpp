@@ -33,6 +33,12 @@ private:
 /// usage besides --help (/? on Windows; none elsewhere).
 bool is_native_help_switch(std::string_view argument);
 
+/// Asks for a larger buffer on standard output when it is a pipe, so that a
+/// program writing a large output and its reader work side by side rather
+/// than in turns (Linux: 1 MiB, F_SETPIPE_SZ; elsewhere, or when the system
+/// refuses, nothing changes). Bytes and their order are unaffected.
+void widen_output_pipe();
+
 /// How the programs' manuals come with them on this system.
 enum class Manuals {
     man_pages,   ///< `man kestrin`, as the Debian package installs them

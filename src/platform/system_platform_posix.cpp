@@ -180,4 +180,14 @@ bool is_native_help_switch(std::string_view /*argument*/) { return false; }
 
 Manuals manuals() { return Manuals::man_pages; }
 
+void widen_output_pipe() {
+#ifdef F_SETPIPE_SZ
+    struct stat status {};
+    if (fstat(STDOUT_FILENO, &status) == 0 && S_ISFIFO(status.st_mode)) {
+        // Beyond the system's pipe-max-size the call fails: the pipe stays as it was.
+        static_cast<void>(fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20));
+    }
+#endif
+}
+
 }  // namespace platform

@@ -135,4 +135,7 @@ bool is_native_help_switch(std::string_view argument) { return argument == "/?";
 
 Manuals manuals() { return Manuals::html_files; }
 
+// An anonymous pipe's size is fixed when it is created, by its creator.
+void widen_output_pipe() {}
+
 }  // namespace platform
