@@ -400,7 +400,7 @@ std::size_t Table::put_record(std::string_view record, std::size_t field_count, 
     return n;
 }
 
-void Table::to_delimiter(char* begin, char* end) const {
+void Table::to_delimiter(char* begin, const char* end) const {
     // Not inside quotes: the outline's commas are no separators.
     bool quoted = false;
     for (char* c = begin; c != end; ++c) {
