@@ -159,7 +159,7 @@ void put_dms(LineWriter& w, double value, bool latitude, char point) {
 
 // `value` with `decimals` (0..13) decimals, halves away from zero, as the
 // exact value is (put_fixed rounds the product, to keep its bytes).
-void put_decimal(LineWriter& w, double value, int decimals, char point) {
+[[gnu::cold]] void put_decimal(LineWriter& w, double value, int decimals, char point) {
     static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
     const std::uint64_t units = round_product_half_up(std::fabs(value), powers[decimals]);
     const auto unit = static_cast<std::uint64_t>(powers[decimals]);
@@ -173,7 +173,7 @@ void put_decimal(LineWriter& w, double value, int decimals, char point) {
 
 // Metres (0 <= metres < 99999999.5) to 10^exponent m (-6..3), halves up,
 // in 7 digits or 8 before the decimals, as put_metres.
-void put_metres_to(LineWriter& w, double metres, int exponent, char point) {
+[[gnu::cold]] void put_metres_to(LineWriter& w, double metres, int exponent, char point) {
     static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
     const int decimals = exponent < 0 ? -exponent : 0;
     std::uint64_t units = 0;  // of 10^-decimals m
@@ -195,7 +195,7 @@ void put_metres_to(LineWriter& w, double metres, int exponent, char point) {
 // DMS to `decimals` decimals of seconds (0..7), or coarser (-1, -2:
 // minutes with 1 or 0 decimals; -3, -4: degrees with 1 or 0), in the form
 // of put_dms: 45d49'57.4"N, 45d50.0'N, 45.8dN.
-void put_dms_to(LineWriter& w, double value, bool latitude, char point, int decimals) {
+[[gnu::cold]] void put_dms_to(LineWriter& w, double value, bool latitude, char point, int decimals) {
     static constexpr std::uint64_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
     // The unit of the last digit, as a fraction of its component.
     const int parts = decimals >= 0 ? 3 : decimals >= -2 ? 2 : 1;
@@ -231,7 +231,7 @@ void put_dms_to(LineWriter& w, double value, bool latitude, char point, int deci
 // A resolution in metres, to three significant digits or so (whole metres
 // from 100 m): 1112, 11.1, 0.111. Its decade by comparisons with powers of
 // ten, which give the same digits on every system (log10 may not).
-void put_resolution(LineWriter& w, double metres, char point) {
+[[gnu::cold]] void put_resolution(LineWriter& w, double metres, char point) {
     constexpr int finest = -13;  // put_decimal's most decimals, less 2
     int magnitude = 2;
     while (magnitude > finest + 2 && metres < power_of_ten(magnitude)) --magnitude;
@@ -241,7 +241,7 @@ void put_resolution(LineWriter& w, double metres, char point) {
 // How coarse a UTM or UPS reference looks: the unit of its last digit when
 // below a metre, else the largest power of ten, up to 100 km, that both
 // whole numbers are multiples of (a reference rounded to 1 km ends in 000).
-double apparent_unit(const UtmReference& utm) {
+[[gnu::cold]] double apparent_unit(const UtmReference& utm) {
     const double written = grid_resolution(utm.units);
     if (written < 1.0) return written;
     constexpr double steps[] = {10.0, 100.0, 1000.0, 10000.0, 100000.0};
@@ -255,7 +255,7 @@ double apparent_unit(const UtmReference& utm) {
 }
 
 // The resolution of the line's first reference, metres, at the point.
-double resolution_of(const Options& options, RefKind first, const Reading& r, const kestrin::LatLon& p) {
+[[gnu::cold]] double resolution_of(const Options& options, RefKind first, const Reading& r, const kestrin::LatLon& p) {
     switch (first) {
     case RefKind::position: {
         // In the order of the point's latitude and longitude.

@@ -45,7 +45,7 @@ struct Box {
 constexpr std::string_view utm_bands = "CDEFGHJKLMNPQRSTUVWX";
 
 // The grid zone's box, in degrees.
-Box zone_box(const kestrin::Mgrs& cell) {
+[[gnu::cold]] Box zone_box(const kestrin::Mgrs& cell) {
     if (cell.zone == kestrin::zone_ups) {
         const bool west = cell.band == 'A' || cell.band == 'Y';
         const bool north = cell.band >= 'Y';
@@ -68,7 +68,7 @@ Box zone_box(const kestrin::Mgrs& cell) {
 
 // One side of the window: the points with `coordinate` (0 longitude, 1
 // latitude) above `limit`, or below it.
-Ring clip_side(const Ring& in, int coordinate, double limit, bool keep_above) {
+[[gnu::cold]] Ring clip_side(const Ring& in, int coordinate, double limit, bool keep_above) {
     const auto value = [&](const Vertex& v) { return coordinate == 0 ? v.lon : v.lat; };
     const auto inside = [&](const Vertex& v) { return keep_above ? value(v) >= limit : value(v) <= limit; };
     Ring out;
@@ -86,7 +86,7 @@ Ring clip_side(const Ring& in, int coordinate, double limit, bool keep_above) {
     return out;
 }
 
-double signed_area(const Ring& r) {
+[[gnu::cold]] double signed_area(const Ring& r) {
     double twice = 0.0;
     for (std::size_t i = 0; i < r.size(); ++i) {
         const Vertex& a = r[i];
@@ -96,7 +96,7 @@ double signed_area(const Ring& r) {
     return twice / 2.0;
 }
 
-void put_decimal(LineWriter& w, double value, int decimals) {
+[[gnu::cold]] void put_decimal(LineWriter& w, double value, int decimals) {
     static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
     const std::uint64_t units = round_product_half_up(std::fabs(value), powers[decimals]);
     const auto unit = static_cast<std::uint64_t>(powers[decimals]);
@@ -110,7 +110,7 @@ void put_decimal(LineWriter& w, double value, int decimals) {
 
 }  // namespace
 
-std::size_t write_outline(const kestrin::Mgrs& cell, bool clip, char* out) {
+[[gnu::cold]] std::size_t write_outline(const kestrin::Mgrs& cell, bool clip, char* out) {
     const Box box = zone_box(cell);
     Ring ring;
     int decimals = 0;

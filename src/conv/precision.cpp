@@ -17,7 +17,7 @@ constexpr int exact_powers = 22;
 
 }  // namespace
 
-double power_of_ten(int k) {
+[[gnu::cold]] double power_of_ten(int k) {
     static constexpr double powers[exact_powers + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -28,7 +28,7 @@ double power_of_ten(int k) {
 namespace {
 
 // The unit of a digit in degrees, or metres.
-double digit_value(DigitUnit u) {
+[[gnu::cold]] double digit_value(DigitUnit u) {
     double value = power_of_ten(u.decimal);
     for (int i = 0; i < u.sexagesimal; ++i) value /= 60.0;
     return value;
@@ -54,7 +54,7 @@ constexpr int metre_digits = kestrin::mgrs_metre_precision;
 
 }  // namespace
 
-std::optional<int> step_named(std::string_view text) {
+[[gnu::cold]] std::optional<int> step_named(std::string_view text) {
     if (text.empty() || text.front() != '1') return std::nullopt;
     std::size_t zeros = 1;
     while (zeros < text.size() && text[zeros] == '0') ++zeros;
@@ -74,13 +74,13 @@ std::optional<int> step_named(std::string_view text) {
     return std::nullopt;
 }
 
-Printing printing_at(int k) {
+[[gnu::cold]] Printing printing_at(int k) {
     return Printing{std::clamp(k, finest_step, coarsest_step),
                     std::clamp(metre_digits - k, mgrs_coarsest, kestrin::mgrs_max_precision), std::clamp(5 - k, 0, 11),
                     std::clamp(1 - k, -4, 7)};
 }
 
-double position_resolution(double latitude, const DigitUnit units[2]) {
+[[gnu::cold]] double position_resolution(double latitude, const DigitUnit units[2]) {
     const double s = std::sin(latitude * radians_per_degree);
     const double w = 1.0 - eccentricity_squared * s * s;
     const double meridian = semi_major_axis * (1.0 - eccentricity_squared) / (w * std::sqrt(w)) * radians_per_degree;
@@ -89,15 +89,15 @@ double position_resolution(double latitude, const DigitUnit units[2]) {
     return std::min(std::max(digit_value(units[0]) * meridian, digit_value(units[1]) * parallel), largest_resolution);
 }
 
-double grid_resolution(const DigitUnit units[2]) {
+[[gnu::cold]] double grid_resolution(const DigitUnit units[2]) {
     return std::min(std::max(digit_value(units[0]), digit_value(units[1])), largest_resolution);
 }
 
-double mgrs_resolution(int precision) {
+[[gnu::cold]] double mgrs_resolution(int precision) {
     return precision < 0 ? grid_zone_size : power_of_ten(metre_digits - precision);
 }
 
-int nearest_step(double metres) {
+[[gnu::cold]] int nearest_step(double metres) {
     constexpr int lowest = -30;
     constexpr int highest = 30;
     constexpr double root_ten = 3.1622776601683795;  // 10^(1/2)
