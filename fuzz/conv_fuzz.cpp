@@ -4,7 +4,9 @@
 // The first byte chooses the options (layout, what is printed, degrees,
 // minutes and seconds, the dialogue's conventions, the cell corner), the
 // second the MGRS precision, a forced zone (UPS, and a hemisphere, too) and the most bytes one read
-// delivers (1 to 48, or all at once). The other bytes are standard input.
+// delivers (1 to 48, or all at once); the input's length the step (none,
+// 1 km to 1 um, or each line's own), the resolution and the cell's
+// outline. The other bytes are standard input.
 // Files read as tables are table_fuzz's. The promises:
 //   - the run ends with status 0 or 1, and writes exactly one line for every
 //     input line (and the CSV header first), and one message on standard
@@ -112,6 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             o.forced_hemisphere = static_cast<conv::Hemisphere>(size % 3);
         }
         o.longitude_first = (size / 3) % 2 != 0;
+        const std::size_t step = (size / 6) % 12;  // 0 none, 1..10 a step, 11 each line's own
+        o.step_given = step >= 1 && step <= 10;
+        o.step = static_cast<int>(step) - 7;  // 1 km (3) down to 1 um (-6)
+        o.step_from_input = step == 11;
+        o.resolution = (size / 72) % 2 != 0;
+        o.outline = (size / 144) % 2 != 0;
     }
     // Most reads of a pipe or a terminal are short; a regular file comes
     // whole, as far as the read buffer goes: a quarter of the runs read
@@ -169,7 +177,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CHECK(reader.convert(written, back).kind == conv::LineResult::Kind::passthrough);
         }
     }
-    const double cell = std::pow(10.0, 5 - o.mgrs_precision);
+    // The MGRS cell in effect: -p's, or the step's.
+    const int digits = o.step_given && !o.mgrs_precision_given ? 5 - o.step : o.mgrs_precision;
+    const double cell = std::pow(10.0, 5 - digits);
     const bool only_mgrs = o.chosen && o.mgrs && !o.utm && !o.geographic;
     for (std::size_t i = 0; i < in.size(); ++i) {
         std::string_view line = in[i];
@@ -213,7 +223,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            written.data(), static_cast<int>(again.length), back));
         }
         CHECK(again.kind == conv::LineResult::Kind::converted);
-        const double allowed = o.dialogue ? 1.5 : only_mgrs ? 0.75 * cell + 0.01 : 0.75;
+        // Each line's own step varies from line to line: read back, and no more.
+        if (o.step_from_input) continue;
+        // At a step of 10^k m, the degrees (or DMS seconds, a third of the
+        // step's decade on the ground) and the metres rounded to it.
+        const double step = o.step_given ? std::pow(10.0, o.step) : 0.0;
+        const double allowed = o.dialogue     ? 1.5
+                               : only_mgrs    ? 0.75 * cell + 0.01
+                               : o.step_given ? 0.75 + 2.5 * step
+                                              : 0.75;
         CHECK(metres_apart(r.point, again.point) <= allowed);
     }
     return 0;

@@ -4,7 +4,8 @@
 //
 // The first byte chooses the options: the delimiter named or not (;  ,
 // tab), the columns named or not (by number or by name), a BOM put first,
-// what is printed; the second the most bytes a read delivers. The other
+// what is printed; the second the most bytes a read delivers, the cell's
+// outline and each row's own step. The other
 // bytes are standard input. The promises:
 //   - the run ends with status 0, 1 or 2, and gives the same bytes on both
 //     streams however the reads cut the input;
@@ -89,6 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.columns = columns[(choice >> 2) & 7];
     if ((choice & 0x20) != 0) o.geographic = o.utm = o.mgrs = o.chosen = true;
     o.scale = (choice & 0x80) != 0;
+    // The outline's quoted field among the results, each row to its own step.
+    o.outline = (more & 0x80) != 0;
+    o.step_from_input = (more & 0x40) != 0;
     const std::size_t chunk = 1 + more % 48;
 
     const Run whole = run(input, o, std::numeric_limits<std::size_t>::max());

@@ -3,7 +3,9 @@
 // output streams and the exit status; and its --dialogue results against
 // the dialogue program's own. The expected references are GeoConvert's
 // (GeographicLib) for the same positions.
+#include "kestrin/mgrs.hpp"
 #include "kestrin/version.hpp"
+#include "support/data_table.hpp"
 #include "support/run_program.hpp"
 
 #include <fcntl.h>
@@ -692,8 +694,9 @@ TEST(ConvProgram, HelpVersionAndUsageErrors) {
     const std::vector<Case> cases = {
         {{"--couleur"}, "kestrin-conv: option inconnue : --couleur\n"},
         {{"-x"}, "kestrin-conv: option inconnue : -x\n"},
-        {{"-p", "6"}, "kestrin-conv: precision MGRS hors de 0 a 5 : 6\n"},
-        {{"--precision=x"}, "kestrin-conv: precision MGRS hors de 0 a 5 : x\n"},
+        {{"-p", "12"}, "kestrin-conv: precision MGRS hors de -1 (zone seule) a 11 (1 um) : 12\n"},  // once 0 to 5
+        {{"-p", "-2"}, "kestrin-conv: precision MGRS hors de -1 (zone seule) a 11 (1 um) : -2\n"},
+        {{"--precision=x"}, "kestrin-conv: precision MGRS hors de -1 (zone seule) a 11 (1 um) : x\n"},
         {{"-z"}, "kestrin-conv: valeur manquante apres l'option : -z\n"},
         {{"--fuseau=61"}, "kestrin-conv: " + zone + " : 61\n"},
         {{"-z", "1.5"}, "kestrin-conv: " + zone + " : 1.5\n"},  // once "hors de 1 a 60", as if 1.5 were a zone
@@ -715,6 +718,9 @@ TEST(ConvProgram, HelpVersionAndUsageErrors) {
     }
     // Values in every spelling, flags grouped.
     EXPECT_EQ(conv({"-mp2"}, "45.8326 6.8652\n").out, "32TLR3477\n");
+    // From the grid zone alone to 1 um (GeoConvert -p -6, -p 6: 32T, 32TLR3420077009577664590365).
+    EXPECT_EQ(conv({"-mp-1"}, "45.8326 6.8652\n").out, "32T\n");
+    EXPECT_EQ(conv({"-m", "-p", "11"}, "45.8326 6.8652\n").out, "32TLR3420077009577664590365\n");
     EXPECT_EQ(conv({"-m", "-p", "2"}, "45.8326 6.8652\n").out, "32TLR3477\n");
     EXPECT_EQ(conv({"--precision", "2", "--mgrs"}, "45.8326 6.8652\n").out, "32TLR3477\n");
     EXPECT_EQ(conv({"-um", "--fuseau=31"}, "45.8326 6.8652\n").out, "31T 0800186 5082717 31THL0018682716\n");
@@ -992,6 +998,355 @@ TEST(ConvProgram, DialogueConventionsMatchTheDialogue) {
         ASSERT_TRUE(std::getline(ours, line));
         EXPECT_EQ(line.substr(0, 38), rows[i]);
         EXPECT_EQ(line.substr(line.find("distorsion=") + 11), distortions[i]);
+    }
+}
+
+// --pas against GeoConvert's -p at every step from 1 km to 1 um
+// (tests/data/conv_precision.tsv, made by tools/make_precision_fixture.sh):
+// UTM/UPS, MGRS, decimal degrees and DMS. GeoConvert writes the hemisphere
+// after a UTM zone (32n), none but the UPS one for UPS (n), and pads the
+// degrees of DMS (006d51'); kestrin-conv writes the band and 7 digits of
+// easting: the fields are held in one spelling.
+// The number runs' leading zeros dropped (0.5 keeps its zero).
+std::string without_leading_zeros(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool starts = out.empty() || !(std::isdigit(static_cast<unsigned char>(out.back())) || out.back() == '.');
+        if (starts && text[i] == '0' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])))
+            continue;
+        out += text[i];
+    }
+    return out;
+}
+
+std::string as_geoconvert_grid(const std::string& ours) {
+    std::istringstream fields(ours);
+    std::string zone_band;
+    std::string easting;
+    std::string northing;
+    fields >> zone_band >> easting >> northing;
+    const char band = zone_band.back();
+    const std::string zone = zone_band.substr(0, zone_band.size() - 1);
+    const bool ups = zone.empty();
+    const bool north = ups ? band >= 'Y' : band >= 'N';
+    return (ups ? "" : zone) + (north ? "n" : "s") + " " + without_leading_zeros(easting) + " " +
+           without_leading_zeros(northing);
+}
+
+TEST(ConvProgram, StepOfEveryQuantityAsGeoConvertsPrecision) {
+    const auto rows = testing_support::read_table("conv_precision.tsv");
+    ASSERT_GT(rows.size(), 700U) << "tests/data/conv_precision.tsv missing or short";
+    const std::vector<std::string> steps = {"1km", "100m", "10m", "1m", "1dm", "1cm", "1mm", "100um", "10um", "1um"};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const int precision = static_cast<int>(i) - 3;  // GeoConvert's, 1 km to 1 um
+        const std::string step = "--pas=" + steps[i];
+        SCOPED_TRACE(step);
+        std::string input;
+        std::vector<std::vector<std::string>> expected;
+        for (const auto& row : rows) {
+            if (std::stoi(row.at(1)) != precision) continue;
+            input += row.at(0) + "\n";
+            expected.push_back(row);
+        }
+        const ProgramRun utm = conv({"-u", step}, input);
+        const ProgramRun mgrs = conv({"-m", step}, input);
+        const ProgramRun degrees = conv({"-g", step}, input);
+        const ProgramRun dms = conv({"-g", "-d", step}, input);
+        for (const ProgramRun* run : {&utm, &mgrs, &degrees, &dms}) {
+            EXPECT_EQ(run->exit_status, 0) << run->err;
+            EXPECT_EQ(run->err, "");
+        }
+        std::istringstream u(utm.out);
+        std::istringstream m(mgrs.out);
+        std::istringstream g(degrees.out);
+        std::istringstream d(dms.out);
+        for (const auto& row : expected) {
+            std::string line;
+            ASSERT_TRUE(std::getline(u, line));
+            EXPECT_EQ(as_geoconvert_grid(line), row.at(2)) << row.at(0);
+            ASSERT_TRUE(std::getline(m, line));
+            if (precision + 5 <= kestrin::mgrs_max_precision) {
+                EXPECT_EQ(line, row.at(3)) << row.at(0);
+            }
+            ASSERT_TRUE(std::getline(g, line));
+            EXPECT_EQ(line, row.at(4)) << row.at(0);
+            ASSERT_TRUE(std::getline(d, line));
+            EXPECT_EQ(without_leading_zeros(line), without_leading_zeros(row.at(5))) << row.at(0);
+        }
+    }
+}
+
+// -p keeps the MGRS digits whatever the step; the default stays as it was.
+TEST(ConvProgram, StepAndMgrsDigitsTogether) {
+    EXPECT_EQ(conv({"-m", "-p", "5", "--pas=1km"}, "45.8326 6.8652\n").out, "32TLR3420077664\n");
+    EXPECT_EQ(conv({"-a", "-p", "1", "--pas=1cm"}, "45.8326 6.8652\n").out,
+              "45.8326000 6.8652000 32T 0334200.77 5077664.59 32TLR37\n");
+    EXPECT_EQ(conv({"--tableur", "-u", "--pas=1mm"}, "45.8326 6.8652\n").out,
+              "zone;est;nord\n32T;0334200,770;5077664,590\n");
+    EXPECT_EQ(conv({"-a"}, "45.8326 6.8652\n").out, "45.832600000 6.865200000 32T 0334201 5077665 32TLR3420077664\n");
+}
+
+// --pas=entree: each line to the resolution of its own digits; --resolution
+// prints it. The resolutions are the units of the last digits on WGS 84
+// (0.01 degree of latitude at 45.83 N: 1111.5 m; 1 second: 30.9 m; a
+// thousandth of a minute: 1.85 m); the references are GeoConvert's at the
+// nearest step (45.83 6.87 -p -3: 32n 335000 5077000, 32TLR3477;
+// 45d49'57"N 6d51'55"E -p -1: 32TLR34207765; 32n 334200 5077700 -g -p 0:
+// 45.83292 6.86518; 32TLR3477 -g -p -3: 45.83 6.87, -d: 45d50'N 006d52'E;
+// 46 7 -p -5: 32TLR, -p -3: 32n 345000 5096000).
+TEST(ConvProgram, EachLineToTheResolutionOfItsDigits) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{}, "45.83 6.87", "32T 0335000 5077000 32TLR3477 resolution=1111"},
+        {{}, "45.8326 6.8652", "32T 0334200 5077660 32TLR34207766 resolution=11.1"},
+        {{}, "46 7", "32T 0345000 5096000 32TLR resolution=111151"},
+        {{}, "45d50'N 6d52'E", "32T 0334000 5078000 32TLR3477 resolution=1852"},
+        {{}, "45d49'57\"N 6d51'55\"E", "32T 0334210 5077650 32TLR34207765 resolution=30.9"},
+        {{}, "N 45 49.957 E 6 51.912", "32T 0334201 5077666 32TLR3420077666 resolution=1.85"},
+        {{}, "32T 334200 5077700", "45.83292 6.86518 resolution=1.00"},
+        {{}, "32T 334200.77 5077664.59", "45.8326000 6.8652000 resolution=0.0100"},
+        {{}, "32TLR3477", "45.83 6.87 resolution=1000"},
+        {{"-d"}, "32TLR3477", "45d50'N 6d52'E resolution=1000"},
+        {{"-w"}, "6.87 45.83", "32T 0335000 5077000 32TLR3477 resolution=1111"},
+        {{"--csv", "-a"},
+         "45.83 6.87",
+         "latitude,longitude,zone,est,nord,mgrs,resolution_m\n45.83,6.87,32T,0335000,5077000,32TLR3477,1111"},
+        {{"--tableur", "-g"},
+         "32T 334200.77 5077664.59",
+         "latitude;longitude;resolution_m\n45,8326000;6,8652000;0,0100"},
+        // No digit says less than half a meridian (once "inf").
+        {{"-m", "-p", "-1"}, "0e4000 2", "31N resolution=20000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        std::vector<std::string> args = c.args;
+        args.push_back("--pas=entree");
+        args.push_back("--resolution");
+        for (const Input kind : {Input::pipe, Input::file}) {
+            RunOptions options;
+            options.input = kind;
+            const ProgramRun run = conv(args, c.in + "\n", options);
+            EXPECT_EQ(run.out, c.out + "\n");
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.exit_status, 0);
+        }
+    }
+    // In a delimited file too, every field to the row's own step (GeoConvert
+    // 45.83 6.87 -p -3: 32n 335000 5077000).
+    const std::string sheet = temporary_file("nom;lat;lon\nA;45,83;6,87\n");
+    EXPECT_EQ(conv({"--pas=entree", "--resolution", sheet}, "").out,
+              "nom;lat;lon;zone;est;nord;mgrs;resolution_m\nA;45,83;6,87;32T;0335000;5077000;32TLR3477;1111\n");
+    EXPECT_EQ(conv({"--pas=1km", sheet}, "").out,
+              "nom;lat;lon;zone;est;nord;mgrs\nA;45,83;6,87;32T;0335000;5077000;32TLR3477\n");
+    unlink(sheet.c_str());
+    // Without --pas, the resolution alone: the default digits.
+    // (GeoConvert: 32TLR3456577365.)
+    EXPECT_EQ(conv({"-m", "--resolution"}, "45.83 6.87\n").out, "32TLR3456577365 resolution=1111\n");
+}
+
+// --contour: the MGRS cell as a WKT polygon, longitude first,
+// counter-clockwise from the south-west corner. The corners are
+// GeoConvert's reverse of the cell's (32n 334000 5077000 -g -p -1: 45.8266
+// 6.8628, 335000 5077000: 45.8268 6.8757, 335000 5078000: 45.8358 6.8754,
+// 334000 5078000: 45.8356 6.8625; s 2096000 2547000: -85.0009 9.9542, and
+// so on); at the pole, the pole from meridian 180 to 90 (n 2001000
+// 2000000: 89.9910 90, n 2001000 2001000: 89.9873 135, n 2000000 2001000:
+// 89.9910 180). 31TGL3442 is cut by 6 degrees east, the edge of zone 31:
+// its corners are 45.492261748 5.994742560, 45.491925666 6.007522893,
+// 45.500914387 6.008001865, 45.501250575 5.995219504, so the meridian
+// meets its south side at 45.4921 and its north side at 45.5011; with its
+// zone forced it keeps its four corners (45.4919 6.0075, 45.5009 6.0080).
+TEST(ConvProgram, OutlineOfTheMgrsCell) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string in;
+        std::string out;
+    };
+    const std::string mont_blanc_km =
+        "POLYGON((6.8628 45.8266, 6.8757 45.8268, 6.8754 45.8358, 6.8625 45.8356, 6.8628 45.8266))";
+    const std::vector<Case> cases = {
+        {{"-m", "-p", "2"}, "45.8326 6.8652", "32TLR3477 " + mont_blanc_km},
+        {{"-g", "--pas=entree"}, "32TLR3477", "45.83 6.87 " + mont_blanc_km},
+        {{"-m", "-p", "2"},
+         "-85 10",
+         "BAT9647 POLYGON((9.9542 -85.0009, 10.0558 -84.9993, 10.0378 -84.9905, 9.9364 -84.9920, 9.9542 -85.0009))"},
+        {{"-m", "-p", "2"},
+         "90 0",
+         "ZAH0000 POLYGON((180.0000 90.0000, 90.0000 90.0000, 90.0000 89.9910, 135.0000 89.9873, 180.0000 89.9910, "
+         "180.0000 90.0000))"},
+        {{"-m", "-p", "2"},
+         "45.5 5.9999",
+         "31TGL3442 POLYGON((5.9947 45.4923, 6.0000 45.4921, 6.0000 45.5011, 5.9952 45.5013, 5.9947 45.4923))"},
+        {{"-m", "-p", "2", "-z", "31"},
+         "45.5 5.9999",
+         "31TGL3442 POLYGON((5.9947 45.4923, 6.0075 45.4919, 6.0080 45.5009, 5.9952 45.5013, 5.9947 45.4923))"},
+        {{"--csv", "-m", "-p", "2"},
+         "45.8326 6.8652 Mont Blanc",
+         "mgrs,contour_wkt\n32TLR3477,\"" + mont_blanc_km + "\",Mont Blanc"},
+        {{"--tableur", "-m", "-p", "2"}, "45.8326 6.8652", "mgrs;contour_wkt\n32TLR3477;\"" + mont_blanc_km + "\""},
+        {{"-m", "--pas=1km"}, "45.8326 6.8652", "32TLR3477 " + mont_blanc_km},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        std::vector<std::string> args = c.args;
+        args.push_back("--contour");
+        const ProgramRun run = conv(args, c.in + "\n");
+        EXPECT_EQ(run.out, c.out + "\n");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.exit_status, 0);
+    }
+    // A square that runs past the cap's edge (84 north): its corners beyond
+    // the projection's domain give way to its sides' last points, and the
+    // ring is cut at 84 degrees; it still holds its point (84.5 10).
+    const ProgramRun edge = conv({"-m", "-p", "0", "--contour"}, "84.5 10\n");
+    ASSERT_EQ(edge.exit_status, 0) << edge.out;
+    ASSERT_EQ(edge.out.rfind("ZBA POLYGON((", 0), 0U) << edge.out;
+    std::vector<std::pair<double, double>> ring;
+    std::istringstream vertices(edge.out.substr(13));
+    for (double lon = 0, lat = 0; vertices >> lon >> lat;) {
+        ring.emplace_back(lon, lat);
+        EXPECT_GE(lat, 84.0) << edge.out;
+        EXPECT_LE(lat, 90.0) << edge.out;
+        vertices.ignore(2);  // ", " or "))"
+    }
+    ASSERT_GE(ring.size(), 4U) << edge.out;
+    EXPECT_EQ(ring.front(), ring.back());
+    bool inside = false;  // the ray to the east crosses the ring an odd number of times
+    for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+        const auto [x1, y1] = ring[i];
+        const auto [x2, y2] = ring[i + 1];
+        if ((y1 > 84.5) != (y2 > 84.5) && 10.0 < x1 + (84.5 - y1) * (x2 - x1) / (y2 - y1)) inside = !inside;
+    }
+    EXPECT_TRUE(inside) << edge.out;
+    // In a delimited file, a field of its own, quoted where the delimiter is a comma.
+    const std::string file = temporary_file("nom,lat,lon\nMont Blanc,45.8326,6.8652\n");
+    const ProgramRun table = conv({"-m", "-p", "2", "--contour", file}, "");
+    EXPECT_EQ(table.out,
+              "nom,lat,lon,mgrs,contour_wkt\nMont Blanc,45.8326,6.8652,32TLR3477,\"" + mont_blanc_km + "\"\n");
+    const std::string tabs = temporary_file("nom\tlat\tlon\nMont Blanc\t45.8326\t6.8652\n");
+    EXPECT_EQ(conv({"-m", "-p", "2", "--contour", tabs}, "").out,
+              "nom\tlat\tlon\tmgrs\tcontour_wkt\nMont Blanc\t45.8326\t6.8652\t32TLR3477\t\"" + mont_blanc_km + "\"\n");
+    const std::string quoted = temporary_file("\"nom\",\"lat\",\"lon\"\n\"Mont Blanc\",\"45.8326\",\"6.8652\"\n");
+    EXPECT_EQ(
+        conv({"-m", "-p", "2", "--contour", quoted}, "").out,
+        "\"nom\",\"lat\",\"lon\",\"mgrs\",\"contour_wkt\"\n\"Mont Blanc\",\"45.8326\",\"6.8652\",\"32TLR3477\",\"" +
+            mont_blanc_km + "\"\n");
+    unlink(file.c_str());
+    unlink(tabs.c_str());
+    unlink(quoted.c_str());
+}
+
+// Every new mode's lines, fed back, give the point again, within the step
+// they were written to.
+TEST(ConvProgram, ReadsBackWhatItWritesAtEveryStep) {
+    const std::string positions =
+        "45.8326 6.8652\n-33.9249 18.4241\n78.5 15.25\n60.5 5.5\n85 10\n-85 10\n45.5 5.9999\n0.0001 -179.9999\n";
+    // Each line to its own digits: four decimals, the step of 10 m.
+    const std::string fine = "45.8326 6.8652\n-33.9249 18.4241\n78.5000 15.2500\n85.0000 10.0000\n";
+    struct Case {
+        std::vector<std::string> args;
+        double metres;  // how far the point read back may be
+        const std::string* input = nullptr;
+    };
+    const std::vector<Case> cases = {
+        {{"-a", "--pas=1km"}, 1500},
+        {{"-a", "-d", "--pas=1km"}, 1500},
+        {{"-a", "-d", "--pas=100m"}, 150},
+        {{"-a", "-d", "--pas=10m"}, 25},
+        {{"-a", "--pas=1um"}, 1.5},
+        {{"-a", "-d", "--pas=1cm"}, 1.5},
+        {{"--csv", "-a", "--pas=1km", "--resolution", "--contour"}, 1500},
+        {{"--tableur", "-a", "-d", "--pas=1mm", "--contour"}, 1.5},
+        {{"-a", "-k", "-c", "--epsg", "--resolution", "--contour"}, 1.5},
+        {{"-a", "--pas=entree", "--resolution", "--contour"}, 25, &fine},
+        {{"-u", "--pas=1dm"}, 1},
+        {{"-m", "--pas=10m", "--contour"}, 15},
+        {{"-m", "--pas=1um", "--contour"}, 1e-3},
+        {{"-a", "-p", "-1", "--contour"}, 1.5},
+        {{"--csv", "-a", "-p", "-1", "--resolution", "--contour"}, 1.5},
+        {{"--csv", "--epsg"}, 1.5},              // once "ni position, ni reference": the code taken for MGRS digits
+        {{"--csv", "-a", "-d", "--pas=1m"}, 4},  // seconds to 0.1" (3 m), UTM to 1 m: once "pas le meme point"
+        // The grid zone alone stands for its zone: read back, not near.
+        {{"-m", "-p", "-1", "--contour"}, 2e6},
+        {{"--tableur", "-m", "-p", "-1", "-c"}, 2e6},  // once "ambigue": Z;90;... read as UPS too
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const std::string& a : c.args) name += a + " ";
+        SCOPED_TRACE(name);
+        const std::string& input = c.input != nullptr ? *c.input : positions;
+        const ProgramRun forward = conv(c.args, input);
+        ASSERT_EQ(forward.exit_status, 0) << forward.err;
+        const ProgramRun back = conv({"-g"}, forward.out);
+        ASSERT_EQ(back.exit_status, 0) << back.err << forward.out;
+        std::istringstream lines(back.out);
+        std::istringstream expected(input);
+        std::string line;
+        std::string want;
+        while (std::getline(expected, want)) {
+            do {
+                ASSERT_TRUE(std::getline(lines, line));
+            } while (line.rfind("latitude", 0) == 0 || line.rfind("mgrs", 0) == 0 || line.rfind("zone", 0) == 0);
+            for (char& ch : line) ch = ch == ';' ? ' ' : ch == ',' ? '.' : ch;
+            double latitude = 0;
+            double longitude = 0;
+            double want_latitude = 0;
+            double want_longitude = 0;
+            std::istringstream(line) >> latitude >> longitude;
+            std::istringstream(want) >> want_latitude >> want_longitude;
+            const double degree = 111320.0;
+            EXPECT_NEAR(latitude, want_latitude, c.metres / degree) << line;
+            const double parallel = degree * std::cos(want_latitude * 3.141592653589793 / 180.0);
+            double dlon = std::fabs(longitude - want_longitude);
+            dlon = std::min(dlon, 360.0 - dlon);
+            if (std::fabs(want_latitude) < 89.0) {
+                EXPECT_LE(dlon * parallel, c.metres) << line;
+            }
+        }
+    }
+}
+
+TEST(ConvProgram, StepUsageErrors) {
+    const std::string step =
+        "pas : entree, ou une longueur de 1km a 1um : 1km, 100m, 10m, 1m, 1dm, 1cm, 1mm, 100um, 10um, 1um";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--pas=2m"}, "kestrin-conv: " + step + " : 2m\n"},
+        {{"--pas=10km"}, "kestrin-conv: " + step + " : 10km\n"},
+        {{"--pas=0.1um"}, "kestrin-conv: " + step + " : 0.1um\n"},
+        {{"--pas", "-3"}, "kestrin-conv: " + step + " : -3\n"},
+        {{"--pas"}, "kestrin-conv: valeur manquante apres l'option : --pas\n"},
+        {{"--resolution=oui"}, "kestrin-conv: cette option ne prend pas de valeur : --resolution=oui\n"},
+        {{"--dialogue", "--pas=1m"}, "kestrin-conv: --dialogue ecrit au metre (pas de --pas) : --pas\n"},
+        {{"--dialogue", "--pas=entree"}, "kestrin-conv: --dialogue ecrit au metre (pas de --pas) : --pas\n"},
+        {{"--dialogue", "--contour"},
+         "kestrin-conv: --dialogue n'ecrit pas de contour de maille (pas de --contour) : --contour\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const ProgramRun run = conv(c.args, "45 7\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err + "Essayez kestrin-conv --help.\n");
+        EXPECT_EQ(run.exit_status, 2);
+    }
+    // --help names them, in lines of 80 columns at most.
+    const ProgramRun help = conv({"--help"}, "");
+    for (const std::string option : {"--pas=L", "--resolution", "--contour", "-1 (zone seule)"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80U) << line;
+    // Every step in every spelling.
+    for (const std::string spelling :
+         {"1km", "1000m", "100m", "1m", "10dm", "1dm", "10cm", "1cm", "1mm", "100um", "10um", "1um", "1\xC2\xB5m"}) {
+        EXPECT_EQ(conv({"-u", "--pas", spelling}, "45.8326 6.8652\n").exit_status, 0) << spelling;
     }
 }
 

@@ -5,11 +5,14 @@
 #include "conv/convert.hpp"
 
 #include "conv/format.hpp"
+#include "conv/outline.hpp"
+#include "conv/precision.hpp"
 #include "conv/reasons.hpp"
 #include "kestrin/dialogue.hpp"
 #include "kestrin/mgrs.hpp"
 #include "kestrin/utmups.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -42,6 +45,7 @@ struct Resolved {
     kestrin::LatLon position{};
     bool from_grid = false;
     kestrin::GridPoint grid{};
+    double resolution = 0.0;  // metres, of the first reference's digits, when asked for
 };
 
 /// The point on the grid, as the chosen convention places it.
@@ -74,9 +78,9 @@ bool project_in(const kestrin::LatLon& p, int zone, kestrin::GridPoint& out) {
     return e == Error::none || e == Error::easting || e == Error::northing;
 }
 
-// Whether the point lies on the UTM or UPS reference, within two metre
-// roundings.
-bool agrees_with_utm(const kestrin::LatLon& p, const UtmReference& utm) {
+// Whether the point lies on the UTM or UPS reference, within `tolerance`
+// metres.
+bool agrees_with_utm(const kestrin::LatLon& p, const UtmReference& utm, double tolerance) {
     if (utm.zone == kestrin::zone_ups && (p.latitude > 0.0) != utm.north) return false;
     kestrin::GridPoint f{};
     if ((utm.zone != kestrin::zone_ups && (utm.zone < kestrin::utm_zone_first || utm.zone > kestrin::utm_zone_last)) ||
@@ -84,13 +88,20 @@ bool agrees_with_utm(const kestrin::LatLon& p, const UtmReference& utm) {
         return false;
     }
     const double northing = kestrin::carry_northing(f.northing, f.north, utm.north);
-    if (!(std::fabs(f.easting - utm.easting) <= agreement)) return false;
+    if (!(std::fabs(f.easting - utm.easting) <= tolerance)) return false;
     return std::isnan(utm.northing) ||
-           std::fabs(northing - kestrin::written_northing(utm.north, utm.northing)) <= agreement;
+           std::fabs(northing - kestrin::written_northing(utm.north, utm.northing)) <= tolerance;
 }
 
-// Whether the point lies in the MGRS cell, within two metre roundings.
-bool agrees_with_mgrs(const kestrin::LatLon& p, const kestrin::Mgrs& mgrs) {
+// Whether the point lies in the MGRS cell, within `tolerance` metres.
+bool agrees_with_mgrs(const kestrin::LatLon& p, const kestrin::Mgrs& mgrs, double tolerance) {
+    if (mgrs.precision == kestrin::mgrs_grid_zone_only) {
+        // The grid zone alone: the point's own in that zone.
+        kestrin::Mgrs own{};
+        const int zone = mgrs.zone == kestrin::zone_ups ? kestrin::zone_ups : mgrs.zone;
+        return kestrin::to_mgrs(p.latitude, p.longitude, kestrin::mgrs_grid_zone_only, own, zone) == Error::none &&
+               own.band == mgrs.band;
+    }
     kestrin::GridPoint sw{};
     double size = 0.0;
     if (kestrin::mgrs_cell(mgrs, sw, size) != Error::none) return false;
@@ -98,8 +109,8 @@ bool agrees_with_mgrs(const kestrin::LatLon& p, const kestrin::Mgrs& mgrs) {
     kestrin::GridPoint f{};
     if (!project_in(p, sw.zone, f)) return false;
     const double northing = kestrin::carry_northing(f.northing, f.north, sw.north);
-    return f.easting >= sw.easting - agreement && f.easting <= sw.easting + size + agreement &&
-           northing >= sw.northing - agreement && northing <= sw.northing + size + agreement;
+    return f.easting >= sw.easting - tolerance && f.easting <= sw.easting + size + tolerance &&
+           northing >= sw.northing - tolerance && northing <= sw.northing + size + tolerance;
 }
 
 class Fields {
@@ -144,6 +155,120 @@ void put_dms(LineWriter& w, double value, bool latitude, char point) {
     w.put('"');
     const bool negative = value < 0 && total != 0;
     w.put(latitude ? (negative ? 'S' : 'N') : (negative ? 'W' : 'E'));
+}
+
+// `value` with `decimals` (0..13) decimals, halves away from zero, as the
+// exact value is (put_fixed rounds the product, to keep its bytes).
+[[gnu::cold]] void put_decimal(LineWriter& w, double value, int decimals, char point) {
+    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+    const std::uint64_t units = round_product_half_up(std::fabs(value), powers[decimals]);
+    const auto unit = static_cast<std::uint64_t>(powers[decimals]);
+    if (value < 0 && units != 0) w.put('-');
+    w.put_unsigned(units / unit);
+    if (decimals > 0) {
+        w.put(point);
+        w.put_unsigned(units % unit, decimals);
+    }
+}
+
+// Metres (0 <= metres < 99999999.5) to 10^exponent m (-6..3), halves up,
+// in 7 digits or 8 before the decimals, as put_metres.
+[[gnu::cold]] void put_metres_to(LineWriter& w, double metres, int exponent, char point) {
+    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    const int decimals = exponent < 0 ? -exponent : 0;
+    std::uint64_t units = 0;  // of 10^-decimals m
+    if (exponent > 0) {
+        const double step = powers[exponent];
+        units = round_quotient_half_up(metres, step) * static_cast<std::uint64_t>(step);
+    } else {
+        units = round_product_half_up(metres, powers[decimals]);
+    }
+    const auto unit = static_cast<std::uint64_t>(powers[decimals]);
+    const std::uint64_t whole = units / unit;
+    w.put_unsigned(whole, whole >= 10000000 ? 8 : 7);
+    if (decimals > 0) {
+        w.put(point);
+        w.put_unsigned(units % unit, decimals);
+    }
+}
+
+// DMS to `decimals` decimals of seconds (0..7), or coarser (-1, -2:
+// minutes with 1 or 0 decimals; -3, -4: degrees with 1 or 0), in the form
+// of put_dms: 45d49'57.4"N, 45d50.0'N, 45.8dN.
+[[gnu::cold]] void put_dms_to(LineWriter& w, double value, bool latitude, char point, int decimals) {
+    static constexpr std::uint64_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    // The unit of the last digit, as a fraction of its component.
+    const int parts = decimals >= 0 ? 3 : decimals >= -2 ? 2 : 1;
+    const int places = decimals >= 0 ? decimals : decimals >= -2 ? decimals + 2 : decimals + 4;
+    const std::uint64_t per_unit = powers[places];
+    const double units_per_degree = (parts == 3 ? 3600.0 : parts == 2 ? 60.0 : 1.0) * static_cast<double>(per_unit);
+    const std::uint64_t total = round_product_half_up(std::fabs(value), units_per_degree);
+    std::uint64_t last = total;  // the last component, in its units
+    if (parts == 1) {
+        w.put_unsigned(total / per_unit);
+    } else {
+        const std::uint64_t per_minute = parts == 3 ? 60 * per_unit : per_unit;
+        w.put_unsigned(total / (60 * per_minute));
+        w.put('d');
+        if (parts == 3) {
+            w.put_unsigned(total / per_minute % 60, 2);
+            w.put('\'');
+            last = total % per_minute;
+        } else {
+            last = total % (60 * per_unit);
+        }
+        w.put_unsigned(last / per_unit, 2);
+    }
+    if (places > 0) {
+        w.put(point);
+        w.put_unsigned(last % per_unit, places);
+    }
+    w.put(parts == 3 ? '"' : parts == 2 ? '\'' : 'd');
+    const bool negative = value < 0 && total != 0;
+    w.put(latitude ? (negative ? 'S' : 'N') : (negative ? 'W' : 'E'));
+}
+
+// A resolution in metres, to three significant digits or so (whole metres
+// from 100 m): 1112, 11.1, 0.111. Its decade by comparisons with powers of
+// ten, which give the same digits on every system (log10 may not).
+[[gnu::cold]] void put_resolution(LineWriter& w, double metres, char point) {
+    constexpr int finest = -13;  // put_decimal's most decimals, less 2
+    int magnitude = 2;
+    while (magnitude > finest + 2 && metres < power_of_ten(magnitude)) --magnitude;
+    put_decimal(w, metres, std::clamp(2 - magnitude, 0, 13), point);
+}
+
+// How coarse a UTM or UPS reference looks: the unit of its last digit when
+// below a metre, else the largest power of ten, up to 100 km, that both
+// whole numbers are multiples of (a reference rounded to 1 km ends in 000).
+[[gnu::cold]] double apparent_unit(const UtmReference& utm) {
+    const double written = grid_resolution(utm.units);
+    if (written < 1.0) return written;
+    constexpr double steps[] = {10.0, 100.0, 1000.0, 10000.0, 100000.0};
+    double unit = 1.0;
+    for (const double next : steps) {
+        if (std::fmod(utm.easting, next) != 0.0 || (!std::isnan(utm.northing) && std::fmod(utm.northing, next) != 0.0))
+            break;
+        unit = next;
+    }
+    return std::max(unit, written);
+}
+
+// The resolution of the line's first reference, metres, at the point.
+[[gnu::cold]] double resolution_of(const Options& options, RefKind first, const Reading& r, const kestrin::LatLon& p) {
+    switch (first) {
+    case RefKind::position: {
+        // In the order of the point's latitude and longitude.
+        const bool swapped = options.longitude_first && !r.lettered;
+        const DigitUnit units[2] = {r.position_units[swapped ? 1 : 0], r.position_units[swapped ? 0 : 1]};
+        return position_resolution(p.latitude, units);
+    }
+    case RefKind::utm:
+        return grid_resolution(r.utm.units);
+    case RefKind::mgrs:
+        return mgrs_resolution(r.mgrs.precision);
+    }
+    return 0.0;
 }
 
 // Step 1: the point of the line's first reference (the MGRS one when the
@@ -201,9 +326,27 @@ std::string_view resolve(const Options& options, const Reading& r, Resolved& poi
         break;
     }
     }
-    if ((r.has_utm && first != RefKind::utm && !agrees_with_utm(point.position, r.utm)) ||
-        (r.has_mgrs && first != RefKind::mgrs && !agrees_with_mgrs(point.position, r.mgrs))) {
-        return disagree_reason;
+    if (options.line_resolution) point.resolution = resolution_of(options, first, r, point.position);
+    if ((r.has_utm && first != RefKind::utm) || (r.has_mgrs && first != RefKind::mgrs)) {
+        // Within two metre roundings; when both references are written to
+        // a metre or coarser, within a factor of 10000 of each other (as at
+        // one step, UTM held at 1 km), within half of each one's resolution
+        // more (a cell's side is its own).
+        const double first_metres =
+            first == RefKind::utm ? apparent_unit(r.utm) : resolution_of(options, first, r, point.position);
+        const double utm_metres = r.has_utm ? apparent_unit(r.utm) : 0.0;
+        const double cell_metres = r.has_mgrs ? mgrs_resolution(r.mgrs.precision) : 0.0;
+        const auto alike = [](double a, double b) {
+            constexpr double factor = 10000.0;
+            return a >= 1.0 && b >= 1.0 && a <= factor * b && b <= factor * a;
+        };
+        const double to_utm =
+            alike(first_metres, utm_metres) ? agreement + first_metres / 2.0 + utm_metres / 2.0 : agreement;
+        const double to_mgrs = alike(first_metres, cell_metres) ? agreement + first_metres / 2.0 : agreement;
+        if ((r.has_utm && first != RefKind::utm && !agrees_with_utm(point.position, r.utm, to_utm)) ||
+            (r.has_mgrs && first != RefKind::mgrs && !agrees_with_mgrs(point.position, r.mgrs, to_mgrs))) {
+            return disagree_reason;
+        }
     }
     return {};
 }
@@ -231,7 +374,8 @@ std::string_view place_dialogue(const Options& options, const kestrin::LatLon& p
 // reference written in the zone it is printed in keeps its own
 // coordinates, exactly: projected back from its position it could land a
 // nanometre short of its cell's line, and name the cell below.
-std::string_view place_standard(const Options& options, const Resolved& point, const Wanted& wanted, Placed& placed) {
+std::string_view place_standard(const Options& options, const Resolved& point, const Wanted& wanted, int mgrs_digits,
+                                Placed& placed) {
     const kestrin::LatLon& p = point.position;
     const int zone = options.forced_ups         ? kestrin::zone_ups
                      : options.forced_zone != 0 ? options.forced_zone
@@ -275,9 +419,8 @@ std::string_view place_standard(const Options& options, const Resolved& point, c
         written.northing = static_cast<double>(round_half_up(g.northing));
         if (kestrin::Geographic back{}; kestrin::utmups_reverse(written, back) != Error::none) return forced_ups_reason;
     }
-    if (wanted.mgrs) {
-        if (const Error m = kestrin::mgrs_forward(g, p.latitude, options.mgrs_precision, placed.mgrs);
-            m != Error::none) {
+    if (wanted.mgrs || options.outline) {
+        if (const Error m = kestrin::mgrs_forward(g, p.latitude, mgrs_digits, placed.mgrs); m != Error::none) {
             return mgrs_reason(m);
         }
         if (g.zone != kestrin::zone_ups) g.band = placed.mgrs.band;  // the UTM band is the MGRS one
@@ -293,8 +436,9 @@ std::string_view place_standard(const Options& options, const Resolved& point, c
 }
 
 // Step 3: the fields, once, in the layout chosen.
-std::size_t write(const Options& options, const kestrin::LatLon& p, const Wanted& wanted, const Placed& placed,
-                  char* out) {
+std::size_t write(const Options& options, const Resolved& point, const Wanted& wanted, const LineDigits& digits,
+                  const Placed& placed, char* out) {
+    const kestrin::LatLon& p = point.position;
     LineWriter w(out);
     Fields fields(w, options.layout);
     if (wanted.geographic) {
@@ -302,14 +446,27 @@ std::size_t write(const Options& options, const kestrin::LatLon& p, const Wanted
         for (const bool latitude : {!options.longitude_first, options.longitude_first}) {
             fields.next();
             const double value = latitude ? p.latitude : p.longitude;
-            if (options.dms) {
+            if (digits.has_step) {
+                if (options.dms) {
+                    put_dms_to(w, value, latitude, fields.point(), digits.printing.second_decimals);
+                } else {
+                    put_decimal(w, value, digits.printing.degree_decimals, fields.point());
+                }
+            } else if (options.dms) {
                 put_dms(w, value, latitude, fields.point());
             } else {
                 w.put_fixed<geographic_decimals>(value, fields.point());
             }
         }
     }
-    if (!wanted.grid) return w.size();
+    if (!wanted.grid) {
+        if (options.tail_fields && options.resolution) {
+            fields.next();
+            if (fields.labelled()) w.put("resolution=");
+            put_resolution(w, point.resolution, fields.point());
+        }
+        return w.size();
+    }
     if (options.dialogue) {
         if (wanted.utm) {
             fields.next();
@@ -337,9 +494,15 @@ std::size_t write(const Options& options, const kestrin::LatLon& p, const Wanted
             if (g.zone != kestrin::zone_ups) w.put_unsigned(static_cast<std::uint64_t>(g.zone), 2);
             w.put(g.band);
             fields.next();
-            w.put_metres(g.easting);
-            fields.next();
-            w.put_metres(g.northing);
+            if (digits.has_step) {
+                put_metres_to(w, g.easting, digits.printing.metre_exponent, fields.point());
+                fields.next();
+                put_metres_to(w, g.northing, digits.printing.metre_exponent, fields.point());
+            } else {
+                w.put_metres(g.easting);
+                fields.next();
+                w.put_metres(g.northing);
+            }
         }
         if (wanted.mgrs) {
             fields.next();
@@ -381,10 +544,37 @@ std::size_t write(const Options& options, const kestrin::LatLon& p, const Wanted
                            ? (g.north ? ups_north : ups_south)
                            : (g.north ? utm_north : utm_south) + static_cast<std::uint64_t>(g.zone));
     }
+    if (!options.tail_fields) return w.size();
+    if (options.resolution) {
+        fields.next();
+        if (fields.labelled()) w.put("resolution=");
+        put_resolution(w, point.resolution, fields.point());
+    }
+    if (options.outline) {
+        // Quoted in CSV: it holds commas.
+        fields.next();
+        const bool quoted = options.layout != Layout::plain;
+        if (quoted) w.put('"');
+        w.put(digits.outline);
+        if (quoted) w.put('"');
+    }
     return w.size();
 }
 
 }  // namespace
+
+Converter::Converter(const Options& options) : options_(options) {
+    Options& o = options_;
+    o.line_resolution = o.resolution || o.step_from_input;
+    o.tail_fields = o.resolution || o.outline;
+    o.grid_extras = o.scale || o.convergence || o.epsg || o.outline;
+    digits_.mgrs = o.mgrs_precision;
+    if (o.step_given || o.step_from_input) {
+        digits_.printing = printing_at(o.step);
+        digits_.has_step = true;
+        if (!o.mgrs_precision_given) digits_.mgrs = digits_.printing.mgrs_digits;
+    }
+}
 
 std::size_t Converter::header(char* out) const {
     if (options_.layout == Layout::plain) return 0;
@@ -413,6 +603,8 @@ std::size_t Converter::header(char* out) const {
     }
     if (options_.convergence) column(Column::convergence);
     if (options_.epsg) column(Column::epsg);
+    if (options_.resolution) column(Column::resolution);
+    if (options_.outline) column(Column::outline);
     return w.size();
 }
 
@@ -446,7 +638,15 @@ LineResult Converter::convert(std::string_view line, char* out) {
         const bool is_position = !point.from_grid;
         wanted = Wanted{all || !is_position, all || is_position, all || is_position, false};
     }
-    wanted.grid = wanted.utm || wanted.mgrs || options_.scale || options_.convergence || options_.epsg;
+    wanted.grid = wanted.utm || wanted.mgrs || options_.grid_extras;
+
+    // The digits of this line: the defaults, the step given, or the step of
+    // the line's own digits.
+    if (options_.step_from_input) {
+        digits_.printing = printing_at(nearest_step(point.resolution));
+        if (!options_.mgrs_precision_given) digits_.mgrs = digits_.printing.mgrs_digits;
+    }
+    const LineDigits& digits = digits_;
 
     Placed placed;
     if (options_.keep_first_zone && !wanted.grid) {
@@ -459,7 +659,7 @@ LineResult Converter::convert(std::string_view line, char* out) {
     }
     if (wanted.grid) {
         const std::string_view why = options_.dialogue ? place_dialogue(options_, point.position, placed)
-                                                       : place_standard(options_, point, wanted, placed);
+                                                       : place_standard(options_, point, wanted, digits.mgrs, placed);
         if (!why.empty()) return fail(why);
         const double distortion = (placed.scale - 1.0) * mm_per_km;
         if (options_.scale &&
@@ -467,6 +667,14 @@ LineResult Converter::convert(std::string_view line, char* out) {
             return fail(no_value_reason);
         }
         if (options_.convergence && !fits_fixed(placed.convergence, convergence_decimals)) return fail(no_value_reason);
+        if (options_.outline) {
+            // Not clipped in a forced zone, whose grid goes on beyond the
+            // standard zone's edges.
+            const bool forced = options_.forced_zone != 0 || options_.forced_ups;
+            const std::size_t n = write_outline(placed.mgrs, !forced, outline_.data());
+            if (n == 0) return fail(no_value_reason);
+            digits_.outline = std::string_view(outline_.data(), n);
+        }
     }
     if (options_.keep_first_zone) {
         // From now on, this zone for every line, as if given with -z.
@@ -476,7 +684,7 @@ LineResult Converter::convert(std::string_view line, char* out) {
     }
     result.kind = LineResult::Kind::converted;
     result.trailing = r.trailing;
-    result.length = write(options_, point.position, wanted, placed, out);
+    result.length = write(options_, point, wanted, digits, placed, out);
     result.point = Position{point.position.latitude, point.position.longitude};
     return result;
 }

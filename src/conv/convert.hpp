@@ -14,8 +14,11 @@
 #pragma once
 
 #include "conv/options.hpp"
+#include "conv/outline.hpp"
+#include "conv/precision.hpp"
 #include "conv/read_line.hpp"
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -23,7 +26,7 @@ namespace conv {
 
 /// The longest output line a conversion writes (error lines included),
 /// without the line end.
-inline constexpr std::size_t max_output_line = 400;
+inline constexpr std::size_t max_output_line = 1024;
 
 struct LineResult {
     enum class Kind { converted, passthrough, error };
@@ -37,9 +40,18 @@ struct LineResult {
     std::string_view trailing;
 };
 
+/// The digits of a line's fields: the defaults, or a step's
+/// (conv/precision.hpp), and the cell's outline with --contour.
+struct LineDigits {
+    bool has_step = false;  ///< else the defaults
+    Printing printing{};
+    int mgrs = 0;              ///< MGRS digits per coordinate
+    std::string_view outline;  ///< the cell's WKT polygon (a view into the converter's buffer)
+};
+
 class Converter {
 public:
-    explicit Converter(const Options& options) : options_(options) {}
+    explicit Converter(const Options& options);
 
     /// Converts `line` (no line end) into `out`, which holds
     /// max_output_line bytes. A passthrough line is the caller's to copy.
@@ -51,6 +63,9 @@ public:
 private:
     Options options_;
     ReadContext context_;
+    std::array<char, max_outline_length> outline_;  // the line's cell outline, with --contour
+    // The digits of every line (--pas, -p), or of the last (--pas=entree).
+    LineDigits digits_;
 };
 
 }  // namespace conv

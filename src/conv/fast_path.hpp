@@ -10,9 +10,11 @@
 #include "conv/chars.hpp"
 #include "conv/read_line.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 namespace conv {
@@ -25,7 +27,7 @@ namespace fast {
 // after a point; at most exact_division_digits digits, the longer ones are
 // left to the tokens. One pass: the digits go into one integer as they are
 // scanned (it may wrap beyond 19 digits; such a number is refused anyway).
-inline bool fast_number(std::string_view line, std::size_t& at, double& value) {
+inline bool fast_number(std::string_view line, std::size_t& at, double& value, DigitUnit& unit) {
     const char* const text = line.data();
     const std::size_t n = line.size();
     std::size_t i = at;  // in a register, not through the reference
@@ -46,14 +48,15 @@ inline bool fast_number(std::string_view line, std::size_t& at, double& value) {
     if (whole == 0 || whole + decimals > exact_division_digits) return false;
     const double magnitude = exact_decimal(digits, decimals);
     value = negative ? -magnitude : magnitude;
+    unit = DigitUnit{static_cast<std::int16_t>(-static_cast<int>(decimals)), 0};
     return true;
 }
 
-inline bool fast_pair(std::string_view line, Position& p) {
+inline bool fast_pair(std::string_view line, Position& p, DigitUnit* units) {
     const std::size_t n = line.size();
     std::size_t i = 0;
     while (i < n && is_blank(line[i])) ++i;
-    if (!fast_number(line, i, p.latitude)) return false;
+    if (!fast_number(line, i, p.latitude, units[0])) return false;
     const std::size_t gap = i;
     while (i < n && is_blank(line[i])) ++i;
     if (i < n && (line[i] == ',' || line[i] == ';')) {
@@ -61,7 +64,7 @@ inline bool fast_pair(std::string_view line, Position& p) {
         while (i < n && is_blank(line[i])) ++i;
     }
     if (i == gap) return false;
-    if (!fast_number(line, i, p.longitude)) return false;
+    if (!fast_number(line, i, p.longitude, units[1])) return false;
     while (i < n && is_blank(line[i])) ++i;
     return i == n;
 }
@@ -72,8 +75,9 @@ inline bool fast_pair(std::string_view line, Position& p) {
 /// common line; `reading` is as it was otherwise. Inline: it is most of
 /// read_line's work on most lines.
 inline bool read_fast(std::string_view line, Reading& reading) {
-    if (!fast::fast_pair(line, reading.position)) {
+    if (!fast::fast_pair(line, reading.position, reading.position_units)) {
         reading.position = {};  // as it was, for the general reader
+        reading.position_units[0] = reading.position_units[1] = DigitUnit{};
         return false;
     }
     reading.kind = LineKind::references;
@@ -84,6 +88,9 @@ inline bool read_fast(std::string_view line, Reading& reading) {
 /// Whether two Readings are the same to the bit (a NaN northing equals
 /// itself, -0 is not 0): what the fast path promises of every line it takes.
 inline bool identical(const Reading& a, const Reading& b) {
+    const auto same_unit = [](DigitUnit x, DigitUnit y) {
+        return x.decimal == y.decimal && x.sexagesimal == y.sexagesimal;
+    };
     // memcpy, not std::bit_cast: the WebAssembly toolchain's library has none.
     const auto same = [](double x, double y) {
         std::uint64_t bx = 0;
@@ -98,7 +105,10 @@ inline bool identical(const Reading& a, const Reading& b) {
            a.utm.zone == b.utm.zone && a.utm.band == b.utm.band && a.utm.north == b.utm.north &&
            same(a.utm.easting, b.utm.easting) && same(a.utm.northing, b.utm.northing) && a.mgrs.zone == b.mgrs.zone &&
            a.mgrs.band == b.mgrs.band && a.mgrs.column == b.mgrs.column && a.mgrs.row == b.mgrs.row &&
-           a.mgrs.precision == b.mgrs.precision && a.mgrs.east == b.mgrs.east && a.mgrs.north == b.mgrs.north;
+           a.mgrs.precision == b.mgrs.precision && a.mgrs.east == b.mgrs.east && a.mgrs.north == b.mgrs.north &&
+           std::equal(std::begin(a.position_units), std::end(a.position_units), std::begin(b.position_units),
+                      same_unit) &&
+           std::equal(std::begin(a.utm.units), std::end(a.utm.units), std::begin(b.utm.units), same_unit);
 }
 
 }  // namespace conv

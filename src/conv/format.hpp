@@ -21,6 +21,46 @@ inline std::uint64_t round_half_up(double value) {
     return whole + (value - static_cast<double>(whole) >= 0.5 ? 1 : 0);
 }
 
+/// `x` * `c` (both non-negative, the product below 2^52) rounded to the
+/// nearest integer, halves up, as the exact product is: where the rounded
+/// product is a half, the sign of its rounding error (Dekker's product,
+/// exact in doubles without contraction) decides.
+inline std::uint64_t round_product_half_up(double x, double c) {
+    const double p = x * c;
+    constexpr double splitter = 134217729.0;  // 2^27 + 1
+    const auto split = [](double v, double& high, double& low) {
+        const double t = splitter * v;
+        high = t - (t - v);
+        low = v - high;
+    };
+    double xh = 0.0;
+    double xl = 0.0;
+    double ch = 0.0;
+    double cl = 0.0;
+    split(x, xh, xl);
+    split(c, ch, cl);
+    const double error = ((xh * ch - p) + xh * cl + xl * ch) + xl * cl;
+    const auto whole = static_cast<std::uint64_t>(p);
+    const double fraction = p - static_cast<double>(whole);
+    return whole + (fraction > 0.5 || (fraction == 0.5 && error >= 0.0) ? 1 : 0);
+}
+
+/// `x` / `d` (non-negative, `d` a whole number, the quotient below 2^52)
+/// rounded to the nearest integer, halves up, as the exact quotient is:
+/// by the remainder, exact.
+inline std::uint64_t round_quotient_half_up(double x, double d) {
+    auto q = static_cast<std::uint64_t>(x / d);
+    double r = x - static_cast<double>(q) * d;
+    if (r < 0.0) {
+        --q;
+        r += d;
+    } else if (r >= d) {
+        ++q;
+        r -= d;
+    }
+    return q + (r + r >= d ? 1 : 0);
+}
+
 /// Writes into a caller's buffer that is known to be large enough.
 class LineWriter {
 public:

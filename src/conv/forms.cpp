@@ -55,6 +55,7 @@ struct GeoValue {
     double value;
     Hemisphere hemisphere;
     std::size_t next;
+    DigitUnit unit;
 };
 
 // Shape 0: number alone; 1: letter then number; 2: number then letter.
@@ -91,7 +92,7 @@ std::optional<GeoValue> geo_value(const Tokens& tokens, std::size_t i, int shape
         error = reason::sign_and_letter;
         return std::nullopt;
     }
-    return GeoValue{h.negative ? -*value : *value, h, next};
+    return GeoValue{h.negative ? -*value : *value, h, next, unit_of(number)};
 }
 
 // The geocaching and GPS form of one value at `i`: a hemisphere letter,
@@ -117,7 +118,8 @@ std::optional<GeoValue> degrees_and_minutes(const Tokens& tokens, std::size_t i)
     const Digits components[2] = {degrees.digits[0], minutes.digits[0]};
     const std::optional<double> value = exact_angle(components, 2);
     if (!value) return std::nullopt;
-    return GeoValue{letter->negative ? -*value : *value, *letter, i + 3};
+    const DigitUnit unit{static_cast<std::int16_t>(-static_cast<int>(minutes.digits[0].fraction.size())), 1};
+    return GeoValue{letter->negative ? -*value : *value, *letter, i + 3, unit};
 }
 
 std::optional<int> zone_number(const Token& t) {
@@ -219,7 +221,9 @@ PositionReadings match_position(const Tokens& tokens, std::size_t i) {
             const bool latitude_first = a == 0 || first->hemisphere.axis == Axis::latitude;
             const Position p =
                 latitude_first ? Position{first->value, second->value} : Position{second->value, first->value};
-            out.found[static_cast<std::size_t>(out.count++)] = {p, a != 0, second->next};
+            const DigitUnit lat = latitude_first ? first->unit : second->unit;
+            const DigitUnit lon = latitude_first ? second->unit : first->unit;
+            out.found[static_cast<std::size_t>(out.count++)] = {p, a != 0, second->next, {lat, lon}};
         }
     }
     // Degrees and decimal minutes behind their letters, both values.
@@ -229,7 +233,9 @@ PositionReadings match_position(const Tokens& tokens, std::size_t i) {
             const bool latitude_first = first->hemisphere.axis == Axis::latitude;
             const Position p =
                 latitude_first ? Position{first->value, second->value} : Position{second->value, first->value};
-            out.found[static_cast<std::size_t>(out.count++)] = {p, true, second->next};
+            const DigitUnit lat = latitude_first ? first->unit : second->unit;
+            const DigitUnit lon = latitude_first ? second->unit : first->unit;
+            out.found[static_cast<std::size_t>(out.count++)] = {p, true, second->next, {lat, lon}};
         }
     }
     return out;
@@ -243,6 +249,8 @@ std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmRef
         if (!northing) return std::nullopt;
         utm.easting = *easting;
         utm.northing = *northing;
+        utm.units[0] = unit_of(tokens[i + 1]);
+        utm.units[1] = unit_of(tokens[i + 2]);
         return i + 3;
     }
     if (i + 3 >= tokens.count) return std::nullopt;
@@ -253,6 +261,7 @@ std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmRef
     const auto easting = metres(tokens[i + 2], error);
     if (!easting) return std::nullopt;
     utm.easting = *easting;
+    utm.units[0] = utm.units[1] = unit_of(tokens[i + 2]);
     const Token& last = tokens[i + 3];
     if (last.kind == TokenKind::stars) {
         utm.northing = not_a_number;  // the dialogue's southern northing, unknown
@@ -260,6 +269,7 @@ std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmRef
         const auto northing = metres(last, error);
         if (!northing) return std::nullopt;
         utm.northing = *northing;
+        utm.units[1] = unit_of(last);
     }
     return i + 4;
 }
@@ -278,14 +288,28 @@ std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& token
     const Token& letters = tokens[j];
     if (letters.kind != TokenKind::word) return std::nullopt;
     if (letters.text.size() == 1) {
-        if (j + 1 >= n || tokens[j + 1].kind != TokenKind::word || tokens[j + 1].text.size() != 2) return std::nullopt;
+        const bool square = j + 1 < n && tokens[j + 1].kind == TokenKind::word && tokens[j + 1].text.size() == 2;
+        // The grid zone alone (32T, and Z in capitals on a cap), last on
+        // the line or before the extras (labelled, or a field of their own).
+        const bool extras_next = j + 1 == n || tokens[j + 1].kind == TokenKind::label ||
+                                 line.substr(tokens[j].end, tokens[j + 1].begin - tokens[j].end).find_first_of(",;") !=
+                                     std::string_view::npos;
+        if (!square) {
+            if (!extras_next || (j == i && upper(letters.text[0]) != letters.text[0])) return std::nullopt;
+            const std::string_view text = line.substr(tokens[i].begin, letters.end - tokens[i].begin);
+            if (kestrin::parse_mgrs(text, mgrs) != kestrin::Error::none) return std::nullopt;
+            return j + 1;
+        }
         ++j;
     } else if (letters.text.size() != 3) {
         return std::nullopt;
     }
     ++j;
     for (int run = 0; run < 2 && j < n && digits_only(tokens[j]); ++run) {
-        // A run glued to the letters, or separated by blanks only.
+        // A run glued to the letters, or separated by blanks only: after a
+        // comma or a semicolon comes the next field (an EPSG code in CSV).
+        const std::string_view gap = line.substr(tokens[j - 1].end, tokens[j].begin - tokens[j - 1].end);
+        if (gap.find_first_of(",;") != std::string_view::npos) break;
         ++j;
     }
     const std::string_view text = line.substr(tokens[i].begin, tokens[j - 1].end - tokens[i].begin);

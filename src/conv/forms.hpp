@@ -19,8 +19,9 @@ namespace conv {
 
 struct PositionReading {
     Position position;
-    bool lettered;     ///< with hemisphere letters
-    std::size_t next;  ///< one past its last token
+    bool lettered;       ///< with hemisphere letters
+    std::size_t next;    ///< one past its last token
+    DigitUnit units[2];  ///< of the latitude's and the longitude's last digits
 };
 
 /// Every reading of a position at a token: both values bare (latitude

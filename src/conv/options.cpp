@@ -1,5 +1,7 @@
 #include "conv/options.hpp"
 
+#include "conv/precision.hpp"
+#include "kestrin/mgrs.hpp"
 #include "kestrin/version.hpp"
 
 #include <algorithm>
@@ -17,8 +19,10 @@ namespace {
 
 constexpr std::string_view unknown_option = "option inconnue";
 constexpr std::string_view missing_value = "valeur manquante apres l'option";
-constexpr std::string_view bad_precision = "precision MGRS hors de 0 a 5";
+constexpr std::string_view bad_precision = "precision MGRS hors de -1 (zone seule) a 11 (1 um)";
 constexpr std::string_view bad_zone = "zone : un entier de 0 (UPS) a 60, suivi ou non de n ou s";
+constexpr std::string_view bad_step =
+    "pas : entree, ou une longueur de 1km a 1um : 1km, 100m, 10m, 1m, 1dm, 1cm, 1mm, 100um, 10um, 1um";
 constexpr std::string_view unwanted_value = "cette option ne prend pas de valeur";
 constexpr std::string_view bad_delimiter = "separateur : ';', ',' ou tab";
 constexpr std::string_view bad_columns =
@@ -26,6 +30,8 @@ constexpr std::string_view bad_columns =
 constexpr std::string_view dialogue_zone = "--dialogue prend la zone de la longitude seule (pas de --zone)";
 constexpr std::string_view first_zone_forced = "--zone-premiere impose la zone de la premiere ligne (pas de --zone)";
 constexpr std::string_view dialogue_precision = "--dialogue ecrit le MGRS au metre (pas de --precision)";
+constexpr std::string_view dialogue_step = "--dialogue ecrit au metre (pas de --pas)";
+constexpr std::string_view dialogue_outline = "--dialogue n'ecrit pas de contour de maille (pas de --contour)";
 constexpr std::string_view dialogue_epsg =
     "--dialogue n'a pas de code EPSG : pas de fausse origine nord (pas de --epsg)";
 
@@ -98,6 +104,8 @@ constexpr Flag flags[] = {
     {'k', "echelle", &Options::scale},
     {'c', "convergence", &Options::convergence},
     {0, "epsg", &Options::epsg},
+    {0, "resolution", &Options::resolution},
+    {0, "contour", &Options::outline},
     {0, "zone-premiere", &Options::keep_first_zone},
     {'d', "dms", &Options::dms},
     {0, "coin", &Options::corner},
@@ -169,10 +177,24 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         }
         if (is('p', "precision")) {
             if (!take_value()) return usage(missing_value, arg);
-            const auto p = small_number(value, 0, 5);
+            const auto p = small_number(value, kestrin::mgrs_grid_zone_only, kestrin::mgrs_max_precision);
             if (!p) return usage(bad_precision, value);
             cl.options.mgrs_precision = *p;
             precision_given = true;
+            continue;
+        }
+        if (is(0, "pas")) {
+            if (!take_value()) return usage(missing_value, arg);
+            if (value == "entree") {
+                cl.options.step_from_input = true;
+                cl.options.step_given = false;
+            } else if (const auto k = step_named(value)) {
+                cl.options.step_given = true;
+                cl.options.step_from_input = false;
+                cl.options.step = *k;
+            } else {
+                return usage(bad_step, value);
+            }
             continue;
         }
         if (is('z', "zone") || is(0, "fuseau")) {
@@ -216,7 +238,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
                     return usage(missing_value, arg);
                 }
                 if (option == 'p') {
-                    const auto number = small_number(value, 0, 5);
+                    const auto number = small_number(value, kestrin::mgrs_grid_zone_only, kestrin::mgrs_max_precision);
                     if (!number) return usage(bad_precision, value);
                     cl.options.mgrs_precision = *number;
                     precision_given = true;
@@ -251,8 +273,11 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         if (cl.options.forced_zone != 0 || cl.options.forced_ups || cl.options.keep_first_zone)
             return usage(dialogue_zone, "--zone");
         if (precision_given) return usage(dialogue_precision, "--precision");
+        if (cl.options.step_given || cl.options.step_from_input) return usage(dialogue_step, "--pas");
+        if (cl.options.outline) return usage(dialogue_outline, "--contour");
         if (cl.options.epsg) return usage(dialogue_epsg, "--epsg");
     }
+    cl.options.mgrs_precision_given = precision_given;
     return cl;
 }
 
@@ -286,9 +311,17 @@ std::string_view help_text() {
            "  -c, --convergence    convergence des meridiens (degres)\n"
            "      --epsg           code EPSG du systeme UTM/UPS du point : 326zz (nord),\n"
            "                       327zz (sud), 32661 (UPS nord), 32761 (UPS sud)\n"
+           "      --resolution     resolution des chiffres de la ligne lue, en metres\n"
+           "      --contour        contour de la maille MGRS, polygone WKT (longitude\n"
+           "                       d'abord), decoupe a sa zone\n"
            "\n"
            "Comment :\n"
-           "  -p, --precision=N    chiffres MGRS par coordonnee, 0 (100 km) a 5 (1 m) ; 5\n"
+           "  -p, --precision=N    chiffres MGRS par coordonnee, -1 (zone seule), 0 (100 km)\n"
+           "                       a 11 (1 um) ; 5 (1 m)\n"
+           "      --pas=L          tout au pas L : 1km, 100m, 10m, 1m, 1dm, 1cm, 1mm,\n"
+           "                       100um, 10um, 1um (UTM/UPS au pas, MGRS a la maille L,\n"
+           "                       degres et secondes a l'avenant) ; entree : chaque\n"
+           "                       ligne a la resolution de ses propres chiffres\n"
            "  -z, --zone=Z         zone UTM imposee (1 a 60), au plus 40 degres a l'est de\n"
            "                       son meridien central, a l'ouest tant que l'abscisse\n"
            "                       reste positive ; refusee sur les calottes polaires ;\n"
@@ -314,8 +347,9 @@ std::string_view help_text() {
            "\n"
            "Formes lues : 45.8326 6.8652 ; -33.9249, 18.4241 ; 45,8326;6,8652 ;\n"
            "45d49m57.4s 6d51m54.7s ; 45:49:57.4N 6:51:54.7E ; N45.8 E6.9 ;\n"
-           "32TLR3420077664 ; 32T LR 34200 77664 ; 32T 0334200 5077665 ; 32 n 334200 5077665 ;\n"
-           "UPS : Z 2000000 2000000 ; n 2000000 1333272 ; MGRS polaire : ZAH0000000000.\n"
+           "32TLR3420077664 ; 32T LR 34200 77664 ; 32T 0334200 5077665 ;\n"
+           "32 n 334200 5077665 ; UPS : Z 2000000 2000000 ; n 2000000 1333272 ;\n"
+           "MGRS polaire : ZAH0000000000 ; zone seule : 32T.\n"
            "Apres la zone, une majuscule est une bande (32S : bande S), n ou s minuscule,\n"
            "nord ou sud un hemisphere ; sans zone (UPS), A, B, Y, Z sont des bandes, N, S,\n"
            "nord, sud des hemispheres ; 32N hors de la bande N est l'hemisphere nord. Les\n"

@@ -26,16 +26,29 @@ enum class Hemisphere : std::uint8_t { either, north, south };
 inline constexpr double max_forced_offset = 40.0;
 
 struct Options {
-    bool geographic = false;   ///< print latitude and longitude
-    bool utm = false;          ///< print the UTM reference
-    bool mgrs = false;         ///< print the MGRS reference
-    bool chosen = false;       ///< what to print was chosen (else it depends on the input)
-    bool scale = false;        ///< print the point scale factor and the distortion in mm/km
-    bool convergence = false;  ///< print the meridian convergence
-    bool epsg = false;         ///< print the EPSG code of the point's UTM/UPS CRS
-    int mgrs_precision = 5;    ///< digits per coordinate, 0..5
-    int forced_zone = 0;       ///< 1..60, or 0 for the standard zone (and for forced UPS)
-    bool forced_ups = false;   ///< UPS forced (-z 0): positions converted on their cap's grid
+    bool geographic = false;            ///< print latitude and longitude
+    bool utm = false;                   ///< print the UTM reference
+    bool mgrs = false;                  ///< print the MGRS reference
+    bool chosen = false;                ///< what to print was chosen (else it depends on the input)
+    bool scale = false;                 ///< print the point scale factor and the distortion in mm/km
+    bool convergence = false;           ///< print the meridian convergence
+    bool epsg = false;                  ///< print the EPSG code of the point's UTM/UPS CRS
+    int mgrs_precision = 5;             ///< digits per coordinate (-p): -1 (the grid zone alone) to 11
+    bool mgrs_precision_given = false;  ///< -p was given: it wins over --pas for MGRS
+    /// --pas: every printed quantity to the step 10^step m (conv/precision.hpp);
+    /// `step_from_input`: each line to the resolution of its own digits.
+    bool step_given = false;
+    int step = 0;
+    bool step_from_input = false;
+    bool resolution = false;  ///< print the resolution of the line's digits, metres
+    bool outline = false;     ///< print the outline of the MGRS cell, a WKT polygon
+    // Derived by the conversion (conv/convert.hpp), so that a line without
+    // the fields above tests one byte for each group of them.
+    bool line_resolution = false;  ///< resolution or step_from_input
+    bool tail_fields = false;      ///< resolution or outline
+    bool grid_extras = false;      ///< scale, convergence, epsg or outline: the grid is placed
+    int forced_zone = 0;           ///< 1..60, or 0 for the standard zone (and for forced UPS)
+    bool forced_ups = false;       ///< UPS forced (-z 0): positions converted on their cap's grid
     /// The hemisphere a forced zone names (-z 31n, -z 31s): a position in
     /// the other is an error line; `either` when none is named.
     Hemisphere forced_hemisphere = Hemisphere::either;

@@ -15,12 +15,13 @@
 #include <cstddef>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace conv {
 
 namespace {
 
-constexpr std::string_view extra_labels[] = {"k", "distorsion", "convergence", "epsg"};
+constexpr std::string_view extra_labels[] = {"k", "distorsion", "convergence", "epsg", "resolution"};
 
 // The extras after the references: labels with their numbers, or bare
 // numbers in a CSV row after a header that names them.
@@ -51,6 +52,7 @@ struct Outcome {
     Reading reading;
     int count = 0;
     std::string_view error;
+    bool all_extras = false;  // the reading has every extra its CSV header names
 };
 
 void match_line(std::string_view line, const Tokens& tokens, const ReadContext& context, Outcome& out) {
@@ -59,8 +61,14 @@ void match_line(std::string_view line, const Tokens& tokens, const ReadContext& 
         auto finish = [&](const Reading& done, std::size_t at) {
             if (!match_extras(tokens, at, context)) return;
             if (!done.has_position && !done.has_utm && !done.has_mgrs) return;
+            // In a row of the program's own CSV, a reading with every extra
+            // its header names wins over one with none: 32T;-1,5;1000000 is
+            // the grid zone alone and its extras, not a UTM reference.
+            const bool all_extras =
+                context.csv_extras > 0 && tokens.count - at == static_cast<std::size_t>(context.csv_extras);
             if (out.count == 0) {
                 out.reading = done;
+                out.all_extras = all_extras;
             } else {
                 const Reading& a = out.reading;
                 const bool same = a.has_position == done.has_position && a.has_utm == done.has_utm &&
@@ -68,6 +76,13 @@ void match_line(std::string_view line, const Tokens& tokens, const ReadContext& 
                                   (!a.has_position || (a.position.latitude == done.position.latitude &&
                                                        a.position.longitude == done.position.longitude));
                 if (same) return;
+                if (out.count == 1 && out.all_extras != all_extras) {
+                    if (all_extras) {
+                        out.reading = done;
+                        out.all_extras = true;
+                    }
+                    return;
+                }
             }
             ++out.count;
         };
@@ -104,6 +119,8 @@ void match_line(std::string_view line, const Tokens& tokens, const ReadContext& 
         r.has_position = true;
         r.position = positions.found[static_cast<std::size_t>(k)].position;
         r.lettered = positions.found[static_cast<std::size_t>(k)].lettered;
+        r.position_units[0] = positions.found[static_cast<std::size_t>(k)].units[0];
+        r.position_units[1] = positions.found[static_cast<std::size_t>(k)].units[1];
         r.first = RefKind::position;
         after_position(r, positions.found[static_cast<std::size_t>(k)].next);
     }
@@ -124,15 +141,22 @@ Outcome read_with(std::string_view line, const ReadContext& context, bool comma_
 // A header line of the program's CSV output: known column names, in their
 // order and in their groups (latitude and longitude; zone, est and nord),
 // separated by commas or by semicolons, starting with a reference.
-std::optional<int> header_extras(std::string_view line) {
+struct Header {
+    int extras;    // the numbers after the references
+    bool outline;  // and the outline column last
+};
+
+std::optional<Header> header_extras(std::string_view line) {
     if (line.empty() || !is_letter(line[0])) return std::nullopt;
     const char separator = line.find(';') != std::string_view::npos ? ';' : ',';
     // One past each column's group, and whether a group starts there.
-    constexpr int group_end[column_count] = {2, 2, 5, 5, 5, 6, 8, 8, 9, 10};
-    constexpr bool group_start[column_count] = {true, false, true, false, false, true, true, false, true, true};
+    constexpr int group_end[column_count] = {2, 2, 5, 5, 5, 6, 8, 8, 9, 10, 11, 12};
+    constexpr bool group_start[column_count] = {true, false, true, false, false, true,
+                                                true, false, true, true,  true,  true};
     int next_column = 0;
     int group_left = 0;  // columns still owed to the group begun
     int extras = 0;
+    bool outline = false;
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = std::min(line.find(separator, start), line.size());
@@ -144,13 +168,17 @@ std::optional<int> header_extras(std::string_view line) {
         if (next_column == 0 && column >= static_cast<int>(Column::scale)) return std::nullopt;
         if (group_left == 0) group_left = group_end[column] - column;
         --group_left;
-        if (column >= static_cast<int>(Column::scale)) ++extras;
+        if (column == static_cast<int>(Column::outline)) {
+            outline = true;
+        } else if (column >= static_cast<int>(Column::scale)) {
+            ++extras;
+        }
         next_column = column + 1;
         if (end == line.size()) break;
         start = end + 1;
     }
     if (group_left != 0) return std::nullopt;
-    return extras;
+    return Header{extras, outline};
 }
 
 // Whether the line holds a no-break space (U+00A0, U+202F, in UTF-8), as
@@ -267,9 +295,11 @@ bool read_with_text(std::string_view line, const ReadContext& context, Reading& 
         read_whole(head, trial, reading);
         if (reading.kind != LineKind::references) continue;
         // A grid zone alone (Y, 45N) before text is more likely a word or
-        // a reference spelled out than a reference with a comment.
+        // a reference spelled out than a reference with a comment; before
+        // the outline of its box (--contour), it is the program's own line.
         if (reading.has_mgrs && !reading.has_position && !reading.has_utm &&
-            reading.mgrs.precision == kestrin::mgrs_grid_zone_only) {
+            reading.mgrs.precision == kestrin::mgrs_grid_zone_only &&
+            !line.substr(cuts.at(k)).starts_with("POLYGON((")) {
             continue;
         }
         // Digits after a grid reference are more likely its own, cut
@@ -306,7 +336,38 @@ bool has_not_finite_word(std::string_view line) {
     return false;
 }
 
+// The outline field of a CSV row, after its separator: a quoted WKT
+// polygon, which holds commas and no reference. Its first byte (the
+// separator) and one past its closing quote; nothing when there is none.
+std::optional<std::pair<std::size_t, std::size_t>> outline_field(std::string_view line) {
+    constexpr std::string_view open = "\"POLYGON((";
+    constexpr std::string_view close = "))\"";
+    const std::size_t at = line.find(open);
+    if (at == std::string_view::npos || at == 0 || (line[at - 1] != ',' && line[at - 1] != ';')) return std::nullopt;
+    const std::size_t end = line.find(close, at + open.size());
+    if (end == std::string_view::npos || line.find('"', at + 1) != end + 2) return std::nullopt;
+    return std::pair{at - 1, end + close.size()};
+}
+
 void read_general(std::string_view line, ReadContext& context, Reading& r) {
+    if (context.csv_outline && line.size() <= max_line_length) {
+        if (const auto field = outline_field(line)) {
+            std::array<char, max_line_length> rest;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled below
+            const std::size_t head = field->first;
+            const std::size_t tail = line.size() - field->second;
+            std::copy_n(line.data(), head, rest.data());
+            std::copy_n(line.data() + field->second, tail, rest.data() + head);
+            ReadContext trial = context;
+            trial.csv_outline = false;
+            read_general(std::string_view(rest.data(), head + tail), trial, r);
+            // The free text, a view into this line.
+            if (!r.trailing.empty()) {
+                const auto from = static_cast<std::size_t>(r.trailing.data() - rest.data());
+                r.trailing = line.substr(from - head + field->second);
+            }
+            return;
+        }
+    }
     read_whole(line, context, r);
     if (r.kind != LineKind::error) return;
     Reading with_text;
@@ -344,8 +405,9 @@ void read_whole(std::string_view line, ReadContext& context, Reading& r) {
         r.kind = LineKind::passthrough;
         return;
     }
-    if (const auto extras = header_extras(line)) {
-        context.csv_extras = *extras;
+    if (const auto header = header_extras(line)) {
+        context.csv_extras = header->extras;
+        context.csv_outline = header->outline;
         r.kind = LineKind::passthrough;
         return;
     }

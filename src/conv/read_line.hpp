@@ -68,6 +68,15 @@ struct Position {
     double longitude;  ///< degrees, east positive
 };
 
+/// The unit of a number's last written digit: 10^decimal, divided by 60
+/// once for minutes and twice for seconds (sexagesimal 1 and 2), in the
+/// number's own unit (degrees, or metres for UTM and UPS). 45.83 has
+/// {-2, 0}, 45d49'57.4" {-1, 2}, 4.5e1 {0, 0}.
+struct DigitUnit {
+    std::int16_t decimal;
+    std::uint8_t sexagesimal;
+};
+
 /// A UTM or UPS reference as written: not checked against its zone's range.
 struct UtmReference {
     int zone;         ///< 1..60; kestrin::zone_ups (0) for UPS; -1 for a written 0
@@ -76,6 +85,7 @@ struct UtmReference {
     double easting;   ///< metres, false easting included (2000000 m in UPS)
     double northing;  ///< metres, 10000000 m false northing in the UTM south, 2000000 m in UPS; NaN for the asterisks
                       ///< of the dialogue's texts
+    DigitUnit units[2];  ///< of the easting's and the northing's last digits (the asterisks: the easting's)
 };
 
 /// The columns of the program's CSV output, in their order.
@@ -90,17 +100,23 @@ enum class Column : std::uint8_t {
     distortion,
     convergence,
     epsg,
+    resolution,
+    outline,
 };
-inline constexpr int column_count = 10;
+inline constexpr int column_count = 12;
 /// The header name of each column.
 inline constexpr std::string_view column_names[column_count] = {
-    "latitude", "longitude", "zone", "est", "nord", "mgrs", "k", "distorsion_mm_km", "convergence_degres", "epsg"};
+    "latitude",         "longitude",          "zone", "est",          "nord",       "mgrs", "k",
+    "distorsion_mm_km", "convergence_degres", "epsg", "resolution_m", "contour_wkt"};
 
 /// What the header lines read so far have said.
 struct ReadContext {
     /// Bare numbers after the references in a CSV row: those of the last
     /// header read (k, distorsion, convergence, epsg); none before a header.
     int csv_extras = 0;
+    /// The last header read names the outline column: its quoted WKT field
+    /// ("POLYGON((...))") is no reference.
+    bool csv_outline = false;
 };
 
 enum class LineKind {
@@ -125,6 +141,9 @@ struct Reading {
     Position position{};
     UtmReference utm{};
     kestrin::Mgrs mgrs{};
+    /// The units of the last digits of the position's latitude and
+    /// longitude, in that order whatever the order written.
+    DigitUnit position_units[2]{};
 };
 
 /// Reads one line (without its line end; a CR before it is the caller's to

@@ -400,6 +400,15 @@ std::size_t Table::put_record(std::string_view record, std::size_t field_count, 
     return n;
 }
 
+void Table::to_delimiter(char* begin, const char* end) const {
+    // Not inside quotes: the outline's commas are no separators.
+    bool quoted = false;
+    for (char* c = begin; c != end; ++c) {
+        quoted = quoted != (*c == '"');
+        if (!quoted && *c == result_separator_) *c = delimiter_;
+    }
+}
+
 std::size_t Table::put_results(std::string_view fields, std::string_view reason, char* out) const {
     std::size_t n = 0;
     if (reason.empty() && fields.empty()) {
@@ -422,19 +431,25 @@ std::size_t Table::put_results(std::string_view fields, std::string_view reason,
         }
         return n;
     }
+    // The converter's fields hold neither line ends nor the delimiter, and
+    // quotes only around a whole field (the outline's, whose commas are
+    // not separators).
     if (!quote_all_) {
-        // The converter's fields hold neither quotes nor line ends nor the
-        // delimiter: as they are, the separator aside.
         std::memcpy(out, fields.data(), fields.size());
-        if (result_separator_ != delimiter_) std::replace(out, out + fields.size(), result_separator_, delimiter_);
+        if (result_separator_ != delimiter_) to_delimiter(out, out + fields.size());
         return fields.size();
     }
     bool first = true;
     for (;;) {
-        const std::size_t end = std::min(fields.find(result_separator_), fields.size());
+        std::size_t end = 0;
+        while (end < fields.size() && fields[end] != result_separator_) {
+            end = fields[end] == '"' ? std::min(fields.find('"', end + 1), fields.size() - 1) + 1 : end + 1;
+        }
+        std::string_view field = fields.substr(0, end);
+        if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
         if (!first) out[n++] = delimiter_;
         first = false;
-        n += put_field(fields.substr(0, end), out + n);
+        n += put_field(field, out + n);
         if (end == fields.size()) break;
         fields.remove_prefix(end + 1);
     }
@@ -529,8 +544,7 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
         } else if (quote_all_) {
             fields_quoted = std::string_view(quoted, r.length);
         } else {
-            if (result_separator_ != delimiter_)
-                std::replace(results, results + r.length, result_separator_, delimiter_);
+            if (result_separator_ != delimiter_) to_delimiter(results, results + r.length);
             return {n + r.length, {}};
         }
         break;

@@ -184,6 +184,8 @@ private:
     std::size_t put_record(std::string_view record, std::size_t field_count, char* out) const;
     /// The result columns of append, alone.
     std::size_t put_results(std::string_view fields, std::string_view reason, char* out) const;
+    // The converter's separators made the delimiter, outside quotes.
+    void to_delimiter(char* begin, const char* end) const;
     std::size_t put_field(std::string_view text, char* out) const;
     std::size_t field_count(std::string_view record) const;
 

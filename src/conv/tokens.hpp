@@ -6,6 +6,7 @@
 #pragma once
 
 #include "conv/angle.hpp"
+#include "conv/read_line.hpp"
 
 #include <array>
 #include <cstddef>
@@ -69,6 +70,22 @@ inline bool plain(const Token& t) { return t.kind == TokenKind::number && !t.mar
 inline bool digits_only(const Token& t) {
     return plain(t) && t.sign == 0 && !t.has_fraction && !t.digits[0].whole.empty() && t.exponent.empty() &&
            t.text.find('.') == std::string_view::npos;
+}
+
+/// The unit of a number token's last digit (conv/read_line.hpp): its
+/// fraction's and its exponent's, and its minutes or seconds.
+inline DigitUnit unit_of(const Token& t) {
+    // An exponent beyond any double's is held at a value still beyond.
+    constexpr int far = 1000;
+    int exponent = 0;
+    std::string_view e = t.exponent;
+    const bool negative = !e.empty() && e.front() == '-';
+    if (!e.empty() && (e.front() == '-' || e.front() == '+')) e.remove_prefix(1);
+    for (const char c : e) exponent = exponent < far ? exponent * 10 + (c - '0') : far;
+    const int last = t.parts - 1;
+    const int fraction = static_cast<int>(t.digits[last].fraction.size());
+    const int decimal = (negative ? -exponent : exponent) - fraction;
+    return DigitUnit{static_cast<std::int16_t>(decimal), static_cast<std::uint8_t>(last)};
 }
 
 /// A number token's value, or nothing with `error` set to why.

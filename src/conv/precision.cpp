@@ -1,0 +1,113 @@
+// Powers of ten are exact doubles up to 10^22, and their reciprocals one
+// division away: the same bits on every system, unlike std::pow.
+#include "conv/precision.hpp"
+
+#include "kestrin/mgrs.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+
+namespace conv {
+
+namespace {
+
+constexpr int exact_powers = 22;
+
+}  // namespace
+
+[[gnu::cold]] double power_of_ten(int k) {
+    static constexpr double powers[exact_powers + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (k >= 0) return k <= exact_powers ? powers[k] : std::pow(10.0, k);
+    return -k <= exact_powers ? 1.0 / powers[-k] : std::pow(10.0, k);
+}
+
+namespace {
+
+// The unit of a digit in degrees, or metres.
+[[gnu::cold]] double digit_value(DigitUnit u) {
+    double value = power_of_ten(u.decimal);
+    for (int i = 0; i < u.sexagesimal; ++i) value /= 60.0;
+    return value;
+}
+
+// No digit says less than where on the Earth: half a meridian, about
+// 20000 km (an exponent of 4000 writes no larger resolution).
+constexpr double largest_resolution = 2e7;
+
+// WGS 84.
+constexpr double semi_major_axis = 6378137.0;
+constexpr double flattening = 1.0 / 298.257223563;
+constexpr double eccentricity_squared = flattening * (2.0 - flattening);
+constexpr double radians_per_degree = std::numbers::pi / 180.0;
+
+// A grid zone alone stands for a zone and band, 6 by 8 degrees: 1000 km
+// by convention, the decade above the 100 km square.
+constexpr double grid_zone_size = 1e6;
+
+// The coarsest MGRS a step gives: the grid zone alone.
+constexpr int mgrs_coarsest = kestrin::mgrs_grid_zone_only;
+constexpr int metre_digits = kestrin::mgrs_metre_precision;
+
+}  // namespace
+
+[[gnu::cold]] std::optional<int> step_named(std::string_view text) {
+    if (text.empty() || text.front() != '1') return std::nullopt;
+    std::size_t zeros = 1;
+    while (zeros < text.size() && text[zeros] == '0') ++zeros;
+    const std::string_view unit = text.substr(zeros);
+    struct Unit {
+        std::string_view name;
+        int exponent;
+    };
+    static constexpr Unit units[] = {{"km", 3},  {"m", 0},   {"dm", -1},       {"cm", -2},
+                                     {"mm", -3}, {"um", -6}, {"\xC2\xB5m", -6}};
+    for (const Unit& u : units) {
+        if (unit != u.name) continue;
+        const int k = u.exponent + static_cast<int>(zeros) - 1;
+        if (k < finest_step || k > coarsest_step) return std::nullopt;
+        return k;
+    }
+    return std::nullopt;
+}
+
+[[gnu::cold]] Printing printing_at(int k) {
+    return Printing{std::clamp(k, finest_step, coarsest_step),
+                    std::clamp(metre_digits - k, mgrs_coarsest, kestrin::mgrs_max_precision), std::clamp(5 - k, 0, 11),
+                    std::clamp(1 - k, -4, 7)};
+}
+
+[[gnu::cold]] double position_resolution(double latitude, const DigitUnit units[2]) {
+    const double s = std::sin(latitude * radians_per_degree);
+    const double w = 1.0 - eccentricity_squared * s * s;
+    const double meridian = semi_major_axis * (1.0 - eccentricity_squared) / (w * std::sqrt(w)) * radians_per_degree;
+    const double parallel =
+        semi_major_axis / std::sqrt(w) * std::fabs(std::cos(latitude * radians_per_degree)) * radians_per_degree;
+    return std::min(std::max(digit_value(units[0]) * meridian, digit_value(units[1]) * parallel), largest_resolution);
+}
+
+[[gnu::cold]] double grid_resolution(const DigitUnit units[2]) {
+    return std::min(std::max(digit_value(units[0]), digit_value(units[1])), largest_resolution);
+}
+
+[[gnu::cold]] double mgrs_resolution(int precision) {
+    return precision < 0 ? grid_zone_size : power_of_ten(metre_digits - precision);
+}
+
+[[gnu::cold]] int nearest_step(double metres) {
+    constexpr int lowest = -30;
+    constexpr int highest = 30;
+    constexpr double root_ten = 3.1622776601683795;  // 10^(1/2)
+    int k = lowest;
+    while (k < highest) {
+        const double upper = k >= 0 ? root_ten * power_of_ten(k) : root_ten / power_of_ten(-k);
+        if (metres < upper) break;
+        ++k;
+    }
+    return k;
+}
+
+}  // namespace conv

@@ -1,0 +1,68 @@
+// How finely kestrin-conv prints, and how finely a line's own digits say
+// where its point is.
+//
+// A step is a power of ten of metres, 10^k m, k from -6 (1 um) to 3
+// (1 km) on the command line (--pas). Each printed quantity follows it as
+// GeoConvert's -p does (k = -prec): UTM and UPS easting and northing to
+// 10^k m (k at most 3); MGRS with 5 - k digits a coordinate (from the 100
+// km square at k = 5 to the grid zone alone at k = 6 and beyond, 11 digits
+// at most); decimal degrees with 5 - k decimals (0 to 11); DMS with 1 - k
+// decimals of seconds, and coarser: minutes with one decimal (k = 2),
+// whole minutes (k = 3), degrees with one decimal (k = 4), whole degrees.
+//
+// The resolution of a line (--pas=entree, --resolution) is the unit of the
+// last digit of its first reference turned into metres on the ground:
+// along the meridian for the latitude, along the parallel for the
+// longitude, the larger of the two; the larger unit of easting and
+// northing for UTM and UPS; the cell's side for MGRS (1000 km for the grid
+// zone alone). A resolution R gives the step 10^k m nearest on a log
+// scale: k = round(log10 R), halves up (R in [10^(k - 1/2), 10^(k + 1/2))).
+#pragma once
+
+#include "conv/read_line.hpp"
+
+#include <optional>
+#include <string_view>
+
+namespace conv {
+
+/// The finest and the coarsest steps --pas names, as exponents of ten of metres.
+inline constexpr int finest_step = -6;
+inline constexpr int coarsest_step = 3;
+
+/// A step written as a length: 1, 10 or 100 (a 1 and zeros) then km, m,
+/// dm, cm, mm, um or µm (1km, 100m, 1dm, 10cm, 1mm, 1um); its exponent of
+/// ten of metres when it lies from finest_step to coarsest_step.
+std::optional<int> step_named(std::string_view text);
+
+/// What a line prints at the step 10^k m: each quantity's digits.
+struct Printing {
+    int metre_exponent;   ///< UTM/UPS metres to 10^metre_exponent m: -6..3
+    int mgrs_digits;      ///< per coordinate: kestrin::mgrs_grid_zone_only .. kestrin::mgrs_max_precision
+    int degree_decimals;  ///< 0..11
+    /// DMS: 0..7 decimals of seconds; -1, -2 minutes with 1 or 0
+    /// decimals; -3, -4 degrees with 1 or 0 decimals.
+    int second_decimals;
+};
+Printing printing_at(int k);
+
+/// The resolution, in metres, of a position's digits at `latitude`
+/// (degrees): the larger of the latitude's unit along the meridian and
+/// the longitude's along the parallel (WGS 84); 20000 km at most, as for
+/// grid_resolution.
+double position_resolution(double latitude, const DigitUnit units[2]);
+/// Of a UTM or UPS reference's digits: the larger unit, in metres.
+double grid_resolution(const DigitUnit units[2]);
+/// Of an MGRS reference of `precision` digits: its cell's side.
+double mgrs_resolution(int precision);
+
+/// 10^k: exact for 0 <= k <= 22, the double nearest for -22 <= k < 0
+/// (one division), std::pow's beyond.
+double power_of_ten(int k);
+
+/// The step nearest a resolution (metres, positive), as above: the
+/// exponent k with 10^(k - 1/2) <= metres < 10^(k + 1/2), held within
+/// -30..30.
+int nearest_step(double metres);
+
+}  // namespace conv
