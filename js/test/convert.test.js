@@ -97,7 +97,7 @@ describe('convertText gives kestrin-conv\'s bytes', { skip: needsNative }, () =>
     });
 
     test('a usage error throws kestrin-conv\'s message', () => {
-        for (const args of [['-x'], ['-p', '9'], ['-z', '61'], ['-z', '31x'], ['--csv=1']]) {
+        for (const args of [['-x'], ['-p', '12'], ['-z', '61'], ['-z', '31x'], ['--csv=1']]) {
             const native = runNative(args, '');
             assert.equal(native.status, 2);
             const message = native.messages.split('\n')[0].replace(/^kestrin-conv: /, '');
