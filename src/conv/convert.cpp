@@ -157,20 +157,6 @@ void put_dms(LineWriter& w, double value, bool latitude, char point) {
     w.put(latitude ? (negative ? 'S' : 'N') : (negative ? 'W' : 'E'));
 }
 
-// `value` with `decimals` (0..13) decimals, halves away from zero, as the
-// exact value is (put_fixed rounds the product, to keep its bytes).
-[[gnu::cold]] void put_decimal(LineWriter& w, double value, int decimals, char point) {
-    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
-    const std::uint64_t units = round_product_half_up(std::fabs(value), powers[decimals]);
-    const auto unit = static_cast<std::uint64_t>(powers[decimals]);
-    if (value < 0 && units != 0) w.put('-');
-    w.put_unsigned(units / unit);
-    if (decimals > 0) {
-        w.put(point);
-        w.put_unsigned(units % unit, decimals);
-    }
-}
-
 // Metres (0 <= metres < 99999999.5) to 10^exponent m (-6..3), halves up,
 // in 7 digits or 8 before the decimals, as put_metres.
 [[gnu::cold]] void put_metres_to(LineWriter& w, double metres, int exponent, char point) {
@@ -235,7 +221,7 @@ void put_dms(LineWriter& w, double value, bool latitude, char point) {
     constexpr int finest = -13;  // put_decimal's most decimals, less 2
     int magnitude = 2;
     while (magnitude > finest + 2 && metres < power_of_ten(magnitude)) --magnitude;
-    put_decimal(w, metres, std::clamp(2 - magnitude, 0, 13), point);
+    w.put_decimal(metres, std::clamp(2 - magnitude, 0, 13), point);
 }
 
 // How coarse a UTM or UPS reference looks: the unit of its last digit when
@@ -450,7 +436,7 @@ std::size_t write(const Options& options, const Resolved& point, const Wanted& w
                 if (options.dms) {
                     put_dms_to(w, value, latitude, fields.point(), digits.printing.second_decimals);
                 } else {
-                    put_decimal(w, value, digits.printing.degree_decimals, fields.point());
+                    w.put_decimal(value, digits.printing.degree_decimals, fields.point());
                 }
             } else if (options.dms) {
                 put_dms(w, value, latitude, fields.point());

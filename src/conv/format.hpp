@@ -121,6 +121,24 @@ public:
         }
     }
 
+    /// `value` with `decimals` (0..13) decimals, halves away from zero as
+    /// the exact value is (put_fixed rounds the product, and keeps its
+    /// bytes for that), `point` as the separator; no sign for a value that
+    /// rounds to zero. Requires |value| * 10^decimals below 2^52. For the
+    /// fields whose decimals are chosen at run time.
+    [[gnu::cold]] void put_decimal(double value, int decimals, char point) {
+        static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+        const double power = powers[static_cast<std::size_t>(decimals)];
+        const std::uint64_t units = round_product_half_up(std::fabs(value), power);
+        const auto unit = static_cast<std::uint64_t>(power);
+        if (value < 0 && units != 0) put('-');
+        put_unsigned(units / unit);
+        if (decimals > 0) {
+            put(point);
+            put_unsigned(units % unit, decimals);
+        }
+    }
+
     /// `value` (below 10^N) in exactly N digits, zero-padded, without
     /// counting them first.
     template <int N>

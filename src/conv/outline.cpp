@@ -96,18 +96,6 @@ constexpr std::string_view utm_bands = "CDEFGHJKLMNPQRSTUVWX";
     return twice / 2.0;
 }
 
-[[gnu::cold]] void put_decimal(LineWriter& w, double value, int decimals) {
-    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
-    const std::uint64_t units = round_product_half_up(std::fabs(value), powers[decimals]);
-    const auto unit = static_cast<std::uint64_t>(powers[decimals]);
-    if (value < 0 && units != 0) w.put('-');
-    w.put_unsigned(units / unit);
-    if (decimals > 0) {
-        w.put('.');
-        w.put_unsigned(units % unit, decimals);
-    }
-}
-
 }  // namespace
 
 [[gnu::cold]] std::size_t write_outline(const kestrin::Mgrs& cell, bool clip, char* out) {
@@ -216,9 +204,9 @@ constexpr std::string_view utm_bands = "CDEFGHJKLMNPQRSTUVWX";
     for (std::size_t i = 0; i <= ring.size(); ++i) {
         const Vertex& v = ring[i % ring.size()];
         if (i > 0) w.put(", ");
-        put_decimal(w, v.lon, decimals);
+        w.put_decimal(v.lon, decimals, '.');
         w.put(' ');
-        put_decimal(w, v.lat, decimals);
+        w.put_decimal(v.lat, decimals, '.');
     }
     w.put("))");
     return w.size();

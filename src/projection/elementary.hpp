@@ -172,34 +172,33 @@ inline Reduced reduce(double x, std::uint32_t ix) {
     return Reduced{n, hi, (r - hi) - w};
 }
 
-/// sin on [-pi/4, pi/4] of x alone (x not -0; tiny x handled by the caller).
-inline double kernel_sin(double x) {
-    constexpr double S1 = -1.66666666666666324348e-01;
+/// The sine kernel's first coefficient, and the rest of its polynomial in
+/// z = x^2 (musl's __sin: r), shared by both kernels.
+inline constexpr double sin_s1 = -1.66666666666666324348e-01;
+inline double sin_rest(double z) {
     constexpr double S2 = 8.33333333332248946124e-03;
     constexpr double S3 = -1.98412698298579493134e-04;
     constexpr double S4 = 2.75573137070700676789e-06;
     constexpr double S5 = -2.50507602534068634195e-08;
     constexpr double S6 = 1.58969099521155010221e-10;
-    const double z = x * x;
     const double w = z * z;
-    const double r = (S2 + z * (S3 + z * S4)) + z * w * (S5 + z * S6);
+    return (S2 + z * (S3 + z * S4)) + z * w * (S5 + z * S6);
+}
+
+/// sin on [-pi/4, pi/4] of x alone (x not -0; tiny x handled by the caller).
+inline double kernel_sin(double x) {
+    const double z = x * x;
+    const double r = sin_rest(z);
     const double v = z * x;
-    return x + v * (S1 + z * r);
+    return x + v * (sin_s1 + z * r);
 }
 
 /// sin on [-pi/4, pi/4] of x + y, y the tail of x.
 inline double kernel_sin(double x, double y) {
-    constexpr double S1 = -1.66666666666666324348e-01;
-    constexpr double S2 = 8.33333333332248946124e-03;
-    constexpr double S3 = -1.98412698298579493134e-04;
-    constexpr double S4 = 2.75573137070700676789e-06;
-    constexpr double S5 = -2.50507602534068634195e-08;
-    constexpr double S6 = 1.58969099521155010221e-10;
     const double z = x * x;
-    const double w = z * z;
-    const double r = (S2 + z * (S3 + z * S4)) + z * w * (S5 + z * S6);
+    const double r = sin_rest(z);
     const double v = z * x;
-    return x - ((z * (0.5 * y - v * r) - y) - v * S1);
+    return x - ((z * (0.5 * y - v * r) - y) - v * sin_s1);
 }
 
 /// cos on [-pi/4, pi/4] of x + y, y the tail of x.
