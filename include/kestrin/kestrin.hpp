@@ -6,6 +6,7 @@
 #include "kestrin/bulk.hpp"
 #include "kestrin/dialogue.hpp"
 #include "kestrin/digits.hpp"
+#include "kestrin/ellipsoid.hpp"
 #include "kestrin/error.hpp"
 #include "kestrin/mgrs.hpp"
 #include "kestrin/utmups.hpp"

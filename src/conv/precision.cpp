@@ -1,19 +1,23 @@
-// Powers of ten are exact doubles up to 10^22, and their reciprocals one
-// division away: the same bits on every system, unlike std::pow.
+// Powers of ten are exact doubles up to 10^22, their reciprocals one
+// division away, and beyond that one product or quotient a decade: the same
+// bits on every system, unlike std::pow; the lengths of a degree are the
+// core's, for the same reason.
 #include "conv/precision.hpp"
 
+#include "kestrin/ellipsoid.hpp"
 #include "kestrin/mgrs.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <numbers>
+#include <limits>
 
 namespace conv {
 
 namespace {
 
 constexpr int exact_powers = 22;
+constexpr double max_finite = std::numeric_limits<double>::max();
 
 }  // namespace
 
@@ -21,8 +25,16 @@ constexpr int exact_powers = 22;
     static constexpr double powers[exact_powers + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (k >= 0) return k <= exact_powers ? powers[k] : std::pow(10.0, k);
-    return -k <= exact_powers ? 1.0 / powers[-k] : std::pow(10.0, k);
+    if (k >= 0) {
+        if (k <= exact_powers) return powers[k];
+        double p = powers[exact_powers];
+        for (int i = exact_powers; i < k && p <= max_finite; ++i) p *= 10.0;  // to infinity at most
+        return p;
+    }
+    if (-k <= exact_powers) return 1.0 / powers[-k];
+    double p = 1.0 / powers[exact_powers];
+    for (int i = exact_powers; i < -k && p > 0.0; ++i) p /= 10.0;  // to zero at most
+    return p;
 }
 
 namespace {
@@ -37,12 +49,6 @@ namespace {
 // No digit says less than where on the Earth: half a meridian, about
 // 20000 km (an exponent of 4000 writes no larger resolution).
 constexpr double largest_resolution = 2e7;
-
-// WGS 84.
-constexpr double semi_major_axis = 6378137.0;
-constexpr double flattening = 1.0 / 298.257223563;
-constexpr double eccentricity_squared = flattening * (2.0 - flattening);
-constexpr double radians_per_degree = std::numbers::pi / 180.0;
 
 // A grid zone alone stands for a zone and band, 6 by 8 degrees: 1000 km
 // by convention, the decade above the 100 km square.
@@ -81,12 +87,9 @@ constexpr int metre_digits = kestrin::mgrs_metre_precision;
 }
 
 [[gnu::cold]] double position_resolution(double latitude, const DigitUnit units[2]) {
-    const double s = std::sin(latitude * radians_per_degree);
-    const double w = 1.0 - eccentricity_squared * s * s;
-    const double meridian = semi_major_axis * (1.0 - eccentricity_squared) / (w * std::sqrt(w)) * radians_per_degree;
-    const double parallel =
-        semi_major_axis / std::sqrt(w) * std::fabs(std::cos(latitude * radians_per_degree)) * radians_per_degree;
-    return std::min(std::max(digit_value(units[0]) * meridian, digit_value(units[1]) * parallel), largest_resolution);
+    const kestrin::DegreeLengths degree = kestrin::degree_lengths(latitude);
+    return std::min(std::max(digit_value(units[0]) * degree.meridian, digit_value(units[1]) * degree.parallel),
+                    largest_resolution);
 }
 
 [[gnu::cold]] double grid_resolution(const DigitUnit units[2]) {

@@ -57,7 +57,8 @@ double grid_resolution(const DigitUnit units[2]);
 double mgrs_resolution(int precision);
 
 /// 10^k: exact for 0 <= k <= 22, the double nearest for -22 <= k < 0
-/// (one division), std::pow's beyond.
+/// (one division), and beyond one product or quotient a decade (down
+/// to 0 or up to infinity).
 double power_of_ten(int k);
 
 /// The step nearest a resolution (metres, positive), as above: the
