@@ -1247,6 +1247,10 @@ TEST(ConvProgram, ReadsBackWhatItWritesAtEveryStep) {
         "45.8326 6.8652\n-33.9249 18.4241\n78.5 15.25\n60.5 5.5\n85 10\n-85 10\n45.5 5.9999\n0.0001 -179.9999\n";
     // Each line to its own digits: four decimals, the step of 10 m.
     const std::string fine = "45.8326 6.8652\n-33.9249 18.4241\n78.5000 15.2500\n85.0000 10.0000\n";
+    // Digits that say nothing finer than thousands of kilometres: the grid
+    // zone alone, and latitudes in whole degrees that may lie across the
+    // edge of their band.
+    const std::string coarse = "-0.0000001 0e2\n7.6 0e2\n-0.4 0e2\n";
     struct Case {
         std::vector<std::string> args;
         double metres;  // how far the point read back may be
@@ -1263,6 +1267,7 @@ TEST(ConvProgram, ReadsBackWhatItWritesAtEveryStep) {
         {{"--tableur", "-a", "-d", "--pas=1mm", "--contour"}, 1.5},
         {{"-a", "-k", "-c", "--epsg", "--resolution", "--contour"}, 1.5},
         {{"-a", "--pas=entree", "--resolution", "--contour"}, 25, &fine},
+        {{"--csv", "-a", "-c", "--pas=entree", "--resolution"}, 2e6, &coarse},  // once "pas le meme point"
         {{"-u", "--pas=1dm"}, 1},
         {{"-m", "--pas=10m", "--contour"}, 15},
         {{"-m", "--pas=1um", "--contour"}, 1e-3},

@@ -9,6 +9,7 @@
 #include "conv/precision.hpp"
 #include "conv/reasons.hpp"
 #include "kestrin/dialogue.hpp"
+#include "kestrin/ellipsoid.hpp"
 #include "kestrin/mgrs.hpp"
 #include "kestrin/utmups.hpp"
 
@@ -96,11 +97,22 @@ bool agrees_with_utm(const kestrin::LatLon& p, const UtmReference& utm, double t
 // Whether the point lies in the MGRS cell, within `tolerance` metres.
 bool agrees_with_mgrs(const kestrin::LatLon& p, const kestrin::Mgrs& mgrs, double tolerance) {
     if (mgrs.precision == kestrin::mgrs_grid_zone_only) {
-        // The grid zone alone: the point's own in that zone.
-        kestrin::Mgrs own{};
+        // The grid zone alone: the point's own in that zone, or, within the
+        // tolerance, that of a point beside it (a latitude rounded to whole
+        // degrees may lie across a band's edge).
         const int zone = mgrs.zone == kestrin::zone_ups ? kestrin::zone_ups : mgrs.zone;
-        return kestrin::to_mgrs(p.latitude, p.longitude, kestrin::mgrs_grid_zone_only, own, zone) == Error::none &&
-               own.band == mgrs.band;
+        const auto in_band = [&](double latitude, double longitude) {
+            kestrin::Mgrs own{};
+            return kestrin::to_mgrs(std::clamp(latitude, -90.0, 90.0), longitude, kestrin::mgrs_grid_zone_only, own,
+                                    zone) == Error::none &&
+                   own.band == mgrs.band;
+        };
+        if (in_band(p.latitude, p.longitude)) return true;
+        const kestrin::DegreeLengths degree = kestrin::degree_lengths(p.latitude);
+        const double dlat = tolerance / degree.meridian;
+        const double dlon = degree.parallel > 0.0 ? std::min(tolerance / degree.parallel, 180.0) : 180.0;
+        return in_band(p.latitude - dlat, p.longitude) || in_band(p.latitude + dlat, p.longitude) ||
+               in_band(p.latitude, p.longitude - dlon) || in_band(p.latitude, p.longitude + dlon);
     }
     kestrin::GridPoint sw{};
     double size = 0.0;
