@@ -172,16 +172,15 @@ void put_dms(LineWriter& w, double value, bool latitude, char point) {
 // Metres (0 <= metres < 99999999.5) to 10^exponent m (-6..3), halves up,
 // in 7 digits or 8 before the decimals, as put_metres.
 [[gnu::cold]] void put_metres_to(LineWriter& w, double metres, int exponent, char point) {
-    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
     const int decimals = exponent < 0 ? -exponent : 0;
     std::uint64_t units = 0;  // of 10^-decimals m
     if (exponent > 0) {
-        const double step = powers[exponent];
+        const double step = power_of_ten(exponent);
         units = round_quotient_half_up(metres, step) * static_cast<std::uint64_t>(step);
     } else {
-        units = round_product_half_up(metres, powers[decimals]);
+        units = round_product_half_up(metres, power_of_ten(decimals));
     }
-    const auto unit = static_cast<std::uint64_t>(powers[decimals]);
+    const auto unit = static_cast<std::uint64_t>(power_of_ten(decimals));
     const std::uint64_t whole = units / unit;
     w.put_unsigned(whole, whole >= 10000000 ? 8 : 7);
     if (decimals > 0) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace conv {
@@ -59,6 +60,26 @@ inline std::uint64_t round_quotient_half_up(double x, double d) {
         r -= d;
     }
     return q + (r + r >= d ? 1 : 0);
+}
+
+/// 10^k: exact for 0 <= k <= 22, the double nearest for -22 <= k < 0
+/// (one division), and beyond one product or quotient a decade (down to 0
+/// or up to infinity): the same bits on every system, unlike std::pow.
+[[gnu::cold]] inline double power_of_ten(int k) {
+    constexpr int exact = 22;
+    static constexpr double powers[exact + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr double max_finite = std::numeric_limits<double>::max();
+    if (k >= 0) {
+        if (k <= exact) return powers[k];
+        double p = powers[exact];
+        for (int i = exact; i < k && p <= max_finite; ++i) p *= 10.0;  // to infinity at most
+        return p;
+    }
+    if (-k <= exact) return 1.0 / powers[-k];
+    double p = 1.0 / powers[exact];
+    for (int i = exact; i < -k && p > 0.0; ++i) p /= 10.0;  // to zero at most
+    return p;
 }
 
 /// Writes into a caller's buffer that is known to be large enough.
@@ -127,8 +148,7 @@ public:
     /// rounds to zero. Requires |value| * 10^decimals below 2^52. For the
     /// fields whose decimals are chosen at run time.
     [[gnu::cold]] void put_decimal(double value, int decimals, char point) {
-        static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
-        const double power = powers[static_cast<std::size_t>(decimals)];
+        const double power = power_of_ten(decimals);
         const std::uint64_t units = round_product_half_up(std::fabs(value), power);
         const auto unit = static_cast<std::uint64_t>(power);
         if (value < 0 && units != 0) put('-');

@@ -1,41 +1,16 @@
-// Powers of ten are exact doubles up to 10^22, their reciprocals one
-// division away, and beyond that one product or quotient a decade: the same
-// bits on every system, unlike std::pow; the lengths of a degree are the
-// core's, for the same reason.
+// Powers of ten are format.hpp's and the lengths of a degree the core's:
+// the same bits on every system, unlike std::pow and the C library's sines.
 #include "conv/precision.hpp"
 
+#include "conv/format.hpp"
 #include "kestrin/ellipsoid.hpp"
 #include "kestrin/mgrs.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 
 namespace conv {
-
-namespace {
-
-constexpr int exact_powers = 22;
-constexpr double max_finite = std::numeric_limits<double>::max();
-
-}  // namespace
-
-[[gnu::cold]] double power_of_ten(int k) {
-    static constexpr double powers[exact_powers + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (k >= 0) {
-        if (k <= exact_powers) return powers[k];
-        double p = powers[exact_powers];
-        for (int i = exact_powers; i < k && p <= max_finite; ++i) p *= 10.0;  // to infinity at most
-        return p;
-    }
-    if (-k <= exact_powers) return 1.0 / powers[-k];
-    double p = 1.0 / powers[exact_powers];
-    for (int i = exact_powers; i < -k && p > 0.0; ++i) p /= 10.0;  // to zero at most
-    return p;
-}
 
 namespace {
 

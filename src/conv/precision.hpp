@@ -56,11 +56,6 @@ double grid_resolution(const DigitUnit units[2]);
 /// Of an MGRS reference of `precision` digits: its cell's side.
 double mgrs_resolution(int precision);
 
-/// 10^k: exact for 0 <= k <= 22, the double nearest for -22 <= k < 0
-/// (one division), and beyond one product or quotient a decade (down
-/// to 0 or up to infinity).
-double power_of_ten(int k);
-
 /// The step nearest a resolution (metres, positive), as above: the
 /// exponent k with 10^(k - 1/2) <= metres < 10^(k + 1/2), held within
 /// -30..30.

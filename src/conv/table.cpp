@@ -5,6 +5,7 @@
 // rewritten: columns, quotes and blanks come out as they went in.
 #include "conv/table.hpp"
 
+#include "conv/chars.hpp"
 #include "conv/read_line.hpp"
 #include "conv/reasons.hpp"
 
@@ -25,8 +26,6 @@ constexpr std::string_view error_prefix = "ERREUR : ";
 
 // The longest header name compared; longer ones name nothing we know.
 constexpr std::size_t max_name = 16;
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trim_blanks(std::string_view text) {
     while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);

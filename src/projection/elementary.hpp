@@ -217,14 +217,16 @@ inline double kernel_cos(double x, double y) {
     return one_less + (((1.0 - one_less) - hz) + (z * r - x * y));
 }
 
+/// musl's atan coefficients aT: atan x = x - x (aT[0] z + aT[1] z^2 + ...), z = x^2.
+inline constexpr double atan_coefficients[] = {
+    3.33333333333329318027e-01, -1.99999999998764832476e-01, 1.42857142725034663711e-01, -1.11111104054623557880e-01,
+    9.09088713343650656196e-02, -7.69187620504482999495e-02, 6.66107313738753120669e-02, -5.83357013379057348645e-02,
+    4.97687799461593236017e-02, -3.65315727442169155270e-02, 1.62858201153657823623e-02,
+};
+
 /// atan on [-0.4375, 0.4375] less x, over x: x - x (s1 + s2) is atan x.
 inline double atan_polynomial(double x) {
-    static constexpr double aT[] = {
-        3.33333333333329318027e-01,  -1.99999999998764832476e-01, 1.42857142725034663711e-01,
-        -1.11111104054623557880e-01, 9.09088713343650656196e-02,  -7.69187620504482999495e-02,
-        6.66107313738753120669e-02,  -5.83357013379057348645e-02, 4.97687799461593236017e-02,
-        -3.65315727442169155270e-02, 1.62858201153657823623e-02,
-    };
+    const auto& aT = atan_coefficients;
     const double z = x * x;
     const double w = z * z;
     // The sum of aT[i] z^(i+1), by its odd and even parts.
@@ -237,12 +239,7 @@ inline double atan_polynomial(double x) {
 /// z^2, z^4 and z^8: a shorter chain of dependent operations, other
 /// roundings.
 inline double atan_polynomial_estrin(double x) {
-    static constexpr double aT[] = {
-        3.33333333333329318027e-01,  -1.99999999998764832476e-01, 1.42857142725034663711e-01,
-        -1.11111104054623557880e-01, 9.09088713343650656196e-02,  -7.69187620504482999495e-02,
-        6.66107313738753120669e-02,  -5.83357013379057348645e-02, 4.97687799461593236017e-02,
-        -3.65315727442169155270e-02, 1.62858201153657823623e-02,
-    };
+    const auto& aT = atan_coefficients;
     const double z = x * x;
     const double z2 = z * z;
     const double z4 = z2 * z2;
