@@ -8,8 +8,8 @@
 // conventions equal to the dialogue's own numbers and texts.
 #include "conv/convert.hpp"
 
-#include "conv/reasons.hpp"
 #include "kestrin/mgrs.hpp"
+#include "kestrin/reasons.hpp"
 #include "kestrin/utmups.hpp"
 
 #include "grid/references.hpp"
@@ -537,11 +537,11 @@ namespace {
 // The library's MGRS errors, said in kestrin-conv's French.
 TEST(ConvReasons, EveryMgrsErrorHasAFrenchAsciiReason) {
     using kestrin::Error;
-    EXPECT_EQ(conv::mgrs_reason(Error::none), "");
+    EXPECT_EQ(kestrin::reason_text(kestrin::mgrs_reason(Error::none)), "");
     for (Error error :
          {Error::mgrs_syntax, Error::precision, Error::zone, Error::mgrs_band, Error::mgrs_column, Error::mgrs_row,
           Error::mgrs_square, Error::mgrs_digits, Error::mgrs_range, Error::not_finite, Error::band}) {
-        const std::string_view reason = conv::mgrs_reason(error);
+        const std::string_view reason = kestrin::reason_text(kestrin::mgrs_reason(error));
         EXPECT_FALSE(reason.empty());
         EXPECT_NE(reason, "erreur inconnue") << kestrin::error_name(error);
         for (char c : reason) EXPECT_TRUE(c >= ' ' && c <= '~') << reason;

@@ -1,16 +1,19 @@
-// One line in three steps: resolve the point the line stands for, place it
-// on the grid by the chosen convention, write the fields. Every conversion
-// is the library's (kestrin/*.hpp); what is here is the choice of fields,
-// their layout, and the French of the errors (conv/reasons.hpp).
+// One line in three steps: the point the line stands for and its place on
+// the grid, by the coordinates layer (kestrin/coords.hpp, coords/point.hpp),
+// then the fields. What is here is the dialogue's placement, the choice of
+// fields and their layout; the words of the errors are the catalogue's
+// (kestrin/reasons.hpp).
 #include "conv/convert.hpp"
 
-#include "conv/format.hpp"
-#include "conv/outline.hpp"
-#include "conv/precision.hpp"
-#include "conv/reasons.hpp"
+#include "coords/format.hpp"
+#include "coords/outline.hpp"
+#include "coords/point.hpp"
+#include "coords/precision.hpp"
+#include "kestrin/coords.hpp"
 #include "kestrin/dialogue.hpp"
 #include "kestrin/ellipsoid.hpp"
 #include "kestrin/mgrs.hpp"
+#include "kestrin/reasons.hpp"
 #include "kestrin/utmups.hpp"
 
 #include <algorithm>
@@ -20,13 +23,11 @@
 
 namespace conv {
 
+using kestrin::LinePoint;
+
 namespace {
 
 using kestrin::Error;
-
-// How far apart the references of one line may be, metres: two roundings
-// to the metre.
-constexpr double agreement = 1.5;
 
 constexpr int geographic_decimals = 9;  // 1e-9 degree: 0.1 mm
 constexpr int dms_decimals = 5;         // 1e-5 second: 0.3 mm
@@ -38,16 +39,6 @@ constexpr double mm_per_km = 1000000.0;
 constexpr double metres_end = 99999999.0;
 
 constexpr std::string_view error_prefix = "ERREUR : ";
-
-/// The point a line stands for: its position, and the grid position of
-/// the reference it came from, if any (the coordinates a reference keeps
-/// when it is written in its own zone).
-struct Resolved {
-    kestrin::LatLon position{};
-    bool from_grid = false;
-    kestrin::GridPoint grid{};
-    double resolution = 0.0;  // metres, of the first reference's digits, when asked for
-};
 
 /// The point on the grid, as the chosen convention places it.
 // Left uninitialised: each line writes what it reads, and clearing the
@@ -67,63 +58,6 @@ struct Wanted {
     bool mgrs;
     bool grid;
 };
-
-// The grid position of a position in a UTM or UPS zone, for holding it
-// against a reference: no cap refused (a UTM reference may be written a
-// little north of 84N), and an easting below 0 is a number like any other.
-bool project_in(const kestrin::LatLon& p, int zone, kestrin::GridPoint& out) {
-    kestrin::Projected f{};
-    const Error e = zone == kestrin::zone_ups ? kestrin::utmups_forward(p.latitude, p.longitude, zone, f)
-                                              : kestrin::utm_forward(p.latitude, p.longitude, zone, f);
-    out = f.point;
-    return e == Error::none || e == Error::easting || e == Error::northing;
-}
-
-// Whether the point lies on the UTM or UPS reference, within `tolerance`
-// metres.
-bool agrees_with_utm(const kestrin::LatLon& p, const UtmReference& utm, double tolerance) {
-    if (utm.zone == kestrin::zone_ups && (p.latitude > 0.0) != utm.north) return false;
-    kestrin::GridPoint f{};
-    if ((utm.zone != kestrin::zone_ups && (utm.zone < kestrin::utm_zone_first || utm.zone > kestrin::utm_zone_last)) ||
-        !project_in(p, utm.zone, f)) {
-        return false;
-    }
-    const double northing = kestrin::carry_northing(f.northing, f.north, utm.north);
-    if (!(std::fabs(f.easting - utm.easting) <= tolerance)) return false;
-    return std::isnan(utm.northing) ||
-           std::fabs(northing - kestrin::written_northing(utm.north, utm.northing)) <= tolerance;
-}
-
-// Whether the point lies in the MGRS cell, within `tolerance` metres.
-bool agrees_with_mgrs(const kestrin::LatLon& p, const kestrin::Mgrs& mgrs, double tolerance) {
-    if (mgrs.precision == kestrin::mgrs_grid_zone_only) {
-        // The grid zone alone: the point's own in that zone, or, within the
-        // tolerance, that of a point beside it (a latitude rounded to whole
-        // degrees may lie across a band's edge).
-        const int zone = mgrs.zone == kestrin::zone_ups ? kestrin::zone_ups : mgrs.zone;
-        const auto in_band = [&](double latitude, double longitude) {
-            kestrin::Mgrs own{};
-            return kestrin::to_mgrs(std::clamp(latitude, -90.0, 90.0), longitude, kestrin::mgrs_grid_zone_only, own,
-                                    zone) == Error::none &&
-                   own.band == mgrs.band;
-        };
-        if (in_band(p.latitude, p.longitude)) return true;
-        const kestrin::DegreeLengths degree = kestrin::degree_lengths(p.latitude);
-        const double dlat = tolerance / degree.meridian;
-        const double dlon = degree.parallel > 0.0 ? std::min(tolerance / degree.parallel, 180.0) : 180.0;
-        return in_band(p.latitude - dlat, p.longitude) || in_band(p.latitude + dlat, p.longitude) ||
-               in_band(p.latitude, p.longitude - dlon) || in_band(p.latitude, p.longitude + dlon);
-    }
-    kestrin::GridPoint sw{};
-    double size = 0.0;
-    if (kestrin::mgrs_cell(mgrs, sw, size) != Error::none) return false;
-    if (sw.zone == kestrin::zone_ups && (p.latitude > 0.0) != sw.north) return false;
-    kestrin::GridPoint f{};
-    if (!project_in(p, sw.zone, f)) return false;
-    const double northing = kestrin::carry_northing(f.northing, f.north, sw.north);
-    return f.easting >= sw.easting - tolerance && f.easting <= sw.easting + size + tolerance &&
-           northing >= sw.northing - tolerance && northing <= sw.northing + size + tolerance;
-}
 
 class Fields {
 public:
@@ -235,124 +169,11 @@ void put_dms(LineWriter& w, double value, bool latitude, char point) {
     w.put_decimal(metres, std::clamp(2 - magnitude, 0, 13), point);
 }
 
-// How coarse a UTM or UPS reference looks: the unit of its last digit when
-// below a metre, else the largest power of ten, up to 100 km, that both
-// whole numbers are multiples of (a reference rounded to 1 km ends in 000).
-[[gnu::cold]] double apparent_unit(const UtmReference& utm) {
-    const double written = grid_resolution(utm.units);
-    if (written < 1.0) return written;
-    constexpr double steps[] = {10.0, 100.0, 1000.0, 10000.0, 100000.0};
-    double unit = 1.0;
-    for (const double next : steps) {
-        if (std::fmod(utm.easting, next) != 0.0 || (!std::isnan(utm.northing) && std::fmod(utm.northing, next) != 0.0))
-            break;
-        unit = next;
-    }
-    return std::max(unit, written);
-}
-
-// The resolution of the line's first reference, metres, at the point.
-[[gnu::cold]] double resolution_of(const Options& options, RefKind first, const Reading& r, const kestrin::LatLon& p) {
-    switch (first) {
-    case RefKind::position: {
-        // In the order of the point's latitude and longitude.
-        const bool swapped = options.longitude_first && !r.lettered;
-        const DigitUnit units[2] = {r.position_units[swapped ? 1 : 0], r.position_units[swapped ? 0 : 1]};
-        return position_resolution(p.latitude, units);
-    }
-    case RefKind::utm:
-        return grid_resolution(r.utm.units);
-    case RefKind::mgrs:
-        return mgrs_resolution(r.mgrs.precision);
-    }
-    return 0.0;
-}
-
-// Step 1: the point of the line's first reference (the MGRS one when the
-// UTM northing is the dialogue's asterisks), which the others must agree
-// with.
-std::string_view resolve(const Options& options, const Reading& r, Resolved& point) {
-    RefKind first = r.first;
-    if (first == RefKind::utm && std::isnan(r.utm.northing) && r.has_mgrs) first = RefKind::mgrs;
-    switch (first) {
-    case RefKind::position: {
-        point.position = options.longitude_first && !r.lettered
-                             ? kestrin::LatLon{r.position.longitude, r.position.latitude}
-                             : kestrin::LatLon{r.position.latitude, r.position.longitude};
-        if (options.dialogue) {
-            // The dialogue's zone comes from the longitude as it is: no
-            // wrapping. Its limits are the grid's to check.
-            kestrin::DialogueGrid ignored{};
-            const Error e = kestrin::dialogue_forward(point.position.latitude, point.position.longitude, ignored);
-            if (e != Error::none && e != Error::outside_utm)
-                return position_reason(e, point.position, options.dialogue);
-        } else if (const Error e = kestrin::normalize_position(point.position); e != Error::none) {
-            return position_reason(e, point.position, options.dialogue);
-        }
-        break;
-    }
-    case RefKind::utm: {
-        point.grid = kestrin::GridPoint{r.utm.zone, r.utm.north, r.utm.band, r.utm.easting, r.utm.northing};
-        kestrin::Geographic g{};
-        Error e = kestrin::utmups_reverse(point.grid, g);
-        if (e == Error::band && point.grid.zone != kestrin::zone_ups && point.grid.band == 'N') {
-            // 32N, the common way to write the northern hemisphere: band N
-            // lies north of the equator, so wherever it holds the point the
-            // two readings agree, and where it does not only one is meant.
-            point.grid.band = 0;
-            e = kestrin::utmups_reverse(point.grid, g);
-        }
-        if (e == Error::band && point.grid.zone != kestrin::zone_ups && point.grid.band == 'S') return band_s_reason;
-        if (e != Error::none) return reverse_reason(e, point.grid);
-        point.position = g.position;
-        point.grid.northing = kestrin::written_northing(point.grid.north, point.grid.northing);
-        point.from_grid = true;
-        break;
-    }
-    case RefKind::mgrs: {
-        const kestrin::CellPoint where = options.corner ? kestrin::CellPoint::corner : kestrin::CellPoint::centre;
-        if (const Error e = kestrin::mgrs_reverse(r.mgrs, where, point.position); e != Error::none)
-            return e == Error::not_finite ? no_value_reason : mgrs_reason(e);
-        double size = 0.0;
-        kestrin::mgrs_cell(r.mgrs, point.grid, size);
-        if (where == kestrin::CellPoint::centre) {
-            point.grid.easting += size / 2.0;
-            point.grid.northing += size / 2.0;
-        }
-        point.from_grid = true;
-        break;
-    }
-    }
-    if (options.line_resolution) point.resolution = resolution_of(options, first, r, point.position);
-    if ((r.has_utm && first != RefKind::utm) || (r.has_mgrs && first != RefKind::mgrs)) {
-        // Within two metre roundings; when both references are written to
-        // a metre or coarser, within a factor of 10000 of each other (as at
-        // one step, UTM held at 1 km), within half of each one's resolution
-        // more (a cell's side is its own).
-        const double first_metres =
-            first == RefKind::utm ? apparent_unit(r.utm) : resolution_of(options, first, r, point.position);
-        const double utm_metres = r.has_utm ? apparent_unit(r.utm) : 0.0;
-        const double cell_metres = r.has_mgrs ? mgrs_resolution(r.mgrs.precision) : 0.0;
-        const auto alike = [](double a, double b) {
-            constexpr double factor = 10000.0;
-            return a >= 1.0 && b >= 1.0 && a <= factor * b && b <= factor * a;
-        };
-        const double to_utm =
-            alike(first_metres, utm_metres) ? agreement + first_metres / 2.0 + utm_metres / 2.0 : agreement;
-        const double to_mgrs = alike(first_metres, cell_metres) ? agreement + first_metres / 2.0 : agreement;
-        if ((r.has_utm && first != RefKind::utm && !agrees_with_utm(point.position, r.utm, to_utm)) ||
-            (r.has_mgrs && first != RefKind::mgrs && !agrees_with_mgrs(point.position, r.mgrs, to_mgrs))) {
-            return disagree_reason;
-        }
-    }
-    return {};
-}
-
 // Step 2, the dialogue's conventions: its own projection and texts.
-std::string_view place_dialogue(const Options& options, const kestrin::LatLon& p, Placed& placed) {
+Reason place_dialogue(const Options& options, const kestrin::LatLon& p, Placed& placed) {
     kestrin::DialogueGrid grid{};
     if (const Error e = kestrin::dialogue_forward(p.latitude, p.longitude, grid); e != Error::none)
-        return position_reason(e, p, true);
+        return kestrin::position_reason(e, p, true);
     placed.texts = kestrin::dialogue_texts(grid);
     // Just south of the equator the northing rounds to 0 m: the equator,
     // whose band is N, that of the square letters beside it; so written,
@@ -364,76 +185,38 @@ std::string_view place_dialogue(const Options& options, const kestrin::LatLon& p
     }
     placed.scale = grid.scale;
     if (options.convergence) kestrin::dialogue_convergence(p.latitude, p.longitude, placed.convergence);
-    return {};
+    return Reason::none;
 }
 
-// Step 2, the standard conventions: the standard or the forced zone. A
-// reference written in the zone it is printed in keeps its own
-// coordinates, exactly: projected back from its position it could land a
-// nanometre short of its cell's line, and name the cell below.
-std::string_view place_standard(const Options& options, const Resolved& point, const Wanted& wanted, int mgrs_digits,
-                                Placed& placed) {
+// Step 2, the standard conventions: the run's zone (the layer's), then the
+// MGRS cell and the range of the metres written.
+Reason place_standard(const Options& options, const LinePoint& point, const kestrin::ZoneRun& zones,
+                      const Wanted& wanted, int mgrs_digits, Placed& placed) {
     const kestrin::LatLon& p = point.position;
-    const int zone = options.forced_ups         ? kestrin::zone_ups
-                     : options.forced_zone != 0 ? options.forced_zone
-                                                : kestrin::zone_standard;
     const kestrin::Extras extras =
         options.scale || options.convergence ? kestrin::Extras::convergence_and_scale : kestrin::Extras::none;
     kestrin::GridPoint& g = placed.projected.point;
-    const Error e = kestrin::utmups_forward(p.latitude, p.longitude, zone, placed.projected, extras);
-    if (e != Error::none && e != Error::easting && e != Error::northing) return forward_reason(e);
-    if (point.from_grid && point.grid.zone == g.zone && (g.zone != kestrin::zone_ups || point.grid.north == g.north)) {
-        // Its hemisphere too: the equator written from the south, at
-        // 10000000 m, stays there (its position has latitude +0).
-        if (g.north != point.grid.north) g.band = point.grid.north ? 'N' : 'M';
-        g.north = point.grid.north;
-        g.easting = point.grid.easting;
-        g.northing = point.grid.northing;
-    }
-    // A zone forced with its hemisphere (-z 31s) writes that hemisphere's
-    // northings: the equator's carries over (10000000 m south is 0 m
-    // north); any other point of the other hemisphere would be written
-    // beyond its range (below 0, above 10000000 m), as no reader takes it.
-    if (const bool north = options.forced_hemisphere == Hemisphere::north;
-        options.forced_hemisphere != Hemisphere::either && g.north != north) {
-        // UPS has a grid for each cap: nothing carries over.
-        if (g.zone == kestrin::zone_ups) return wrong_hemisphere_reason;
-        const double carried = kestrin::carry_northing(g.northing, g.north, north);
-        if (north ? !(carried >= 0.0) : !(carried <= kestrin::utm_south_false_northing)) return wrong_hemisphere_reason;
-        g.band = north ? 'N' : 'M';
-        g.north = north;
-        g.northing = carried;
-    }
-    // UPS forced (-z 0) off its cap gives numbers that no reader takes back
-    // (GeoConvert refuses them too): the cap's domain and its margin only,
-    // as the metres are written.
-    if (options.forced_ups && e == Error::none) {
-        // (Beyond the range written, the numbers are refused below.)
-        if (!(g.easting >= 0.0 && g.easting < metres_end && g.northing >= 0.0 && g.northing < metres_end))
-            return forced_ups_reason;
-        kestrin::GridPoint written = g;
-        written.easting = static_cast<double>(round_half_up(g.easting));
-        written.northing = static_cast<double>(round_half_up(g.northing));
-        if (kestrin::Geographic back{}; kestrin::utmups_reverse(written, back) != Error::none) return forced_ups_reason;
-    }
+    Error e = Error::none;
+    if (const Reason why = kestrin::place_point(point, zones, extras, placed.projected, e); why != Reason::none)
+        return why;
     if (wanted.mgrs || options.outline) {
         if (const Error m = kestrin::mgrs_forward(g, p.latitude, mgrs_digits, placed.mgrs); m != Error::none) {
-            return mgrs_reason(m);
+            return kestrin::mgrs_reason(m);
         }
         if (g.zone != kestrin::zone_ups) g.band = placed.mgrs.band;  // the UTM band is the MGRS one
     }
     if (wanted.utm) {
-        if (e != Error::none) return forward_reason(e);
+        if (e != Error::none) return kestrin::forward_reason(e);
         if (!(g.easting >= 0.0 && g.easting < metres_end && g.northing >= 0.0 && g.northing < metres_end))
-            return no_value_reason;
+            return Reason::no_value;
     }
     placed.scale = placed.projected.scale;
     placed.convergence = placed.projected.convergence;
-    return {};
+    return Reason::none;
 }
 
 // Step 3: the fields, once, in the layout chosen.
-std::size_t write(const Options& options, const Resolved& point, const Wanted& wanted, const LineDigits& digits,
+std::size_t write(const Options& options, const LinePoint& point, const Wanted& wanted, const LineDigits& digits,
                   const Placed& placed, char* out) {
     const kestrin::LatLon& p = point.position;
     LineWriter w(out);
@@ -530,16 +313,9 @@ std::size_t write(const Options& options, const Resolved& point, const Wanted& w
     if (options.epsg) {
         // The CRS the grid position is written in: WGS 84 / UTM zone zzN
         // (326zz) or zzS (327zz), UPS North (32661) or UPS South (32761).
-        const kestrin::GridPoint& g = placed.projected.point;
-        constexpr std::uint64_t utm_north = 32600;
-        constexpr std::uint64_t utm_south = 32700;
-        constexpr std::uint64_t ups_north = 32661;
-        constexpr std::uint64_t ups_south = 32761;
         fields.next();
         if (fields.labelled()) w.put("epsg=");
-        w.put_unsigned(g.zone == kestrin::zone_ups
-                           ? (g.north ? ups_north : ups_south)
-                           : (g.north ? utm_north : utm_south) + static_cast<std::uint64_t>(g.zone));
+        w.put_unsigned(static_cast<std::uint64_t>(kestrin::epsg_code(placed.projected.point)));
     }
     if (!options.tail_fields) return w.size();
     if (options.resolution) {
@@ -560,7 +336,19 @@ std::size_t write(const Options& options, const Resolved& point, const Wanted& w
 
 }  // namespace
 
-Converter::Converter(const Options& options) : options_(options) {
+kestrin::ZoneChoice zone_choice(const Options& options) {
+    using Kind = kestrin::ZoneChoice::Kind;
+    if (options.forced_ups) return {Kind::ups, kestrin::zone_ups, options.forced_hemisphere};
+    if (options.forced_zone != 0) return {Kind::utm, options.forced_zone, options.forced_hemisphere};
+    if (options.keep_first_zone) return {Kind::first_seen, 0, options.forced_hemisphere};
+    return {Kind::standard, 0, options.forced_hemisphere};
+}
+
+Converter::Converter(const Options& options)
+    : options_(options),
+      read_options_{options.longitude_first, options.dialogue, options.corner,
+                    options.resolution || options.step_from_input},
+      zones_{zone_choice(options), false, 0} {
     Options& o = options_;
     o.line_resolution = o.resolution || o.step_from_input;
     o.tail_fields = o.resolution || o.outline;
@@ -607,12 +395,14 @@ std::size_t Converter::header(char* out) const {
 
 LineResult Converter::convert(std::string_view line, char* out) {
     LineResult result;
-    auto fail = [&](std::string_view why) {
+    auto fail = [&](Reason why) {
+        const std::string_view text = kestrin::reason_text(why);
         LineWriter w(out);
         w.put(error_prefix);
-        w.put(why);
+        w.put(text);
         result.kind = LineResult::Kind::error;
-        result.reason = why;
+        result.code = why;
+        result.reason = text;
         result.length = w.size();
         return result;
     };
@@ -624,15 +414,15 @@ LineResult Converter::convert(std::string_view line, char* out) {
     }
     if (r.kind == LineKind::error) return fail(r.reason);
 
-    Resolved point;
-    if (const std::string_view why = resolve(options_, r, point); !why.empty()) return fail(why);
+    LinePoint point;
+    if (const Reason why = resolve(read_options_, r, point); why != Reason::none) return fail(why);
 
     // What to print: by default UTM and MGRS for a position, the position
     // for a reference; everything in CSV.
     Wanted wanted{options_.geographic, options_.utm, options_.mgrs, false};
     if (!options_.chosen) {
         const bool all = options_.layout != Layout::plain;
-        const bool is_position = !point.from_grid;
+        const bool is_position = point.source == LinePoint::Source::position;
         wanted = Wanted{all || !is_position, all || is_position, all || is_position, false};
     }
     wanted.grid = wanted.utm || wanted.mgrs || options_.grid_extras;
@@ -646,39 +436,34 @@ LineResult Converter::convert(std::string_view line, char* out) {
     const LineDigits& digits = digits_;
 
     Placed placed;
-    if (options_.keep_first_zone && !wanted.grid) {
+    const bool first_zone = zones_.choice.kind == kestrin::ZoneChoice::Kind::first_seen && !zones_.seen;
+    if (first_zone && !wanted.grid) {
         // The zone is needed even when no grid field is printed.
-        kestrin::Projected standard{};
-        const Error e = kestrin::utmups_forward(point.position.latitude, point.position.longitude,
-                                                kestrin::zone_standard, standard);
-        if (e != Error::none && e != Error::easting && e != Error::northing) return fail(forward_reason(e));
-        placed.projected = standard;
+        int zone = 0;
+        if (const Reason why = standard_zone(point.position, zone); why != Reason::none) return fail(why);
+        placed.projected.point.zone = zone;
     }
     if (wanted.grid) {
-        const std::string_view why = options_.dialogue ? place_dialogue(options_, point.position, placed)
-                                                       : place_standard(options_, point, wanted, digits.mgrs, placed);
-        if (!why.empty()) return fail(why);
+        const Reason why = options_.dialogue ? place_dialogue(options_, point.position, placed)
+                                             : place_standard(options_, point, zones_, wanted, digits.mgrs, placed);
+        if (why != Reason::none) return fail(why);
         const double distortion = (placed.scale - 1.0) * mm_per_km;
         if (options_.scale &&
             (!fits_fixed(placed.scale, scale_decimals) || !fits_fixed(distortion, distortion_decimals))) {
-            return fail(no_value_reason);
+            return fail(Reason::no_value);
         }
-        if (options_.convergence && !fits_fixed(placed.convergence, convergence_decimals)) return fail(no_value_reason);
+        if (options_.convergence && !fits_fixed(placed.convergence, convergence_decimals))
+            return fail(Reason::no_value);
         if (options_.outline) {
             // Not clipped in a forced zone, whose grid goes on beyond the
             // standard zone's edges.
-            const bool forced = options_.forced_zone != 0 || options_.forced_ups;
-            const std::size_t n = write_outline(placed.mgrs, !forced, outline_.data());
-            if (n == 0) return fail(no_value_reason);
+            const std::size_t n = write_outline(placed.mgrs, !kestrin::zone_forced(zones_), outline_.data());
+            if (n == 0) return fail(Reason::no_value);
             digits_.outline = std::string_view(outline_.data(), n);
         }
     }
-    if (options_.keep_first_zone) {
-        // From now on, this zone for every line, as if given with -z.
-        options_.keep_first_zone = false;
-        options_.forced_ups = placed.projected.point.zone == kestrin::zone_ups;
-        options_.forced_zone = placed.projected.point.zone;
-    }
+    // From now on, this zone for every line, as if given with -z.
+    if (first_zone) kestrin::zone_seen(zones_, placed.projected.point.zone);
     result.kind = LineResult::Kind::converted;
     result.trailing = r.trailing;
     result.length = write(options_, point, wanted, digits, placed, out);

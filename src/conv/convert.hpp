@@ -14,9 +14,11 @@
 #pragma once
 
 #include "conv/options.hpp"
-#include "conv/outline.hpp"
-#include "conv/precision.hpp"
-#include "conv/read_line.hpp"
+#include "coords/outline.hpp"
+#include "coords/precision.hpp"
+#include "coords/read_line.hpp"
+#include "kestrin/coords.hpp"
+#include "kestrin/reasons.hpp"
 
 #include <array>
 #include <cstddef>
@@ -31,8 +33,9 @@ inline constexpr std::size_t max_output_line = 1024;
 struct LineResult {
     enum class Kind { converted, passthrough, error };
     Kind kind = Kind::error;
-    std::size_t length = 0;   ///< bytes written (converted and error lines)
-    std::string_view reason;  ///< for an error: French, plain ASCII
+    std::size_t length = 0;                        ///< bytes written (converted and error lines)
+    kestrin::Reason code = kestrin::Reason::none;  ///< for an error: why
+    std::string_view reason;                       ///< for an error: its French text, plain ASCII
     /// The point the line stands for (converted lines): for tests and fuzzing.
     Position point{};
     /// Free text after the references, a view into the line: the caller
@@ -49,6 +52,9 @@ struct LineDigits {
     std::string_view outline;  ///< the cell's WKT polygon (a view into the converter's buffer)
 };
 
+/// The run's zone choice that the command line makes.
+kestrin::ZoneChoice zone_choice(const Options& options);
+
 class Converter {
 public:
     explicit Converter(const Options& options);
@@ -62,7 +68,9 @@ public:
 
 private:
     Options options_;
+    kestrin::ReadOptions read_options_;
     ReadContext context_;
+    kestrin::ZoneRun zones_;
     std::array<char, max_outline_length> outline_;  // the line's cell outline, with --contour
     // The digits of every line (--pas, -p), or of the last (--pas=entree).
     LineDigits digits_;

@@ -1,6 +1,6 @@
 #include "conv/options.hpp"
 
-#include "conv/precision.hpp"
+#include "coords/precision.hpp"
 #include "kestrin/mgrs.hpp"
 #include "kestrin/version.hpp"
 

@@ -1,7 +1,10 @@
 // The command line of kestrin-conv.
 #pragma once
 
+#include "kestrin/coords.hpp"
 #include "platform/system_platform.hpp"
+
+namespace kestrin::coords {}
 
 #include <cstdint>
 #include <string>
@@ -9,6 +12,10 @@
 #include <vector>
 
 namespace conv {
+
+// The reading of coordinates is the library's (src/coords); kestrin-conv
+// is its front end.
+using namespace kestrin::coords;
 
 /// How output lines are laid out.
 enum class Layout {
@@ -18,7 +25,7 @@ enum class Layout {
 };
 
 /// A hemisphere named on the command line, or none.
-enum class Hemisphere : std::uint8_t { either, north, south };
+using Hemisphere = kestrin::Hemisphere;
 
 /// The largest longitude offset from the central meridian of a forced
 /// zone, in degrees: the limit up to which the transverse Mercator series

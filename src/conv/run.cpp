@@ -6,8 +6,8 @@
 #include "conv/run.hpp"
 
 #include "conv/convert.hpp"
-#include "conv/format.hpp"
 #include "conv/table.hpp"
+#include "coords/format.hpp"
 
 #include <algorithm>
 #include <array>
