@@ -166,4 +166,23 @@ KESTRIN_API bool table_header(std::string_view first, char& delimiter, TableColu
 KESTRIN_API Reason table_row_line(std::string_view record, char delimiter, const TableColumns& columns, char* scratch,
                                   std::string_view& line, bool& empty);
 
+/// What the lines of one file read so far say of the lines after them.
+struct SourceState {
+    bool started = false;  ///< its first line has been read
+    bool table = false;    ///< its first line was a table's header row (table_header)
+    char delimiter = 0;    ///< the table's
+    TableColumns columns{};
+    ReadState state{};
+};
+
+/// The lines of one file, one after the other, as kestrin-conv reads a
+/// file without options: the first line (a UTF-8 byte order mark before it
+/// taken off) decides whether the file is a table (table_header: then each
+/// line is a row, read from its coordinate fields, and text beside a
+/// coordinate in its field is Reason::extra_text) or lines (read_point).
+/// `scratch` holds line.size() + 8 bytes. ReadOptions::longitude_first
+/// does not apply to a table, whose header names its columns.
+KESTRIN_API LineRead read_source_line(std::string_view line, const ReadOptions& options, SourceState& source,
+                                      char* scratch, LinePoint& out, Reason& reason);
+
 }  // namespace kestrin

@@ -219,4 +219,42 @@ Reason table_row_line(std::string_view record, char delimiter, const TableColumn
     return coords::RowLine(delimiter, columns).line(record, scratch, line, empty);
 }
 
+LineRead read_source_line(std::string_view line, const ReadOptions& options, SourceState& source, char* scratch,
+                          LinePoint& out, Reason& reason) {
+    reason = Reason::none;
+    if (!source.started) {
+        source.started = true;
+        constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+        if (line.starts_with(byte_order_mark)) line.remove_prefix(byte_order_mark.size());
+        if (table_header(line, source.delimiter, source.columns)) {
+            source.table = true;
+            return LineRead::nothing;
+        }
+    }
+    if (!source.table) return read_point(line, options, source.state, out, reason);
+    std::string_view row;
+    bool empty = false;
+    if (const Reason why = table_row_line(line, source.delimiter, source.columns, scratch, row, empty);
+        why != Reason::none) {
+        reason = why;
+        return LineRead::refused;
+    }
+    if (empty) return LineRead::nothing;
+    ReadOptions by_columns = options;
+    by_columns.longitude_first = false;
+    ReadState state;
+    switch (read_point(row, by_columns, state, out, reason)) {
+    case LineRead::point:
+        if (out.trailing == row.size()) return LineRead::point;
+        reason = Reason::extra_text;
+        return LineRead::refused;
+    case LineRead::nothing:
+        reason = Reason::not_understood;
+        return LineRead::refused;
+    case LineRead::refused:
+        break;
+    }
+    return LineRead::refused;
+}
+
 }  // namespace kestrin
