@@ -95,7 +95,15 @@ struct ZoneRun {
     /// With first_seen: set once the first point is written (zone_seen), and its zone.
     bool seen = false;
     int seen_zone = 0;
+    /// What utmups_forward is asked for, as the choice and the zone seen
+    /// make it (zone_run and zone_seen keep it): zone_standard, a UTM zone
+    /// or zone_ups; and whether UPS is forced.
+    int zone = zone_standard;
+    bool forced_ups = false;
 };
+
+/// A run's zone policy at its start.
+KESTRIN_API ZoneRun zone_run(const ZoneChoice& choice);
 
 /// Whether the run's choice is a forced zone (utm, ups, or first_seen once seen).
 KESTRIN_API bool zone_forced(const ZoneRun& run);

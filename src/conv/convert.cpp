@@ -348,7 +348,7 @@ Converter::Converter(const Options& options)
     : options_(options),
       read_options_{options.longitude_first, options.dialogue, options.corner,
                     options.resolution || options.step_from_input},
-      zones_{zone_choice(options), false, 0} {
+      zones_(kestrin::zone_run(zone_choice(options))) {
     Options& o = options_;
     o.line_resolution = o.resolution || o.step_from_input;
     o.tail_fields = o.resolution || o.outline;

@@ -114,7 +114,7 @@ bool agrees_with_mgrs(const LatLon& p, const Mgrs& mgrs, double tolerance) {
 
 }  // namespace
 
-Reason resolve(const ReadOptions& options, const Reading& r, LinePoint& point) {
+Reason resolve_any(const ReadOptions& options, const Reading& r, LinePoint& point) {
     RefKind first = r.first;
     if (first == RefKind::utm && std::isnan(r.utm.northing) && r.has_mgrs) first = RefKind::mgrs;
     switch (first) {
@@ -208,14 +208,9 @@ bool zone_forced(const ZoneRun& run) {
 Reason place_point(const LinePoint& point, const ZoneRun& run, Extras extras, Projected& out, Error& forward) {
     const LatLon& p = point.position;
     const ZoneChoice& choice = run.choice;
-    const bool first = choice.kind == ZoneChoice::Kind::first_seen;
-    const bool forced_ups = choice.kind == ZoneChoice::Kind::ups || (first && run.seen && run.seen_zone == zone_ups);
-    const int zone = forced_ups                             ? zone_ups
-                     : choice.kind == ZoneChoice::Kind::utm ? choice.zone
-                     : first && run.seen                    ? run.seen_zone
-                                                            : zone_standard;
+    const bool forced_ups = run.forced_ups;
     GridPoint& g = out.point;
-    const Error e = utmups_forward(p.latitude, p.longitude, zone, out, extras);
+    const Error e = utmups_forward(p.latitude, p.longitude, run.zone, out, extras);
     forward = e;
     if (e != Error::none && e != Error::easting && e != Error::northing) return forward_reason(e);
     if (point.source != LinePoint::Source::position && point.grid.zone == g.zone &&
@@ -257,10 +252,20 @@ Reason place_point(const LinePoint& point, const ZoneRun& run, Extras extras, Pr
     return Reason::none;
 }
 
+ZoneRun zone_run(const ZoneChoice& choice) {
+    ZoneRun run;
+    run.choice = choice;
+    run.forced_ups = choice.kind == ZoneChoice::Kind::ups;
+    run.zone = run.forced_ups ? zone_ups : choice.kind == ZoneChoice::Kind::utm ? choice.zone : zone_standard;
+    return run;
+}
+
 void zone_seen(ZoneRun& run, int zone) {
     if (run.choice.kind != ZoneChoice::Kind::first_seen || run.seen) return;
     run.seen = true;
     run.seen_zone = zone;
+    run.zone = zone;
+    run.forced_ups = zone == zone_ups;
 }
 
 int epsg_code(const GridPoint& point) {

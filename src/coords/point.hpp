@@ -11,7 +11,20 @@ namespace kestrin::coords {
 
 /// The point of the line's first reference (the MGRS one when the UTM
 /// northing is the dialogue's asterisks), which the others must agree with.
-Reason resolve(const ReadOptions& options, const Reading& r, LinePoint& point);
+Reason resolve_any(const ReadOptions& options, const Reading& r, LinePoint& point);
+
+/// resolve_any, the common line (a position alone, standard conventions)
+/// without a call: a batch's inner loop.
+inline Reason resolve(const ReadOptions& options, const Reading& r, LinePoint& point) {
+    if (r.first != RefKind::position || r.has_utm || r.has_mgrs || options.dialogue || options.resolution)
+        return resolve_any(options, r, point);
+    point.source = LinePoint::Source::position;
+    point.position = options.longitude_first && !r.lettered ? LatLon{r.position.longitude, r.position.latitude}
+                                                            : LatLon{r.position.latitude, r.position.longitude};
+    if (const Error e = normalize_position(point.position); e != Error::none)
+        return position_reason(e, point.position, false);
+    return Reason::none;
+}
 
 /// The standard zone of `position` (or UPS), for a run that keeps the
 /// first zone seen when no grid field is placed: the zone is fixed all the
