@@ -84,6 +84,9 @@ enum class Reason : std::uint8_t {
     extra_text,        ///< text beside a coordinate in its field
     no_columns,        ///< a header that names no coordinate column
     unnamed_column,    ///< a column named by the options is not in the header
+    // A choice of the caller's.
+    zone_choice,       ///< a zone asked for outside 0 (UPS) .. 60, or a hemisphere misspelt
+    precision_choice,  ///< an MGRS precision asked for outside -1 .. 11
     count,             ///< one past the last
 };
 

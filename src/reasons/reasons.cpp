@@ -80,6 +80,8 @@ constexpr std::array<Entry, static_cast<std::size_t>(Reason::count)> catalogue{{
     {Reason::extra_text, "extra_text", "texte en trop dans un champ de coordonnee"},
     {Reason::no_columns, "no_columns", "en-tete sans colonnes de coordonnees (voir --colonnes)"},
     {Reason::unnamed_column, "unnamed_column", "colonne nommee par --colonnes absente de l'en-tete"},
+    {Reason::zone_choice, "zone_choice", "zone : un entier de 0 (UPS) a 60, suivi ou non de n ou s"},
+    {Reason::precision_choice, "precision_choice", "precision MGRS hors de -1 (zone seule) a 11 (1 um)"},
 }};
 
 constexpr bool in_order() {
