@@ -436,7 +436,8 @@ LineResult Converter::convert(std::string_view line, char* out) {
     const LineDigits& digits = digits_;
 
     Placed placed;
-    const bool first_zone = zones_.choice.kind == kestrin::ZoneChoice::Kind::first_seen && !zones_.seen;
+    kestrin::ZoneRun& zones = this->zones();
+    const bool first_zone = zones.choice.kind == kestrin::ZoneChoice::Kind::first_seen && !zones.seen;
     if (first_zone && !wanted.grid) {
         // The zone is needed even when no grid field is printed.
         int zone = 0;
@@ -445,7 +446,7 @@ LineResult Converter::convert(std::string_view line, char* out) {
     }
     if (wanted.grid) {
         const Reason why = options_.dialogue ? place_dialogue(options_, point.position, placed)
-                                             : place_standard(options_, point, zones_, wanted, digits.mgrs, placed);
+                                             : place_standard(options_, point, zones, wanted, digits.mgrs, placed);
         if (why != Reason::none) return fail(why);
         const double distortion = (placed.scale - 1.0) * mm_per_km;
         if (options_.scale &&
@@ -457,13 +458,13 @@ LineResult Converter::convert(std::string_view line, char* out) {
         if (options_.outline) {
             // Not clipped in a forced zone, whose grid goes on beyond the
             // standard zone's edges.
-            const std::size_t n = write_outline(placed.mgrs, !kestrin::zone_forced(zones_), outline_.data());
+            const std::size_t n = write_outline(placed.mgrs, !kestrin::zone_forced(zones), outline_.data());
             if (n == 0) return fail(Reason::no_value);
             digits_.outline = std::string_view(outline_.data(), n);
         }
     }
     // From now on, this zone for every line, as if given with -z.
-    if (first_zone) kestrin::zone_seen(zones_, placed.projected.point.zone);
+    if (first_zone) kestrin::zone_seen(zones, placed.projected.point.zone);
     result.kind = LineResult::Kind::converted;
     result.trailing = r.trailing;
     result.length = write(options_, point, wanted, digits, placed, out);

@@ -66,11 +66,19 @@ public:
     /// The CSV header line (no line end) into `out`; 0 bytes in the plain layout.
     std::size_t header(char* out) const;
 
+    /// The run's zone policy, which lives as long as the run: this
+    /// converter's own, or the one it was given to share.
+    kestrin::ZoneRun& zones() { return shared_zones_ != nullptr ? *shared_zones_ : zones_; }
+    /// Places points by `run` (another converter's, which outlives this
+    /// one) from now on: one first zone for every file of the run.
+    void share_zones(kestrin::ZoneRun& run) { shared_zones_ = &run; }
+
 private:
     Options options_;
     kestrin::ReadOptions read_options_;
     ReadContext context_;
     kestrin::ZoneRun zones_;
+    kestrin::ZoneRun* shared_zones_ = nullptr;
     std::array<char, max_outline_length> outline_;  // the line's cell outline, with --contour
     // The digits of every line (--pas, -p), or of the last (--pas=entree).
     LineDigits digits_;

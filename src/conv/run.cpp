@@ -132,6 +132,7 @@ public:
         if (stop <= max_line_length) {
             std::string_view why;
             if (std::optional<Table> table = Table::open(head.substr(0, stop), options_, why)) {
+                table->share_zones(converter_.zones());  // the first zone is the run's, across its files
                 return table_source(*table, bom, begin, end, ended, read);
             }
             if (!why.empty()) {

@@ -99,6 +99,10 @@ public:
     /// column that the option names and the header lacks gives `error`.
     static std::optional<Table> open(std::string_view first, const Options& options, std::string_view& error);
 
+    /// Places the rows' points by the run's zone policy (another
+    /// converter's, which outlives the table).
+    void share_zones(kestrin::ZoneRun& run) { converter_.share_zones(run); }
+
     /// Whether the first record is a header row (else a row like the others).
     bool has_header() const { return has_header_; }
     char delimiter() const { return delimiter_; }
