@@ -188,9 +188,9 @@ struct SourceState {
 /// taken off) decides whether the file is a table (table_header: then each
 /// line is a row, read from its coordinate fields, and text beside a
 /// coordinate in its field is Reason::extra_text) or lines (read_point).
-/// `scratch` holds line.size() + 8 bytes. ReadOptions::longitude_first
+/// `scratch` holds text.size() + 8 bytes. ReadOptions::longitude_first
 /// does not apply to a table, whose header names its columns.
-KESTRIN_API LineRead read_source_line(std::string_view line, const ReadOptions& options, SourceState& source,
+KESTRIN_API LineRead read_source_line(std::string_view text, const ReadOptions& options, SourceState& source,
                                       char* scratch, LinePoint& out, Reason& reason);
 
 }  // namespace kestrin

@@ -156,7 +156,16 @@ Reason resolve_any(const ReadOptions& options, const Reading& r, LinePoint& poin
         const CellPoint where = options.corner ? CellPoint::corner : CellPoint::centre;
         if (const Error e = mgrs_reverse(r.mgrs, where, point.position); e != Error::none)
             return e == Error::not_finite ? Reason::no_value : mgrs_reason(e);
-        mgrs_grid_point(r.mgrs, where, point.grid);
+        // The cell's point on its grid as kestrin-conv has always written
+        // it: the corner, and half the side added. (mgrs_grid_point's
+        // centre of a finer-than-metre cell, the double nearest the exact
+        // one, can lie below a rounding tie that this sum reaches.)
+        double size = 0.0;
+        mgrs_cell(r.mgrs, point.grid, size);
+        if (where == CellPoint::centre) {
+            point.grid.easting += size / 2.0;
+            point.grid.northing += size / 2.0;
+        }
         break;
     }
     }

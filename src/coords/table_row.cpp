@@ -219,22 +219,22 @@ Reason table_row_line(std::string_view record, char delimiter, const TableColumn
     return coords::RowLine(delimiter, columns).line(record, scratch, line, empty);
 }
 
-LineRead read_source_line(std::string_view line, const ReadOptions& options, SourceState& source, char* scratch,
+LineRead read_source_line(std::string_view text, const ReadOptions& options, SourceState& source, char* scratch,
                           LinePoint& out, Reason& reason) {
     reason = Reason::none;
     if (!source.started) {
         source.started = true;
         constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-        if (line.starts_with(byte_order_mark)) line.remove_prefix(byte_order_mark.size());
-        if (table_header(line, source.delimiter, source.columns)) {
+        if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
+        if (table_header(text, source.delimiter, source.columns)) {
             source.table = true;
             return LineRead::nothing;
         }
     }
-    if (!source.table) return read_point(line, options, source.state, out, reason);
-    std::string_view row;
+    if (!source.table) return read_point(text, options, source.state, out, reason);
+    std::string_view coordinates;
     bool empty = false;
-    if (const Reason why = table_row_line(line, source.delimiter, source.columns, scratch, row, empty);
+    if (const Reason why = table_row_line(text, source.delimiter, source.columns, scratch, coordinates, empty);
         why != Reason::none) {
         reason = why;
         return LineRead::refused;
@@ -243,9 +243,9 @@ LineRead read_source_line(std::string_view line, const ReadOptions& options, Sou
     ReadOptions by_columns = options;
     by_columns.longitude_first = false;
     ReadState state;
-    switch (read_point(row, by_columns, state, out, reason)) {
+    switch (read_point(coordinates, by_columns, state, out, reason)) {
     case LineRead::point:
-        if (out.trailing == row.size()) return LineRead::point;
+        if (out.trailing == coordinates.size()) return LineRead::point;
         reason = Reason::extra_text;
         return LineRead::refused;
     case LineRead::nothing:
