@@ -176,7 +176,11 @@ export function dialogue(latitude: Column, longitude: Column, options?: ErrorOpt
 export function errorName(code: number): string;
 /**
  * The French reason of an error code, as kestrin-conv words it ('' for 0), for a position
- * (the default), a grid position back (detail: its zone), an MGRS reference back, or the
- * dialogue (detail: the latitude).
+ * (the default), a grid position back (detail: its zone), an MGRS reference back, the
+ * dialogue (detail: the latitude), or a position's MGRS reference (detail: the latitude).
  */
-export function errorReason(code: number, context?: 'position' | 'grid' | 'mgrs' | 'dialogue', detail?: number): string;
+export function errorReason(
+    code: number,
+    context?: 'position' | 'grid' | 'mgrs' | 'dialogue' | 'toMgrs',
+    detail?: number,
+): string;

@@ -41,7 +41,7 @@ for (let code = 0; code < core._kestrin_error_count(); ++code) {
 
 // Where an error arose, for its wording (kestrin-conv words some errors
 // differently for a position and for a reference).
-const contexts = { position: 0, grid: 1, mgrs: 2, dialogue: 3 };
+const contexts = { position: 0, grid: 1, mgrs: 2, dialogue: 3, toMgrs: 4 };
 
 /** The identifier of an error code ("none", "latitude", "mgrs_syntax", ...). */
 export function errorName(code) {
@@ -51,8 +51,9 @@ export function errorName(code) {
 /**
  * The French reason of an error code, as kestrin-conv words it ("" for 0):
  * for a position (the default), or for "grid" (a UTM or UPS position back;
- * detail: its zone), "mgrs" (a reference back) or "dialogue" (detail: the
- * latitude).
+ * detail: its zone), "mgrs" (a reference back), "dialogue" (detail: the
+ * latitude) or "toMgrs" (a position's MGRS reference, as kestrin-conv words
+ * its MGRS field; detail: the latitude).
  */
 export function errorReason(code, context = 'position', detail = Number.NaN) {
     if (!(code >= 0 && code < errorNames.length) || !(context in contexts)) return '';
@@ -238,7 +239,7 @@ export function toMgrs(latitude, longitude, options = {}) {
         lines.length = n;
         return [lines, f.u8(4, n).slice()];
     });
-    if (raise) throwFirst(codes, p.scalar, 'position', p.latitude);
+    if (raise) throwFirst(codes, p.scalar, 'toMgrs', p.latitude);
     return p.scalar ? texts[0] : texts;
 }
 

@@ -36,6 +36,7 @@ enum class Context : int {
     grid = 1,      ///< a UTM or UPS grid position back; detail: its zone
     mgrs = 2,      ///< an MGRS reference back
     dialogue = 3,  ///< the dialogue's conventions; detail: the latitude
+    to_mgrs = 4,   ///< a position to MGRS, as kestrin-conv words an MGRS field; detail: its latitude
 };
 
 std::string_view reason(Context context, Error error, double detail) {
@@ -50,18 +51,24 @@ std::string_view reason(Context context, Error error, double detail) {
     }
     case Context::position:
     case Context::dialogue:
+    case Context::to_mgrs:
         break;
-    }
-    const bool dialogue = context == Context::dialogue;
-    if (!dialogue && error != Error::latitude && error != Error::longitude && error != Error::not_finite) {
-        return kestrin::reason_text(kestrin::forward_reason(error));
     }
     // position_reason tells a latitude's fault from a longitude's by the
     // latitude, and the cap by its sign: a latitude that stands for the one
     // given (NaN, refused, when it was the latitude's fault).
     const bool latitude_at_fault = error == Error::latitude || (error == Error::not_finite && std::isnan(detail));
     const double latitude = latitude_at_fault ? __builtin_nan("") : std::isnan(detail) ? 0.0 : detail;
-    return kestrin::reason_text(kestrin::position_reason(error, kestrin::LatLon{latitude, 0.0}, dialogue));
+    const kestrin::LatLon position{latitude, 0.0};
+    if (context == Context::to_mgrs) {
+        return kestrin::reason_text(
+            kestrin::conversion_reason(error, kestrin::Conversion::to_mgrs, position, kestrin::GridPoint{}));
+    }
+    const bool dialogue = context == Context::dialogue;
+    if (!dialogue && error != Error::latitude && error != Error::longitude && error != Error::not_finite) {
+        return kestrin::reason_text(kestrin::forward_reason(error));
+    }
+    return kestrin::reason_text(kestrin::position_reason(error, position, dialogue));
 }
 
 /// The number of error codes: one past the last.

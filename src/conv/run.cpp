@@ -7,6 +7,7 @@
 
 #include "conv/convert.hpp"
 #include "conv/table.hpp"
+#include "kestrin/reasons.hpp"
 #include "coords/format.hpp"
 
 #include <algorithm>
@@ -23,7 +24,6 @@ constexpr std::size_t output_size = 1 << 18;
 constexpr std::size_t error_size = 1 << 14;
 constexpr std::string_view program = "kestrin-conv: ";
 constexpr std::string_view standard_input_name = "-";
-constexpr std::string_view too_long = "ligne trop longue (plus de 65536 octets)";
 constexpr std::string_view error_prefix = "ERREUR : ";
 constexpr std::string_view unreadable = "lecture impossible";
 constexpr std::string_view unopenable = "ouverture impossible";
@@ -371,6 +371,7 @@ private:
     bool long_line() {
         ++line_number_;
         if (status_ == exit_status::all_converted) status_ = exit_status::some_failed;
+        const std::string_view too_long = kestrin::reason_text(kestrin::Reason::line_too_long);
         if (!out_.put(error_prefix) || !out_.put(too_long) || !out_.put(line_end_)) return false;
         message_line(too_long, true);
         return true;
