@@ -59,13 +59,19 @@ for (const name of files) {
         assert.equal(out.length, lines.length);
         const delimiter = [';', '\t', ','].find((d) => out[0].endsWith(`${d}latitude${d}longitude`)) ?? null;
         const p = kestrin.parse(lines);
+        // One code a text, as the catalogue has it: the same words, the same code.
+        const codeOf = new Map();
         lines.forEach((line, i) => {
             if (reasons.has(i)) {
                 assert.equal(p.reason[i], reasons.get(i), line);
+                assert.notEqual(p.code[i], 'none', line);
+                assert.equal(codeOf.get(p.reason[i]) ?? p.code[i], p.code[i], line);
+                codeOf.set(p.reason[i], p.code[i]);
                 assert.ok(Number.isNaN(p.latitude[i]), line);
                 return;
             }
             assert.equal(p.reason[i], '', line);
+            assert.equal(p.code[i], 'none', line);
             const pair = i === 0 && delimiter !== null ? [] : printedPair(out[i], delimiter);
             const printed = pair.length === 2 && pair.every((v) => /^-?\d+\.\d{9}$/.test(v));
             if (!printed) {

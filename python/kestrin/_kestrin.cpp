@@ -370,13 +370,17 @@ PYBIND11_MODULE(_kestrin, m) {
         codes[py::str(name.data(), name.size())] = code;
     }
     m.attr("errors") = codes;
-    // The catalogue of reasons: each code's stable name, in code order.
+    // The catalogue of reasons: each code's stable name and French text, in code order.
     py::list reason_names;
+    py::list reason_texts;
     for (int code = 0; code < static_cast<int>(kestrin::Reason::count); ++code) {
         const std::string_view name = kestrin::reason_name(static_cast<kestrin::Reason>(code));
+        const std::string_view text = kestrin::reason_text(static_cast<kestrin::Reason>(code));
         reason_names.append(py::str(name.data(), name.size()));
+        reason_texts.append(py::str(text.data(), text.size()));
     }
     m.attr("reason_names") = reason_names;
+    m.attr("reason_texts") = reason_texts;
     m.attr("conversion_to_grid") = static_cast<int>(Conversion::to_grid);
     m.attr("conversion_to_mgrs") = static_cast<int>(Conversion::to_mgrs);
     m.attr("conversion_from_grid") = static_cast<int>(Conversion::from_grid);

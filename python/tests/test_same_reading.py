@@ -58,9 +58,9 @@ def test_parse_reads_as_kestrin_conv(data_dir, name):
     p = kestrin.parse(lines)
     _, _, failures, codes = kestrin._kestrin.parse(lines)
     assert failures == reasons
-    assert {i for i, c in enumerate(codes.tolist()) if c != 0} == set(reasons)
-    names = kestrin._kestrin.reason_names
-    assert all(names[c] not in ("", "none", "no_point") for c in codes.tolist() if c != 0)
+    # The same reason codes: kestrin-conv's words are the catalogue's text of each line's code.
+    texts = kestrin._kestrin.reason_texts
+    assert {i: texts[c] for i, c in enumerate(codes.tolist()) if c != 0} == reasons
     for i, values in enumerate(printed):
         if values is None:
             assert not p.valid[i], lines[i]
