@@ -11,7 +11,6 @@
 #include "coords/precision.hpp"
 #include "kestrin/coords.hpp"
 #include "kestrin/dialogue.hpp"
-#include "kestrin/ellipsoid.hpp"
 #include "kestrin/mgrs.hpp"
 #include "kestrin/reasons.hpp"
 #include "kestrin/utmups.hpp"
