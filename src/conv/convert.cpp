@@ -196,8 +196,7 @@ Reason place_standard(const Options& options, const LinePoint& point, const kest
         options.scale || options.convergence ? kestrin::Extras::convergence_and_scale : kestrin::Extras::none;
     kestrin::GridPoint& g = placed.projected.point;
     Error e = Error::none;
-    if (const Reason why = kestrin::place_point(point, zones, extras, placed.projected, e); why != Reason::none)
-        return why;
+    if (const Reason why = place(point, zones, extras, placed.projected, e); why != Reason::none) return why;
     if (wanted.mgrs || options.outline) {
         if (const Error m = kestrin::mgrs_forward(g, p.latitude, mgrs_digits, placed.mgrs); m != Error::none) {
             return kestrin::mgrs_reason(m);

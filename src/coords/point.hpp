@@ -26,6 +26,17 @@ inline Reason resolve(const ReadOptions& options, const Reading& r, LinePoint& p
     return Reason::none;
 }
 
+/// place_point of kestrin/coords.hpp, the common point (a position, no
+/// hemisphere or UPS forced) without a call beyond the projection's.
+inline Reason place(const LinePoint& point, const ZoneRun& run, Extras extras, Projected& out, Error& forward) {
+    if (point.source != LinePoint::Source::position || run.forced_ups || run.choice.hemisphere != Hemisphere::either)
+        return place_point(point, run, extras, out, forward);
+    const Error e = utmups_forward(point.position.latitude, point.position.longitude, run.zone, out, extras);
+    forward = e;
+    if (e != Error::none && e != Error::easting && e != Error::northing) return forward_reason(e);
+    return Reason::none;
+}
+
 /// The standard zone of `position` (or UPS), for a run that keeps the
 /// first zone seen when no grid field is placed: the zone is fixed all the
 /// same.
