@@ -107,9 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool bom = text.starts_with(conv::byte_order_mark);
     if (bom) text.remove_prefix(conv::byte_order_mark.size());
     const std::string_view first = text.substr(0, std::min(text.find_first_of("\r\n"), text.size()));
-    if (first.size() > conv::max_line_length) return 0;
+    conv::FileStart start{first, {}};
+    for (std::size_t k = 0; k < conv::delimiters.size(); ++k) {
+        const std::vector<std::string_view> records = records_of(text, conv::delimiters[k]);
+        if (!records.empty()) start.records[k] = records.front().substr(0, conv::max_line_length + 1);
+    }
     std::string_view why;
-    const std::optional<conv::Table> table = conv::Table::open(first, o, why);
+    const std::optional<conv::Table> table = conv::Table::open(start, o, why);
     if (!table) {
         if (!why.empty()) CHECK(whole.out.empty() && whole.status == conv::exit_status::trouble);
         return 0;

@@ -198,11 +198,13 @@ TEST(ConvTable, ColumnsAndDelimiterNamedByOptions) {
 }
 
 // What the program read before stays read the same way: its own CSV
-// headers (lower case, in its order) and every line it reads are not a
-// table's header, and a file without a header is read line by line.
+// headers that name its results (lower case, in its order) and every line
+// it reads are not a table's header, and a file without a header is read
+// line by line.
 TEST(ConvTable, WhatWasReadBeforeStaysReadAsBefore) {
     const std::vector<std::string> inputs = {
-        "latitude;longitude\n45,8326;6,8652\n",
+        "latitude;longitude;zone;est;nord;mgrs\n45,832600000;6,865200000;32T;0334201;5077665;32TLR3420077664\n",
+        "latitude,longitude,k,distorsion_mm_km\n45.8326,6.8652,0.999937959,-62.041\n",
         "latitude,longitude,zone,est,nord,mgrs\n45.8326,6.8652,32T,0334201,5077665,32TLR3420077664\n",
         "mgrs\n32TLR3420077664\n",
         "45,8326;6,8652\nlat;lon\n",
