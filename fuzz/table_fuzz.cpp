@@ -17,6 +17,7 @@
 
 #include "conv/run.hpp"
 #include "conv/table.hpp"
+#include "support/file_start.hpp"
 #include "support/memory_platform.hpp"
 
 #include <cstddef>
@@ -106,14 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text = input;
     const bool bom = text.starts_with(conv::byte_order_mark);
     if (bom) text.remove_prefix(conv::byte_order_mark.size());
-    const std::string_view first = text.substr(0, std::min(text.find_first_of("\r\n"), text.size()));
-    conv::FileStart start{first, {}};
-    for (std::size_t k = 0; k < conv::delimiters.size(); ++k) {
-        const std::vector<std::string_view> records = records_of(text, conv::delimiters[k]);
-        if (!records.empty()) start.records[k] = records.front().substr(0, conv::max_line_length + 1);
-    }
     std::string_view why;
-    const std::optional<conv::Table> table = conv::Table::open(start, o, why);
+    const std::optional<conv::Table> table = conv::Table::open(testing_support::file_start(text), o, why);
     if (!table) {
         if (!why.empty()) CHECK(whole.out.empty() && whole.status == conv::exit_status::trouble);
         return 0;

@@ -1478,10 +1478,10 @@ TEST(ConvProgram, QuotedDmsInTables) {
     EXPECT_EQ(b.out, "Nom,Lat,Lon,zone,est,nord,mgrs\n" + commas.substr(12, commas.size() - 13) + "," + answer + "\n");
     EXPECT_EQ(b.exit_status, 0) << b.err;
 
-    for (const std::string delimiter : {",", ";", "\t"}) {
-        SCOPED_TRACE(delimiter == "\t" ? "tab" : delimiter);
-        const std::string references =
-            "id" + delimiter + "mgrs\n1" + delimiter + "32TLR3420077664\n2" + delimiter + "34HBH6188143182\n";
+    for (const char delimiter : {',', ';', '\t'}) {
+        SCOPED_TRACE(delimiter == '\t' ? "tab" : std::string(1, delimiter));
+        std::string references = "id;mgrs\n1;32TLR3420077664\n2;34HBH6188143182\n";
+        std::replace(references.begin(), references.end(), ';', delimiter);
         const ProgramRun forward = conv({"-d"}, references);
         ASSERT_EQ(forward.exit_status, 0) << forward.err;
         // Read back: the latitude and longitude columns come before the MGRS one.
@@ -1492,7 +1492,8 @@ TEST(ConvProgram, QuotedDmsInTables) {
         std::getline(rows, row);
         for (const std::string mgrs : {"32TLR3420077664", "34HBH6188143182"}) {
             ASSERT_TRUE(std::getline(rows, row));
-            EXPECT_EQ(row.substr(row.size() - mgrs.size() - 1), delimiter + mgrs) << row;
+            EXPECT_EQ(row[row.size() - mgrs.size() - 1], delimiter) << row;
+            EXPECT_EQ(row.substr(row.size() - mgrs.size()), mgrs) << row;
         }
     }
 }
