@@ -60,6 +60,15 @@ public:
     /// The CSV header line (no line end) into `out`; 0 bytes in the plain layout.
     std::size_t header(char* out) const;
 
+    /// Takes the zone that `other`, built from the same options, forces
+    /// now (--zone-premiere's choice, or still none): the run's one zone
+    /// across the converters of its files.
+    void take_first_zone(const Converter& other) {
+        options_.keep_first_zone = other.options_.keep_first_zone;
+        options_.forced_zone = other.options_.forced_zone;
+        options_.forced_ups = other.options_.forced_ups;
+    }
+
 private:
     Options options_;
     ReadContext context_;

@@ -22,6 +22,7 @@ constexpr std::string_view empty_coordinate = "champ de coordonnee vide";
 constexpr std::string_view extra_text = "texte en trop dans un champ de coordonnee";
 constexpr std::string_view no_columns = "en-tete sans colonnes de coordonnees (voir --colonnes)";
 constexpr std::string_view unnamed_column = "colonne nommee par --colonnes absente de l'en-tete";
+constexpr std::string_view long_header = "en-tete trop long (plus de 65536 octets)";
 constexpr std::string_view error_prefix = "ERREUR : ";
 
 // The longest header name compared; longer ones name nothing we know.
@@ -213,42 +214,62 @@ std::string_view field_text(Field field, char* scratch) {
 }
 
 // Once a file too.
-[[gnu::cold]] std::optional<Table> Table::open(std::string_view first, const Options& options,
+[[gnu::cold]] std::optional<Table> Table::open(const FileStart& start, const Options& options,
                                                std::string_view& error) {
     error = {};
+    auto record_of = [&](char delimiter) {
+        return start.records[static_cast<std::size_t>(std::find(delimiters.begin(), delimiters.end(), delimiter) -
+                                                      delimiters.begin())];
+    };
     const bool asked = options.delimiter != 0 || !options.columns.empty();
+    bool passed = false;  // a line the plain reader copies: a comment, the program's own CSV header
     if (!asked) {
         // What the plain reader reads stays read as it is.
+        if (start.line.size() > max_line_length) return std::nullopt;
         ReadContext context;
-        if (read_line(first, context).kind != LineKind::error) return std::nullopt;
+        const LineKind kind = read_line(start.line, context).kind;
+        if (kind == LineKind::references) return std::nullopt;
+        passed = kind == LineKind::passthrough;
     }
     char delimiter = options.delimiter;
     std::optional<Columns> named;
-    if (delimiter != 0) {
-        named = header_columns(first, delimiter);
-    } else {
-        for (const char candidate : {';', '\t', ','}) {
-            if (first.find(candidate) == std::string_view::npos) continue;
-            named = header_columns(first, candidate);
-            if (named) {
-                delimiter = candidate;
-                break;
-            }
+    for (const char candidate : delimiters) {
+        const std::string_view record = record_of(candidate);
+        if ((delimiter != 0 && candidate != delimiter) || record.size() > max_line_length ||
+            (delimiter == 0 && record.find(candidate) == std::string_view::npos)) {
+            continue;
+        }
+        named = header_columns(record, candidate);
+        if (named) {
+            delimiter = candidate;
+            break;
         }
     }
-    if (!asked && !named) return std::nullopt;
+    if (!asked) {
+        if (!named) return std::nullopt;
+        // The program's own header names its results beside the coordinates.
+        std::size_t fields = 0;
+        for_each_field<false>(record_of(delimiter), delimiter, [&](Field) {
+            ++fields;
+            return true;
+        });
+        if (passed && fields != named->count) return std::nullopt;
+    }
     if (delimiter == 0) {
         // Columns named by number and no header: the most frequent candidate.
         std::size_t most = 0;
         delimiter = ';';
-        for (const char candidate : {';', '\t', ','}) {
-            const auto n = static_cast<std::size_t>(std::count(first.begin(), first.end(), candidate));
+        for (const char candidate : delimiters) {
+            const std::string_view record = record_of(candidate);
+            const auto n = static_cast<std::size_t>(std::count(record.begin(), record.end(), candidate));
             if (n > most) {
                 most = n;
                 delimiter = candidate;
             }
         }
     }
+    const std::string_view first = record_of(delimiter);
+    const bool whole = first.size() <= max_line_length;
 
     bool has_header = named.has_value();
     Columns columns = named.value_or(Columns{});
@@ -267,6 +288,10 @@ std::string_view field_text(Field field, char* scratch) {
                 continue;
             }
             by_name = true;
+            if (!whole) {
+                error = long_header;
+                return std::nullopt;
+            }
             char wanted[max_name];
             const std::string_view want = name_of(Field{items[k], false}, wanted);
             std::size_t index = 0;
@@ -305,8 +330,13 @@ std::string_view field_text(Field field, char* scratch) {
             has_header = !digits;
         }
     } else if (!named) {
-        error = no_columns;
+        error = whole ? no_columns : long_header;
         return std::nullopt;
+    }
+    if (!whole) {
+        // The first record is an error row: nothing is known of its fields,
+        // and every row's results follow all of its own.
+        return Table(options, delimiter, columns, false, false, static_cast<std::size_t>(-1));
     }
 
     std::size_t fields = 0;
@@ -342,6 +372,7 @@ Table::Table(const Options& options, char delimiter, Columns columns, bool has_h
       columns_(columns),
       has_header_(has_header),
       quote_all_(quote_all),
+      requote_(quote_all || options.dms),
       width_(width) {
     char names[max_output_line];
     const std::size_t n = converter_.header(names);
@@ -432,23 +463,32 @@ std::size_t Table::put_results(std::string_view fields, std::string_view reason,
     }
     // The converter's fields hold neither line ends nor the delimiter, and
     // quotes only around a whole field (the outline's, whose commas are
-    // not separators).
-    if (!quote_all_) {
+    // not separators), or, in DMS, inside one.
+    if (!requote_) {
         std::memcpy(out, fields.data(), fields.size());
         if (result_separator_ != delimiter_) to_delimiter(out, out + fields.size());
         return fields.size();
     }
-    bool first = true;
-    for (;;) {
+    return put_fields(fields, out);
+}
+
+std::size_t Table::put_fields(std::string_view fields, char* out) const {
+    std::size_t n = 0;
+    for (bool first = true;; first = false) {
+        // A quote opens a quoted field at the field's start only: DMS's
+        // second mark is a character of its field.
         std::size_t end = 0;
-        while (end < fields.size() && fields[end] != result_separator_) {
-            end = fields[end] == '"' ? std::min(fields.find('"', end + 1), fields.size() - 1) + 1 : end + 1;
-        }
-        std::string_view field = fields.substr(0, end);
-        if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
+        if (!fields.empty() && fields[0] == '"') end = std::min(fields.find('"', 1), fields.size() - 1) + 1;
+        end = std::min(fields.find(result_separator_, end), fields.size());
+        const std::string_view field = fields.substr(0, end);
         if (!first) out[n++] = delimiter_;
-        first = false;
-        n += put_field(field, out + n);
+        if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+            // Quoted already, and without a quote inside.
+            std::memcpy(out + n, field.data(), field.size());
+            n += field.size();
+        } else {
+            n += put_field(field, out + n);
+        }
         if (end == fields.size()) break;
         fields.remove_prefix(end + 1);
     }
@@ -513,9 +553,10 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
     for (std::size_t k = 0; k < columns_.count && !as_written; ++k) {
         if (!found[k]) return {append(record, fields, {}, missing_column, out), missing_column};
         const Field field = wanted[k];
+        // The semicolon first: a quoted field's text is written after it.
+        if (k > 0) scratch[length++] = ';';
         const std::string_view text = field.quoted ? trimmed(field_text(field, scratch + length)) : trimmed_raw[k];
         if (text.empty()) return {append(record, fields, {}, empty_coordinate, out), empty_coordinate};
-        if (k > 0) scratch[length++] = ';';
         std::memmove(scratch + length, text.data(), text.size());
         // On a line with a semicolon a comma is a decimal comma: a lone one
         // is written as a point, the same number, which the reader's fast
@@ -532,7 +573,7 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
     const std::size_t n = put_record(record, fields, out);
     char* const results = out + n;
     char quoted[max_output_line];
-    const LineResult r = converter_.convert(line, quote_all_ ? quoted : results);
+    const LineResult r = converter_.convert(line, requote_ ? quoted : results);
     std::string_view fields_quoted;
     std::string_view why;
     switch (r.kind) {
@@ -540,7 +581,7 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
         // Text beside a coordinate belongs in a column of its own.
         if (!r.trailing.empty()) {
             why = extra_text;
-        } else if (quote_all_) {
+        } else if (requote_) {
             fields_quoted = std::string_view(quoted, r.length);
         } else {
             if (result_separator_ != delimiter_) to_delimiter(results, results + r.length);

@@ -6,7 +6,8 @@
 // the results appended as new columns, in the same delimiter and quoting.
 // Pure: records in, rows out, no streams; the run (conv/run.hpp) cuts the
 // records out of its read buffer with RecordScanner and decides, from a
-// file's first record, whether the file is a table (table_for).
+// file's first line and first record, whether the file is a table
+// (Table::open).
 #pragma once
 
 #include "conv/convert.hpp"
@@ -142,21 +143,43 @@ struct Columns {
 /// latitude and longitude. Nothing when it names none of these.
 std::optional<Columns> header_columns(std::string_view record, char delimiter);
 
+/// The delimiters a file may have, in the order they are tried.
+inline constexpr std::array<char, 3> delimiters = {';', '\t', ','};
+
+/// The start of a file (its BOM taken off), as Table::open looks at it.
+struct FileStart {
+    std::string_view line;  ///< to its first line end (LF, CR LF or CR), without it
+    /// Its first record as each of `delimiters` cuts it (a quote opens a
+    /// field only after the delimiter, and may hold line ends). A record
+    /// of more than max_line_length bytes is too long to read: only its
+    /// first max_line_length + 1 bytes need be there.
+    std::array<std::string_view, 3> records;
+};
+
 /// A file read as a table: its delimiter, its columns, and the rows.
 class Table {
 public:
-    /// Whether the file whose first record is `first` (its BOM taken off)
-    /// is a table, and how it is read. Without --separateur or --colonnes,
-    /// it is one when that record is a header row (header_columns, with the
-    /// first of ';', tab and ',' that makes it one) that the plain reader
-    /// does not read: the program's own CSV headers, and every line it reads
-    /// today, keep their reading. With either option, every file is one; a
-    /// column that the option names and the header lacks gives `error`.
-    static std::optional<Table> open(std::string_view first, const Options& options, std::string_view& error);
+    /// Whether the file that starts with `start` is a table, and how it is
+    /// read. Without --separateur or --colonnes, it is one when its first
+    /// record is a header row (header_columns, with the first of
+    /// `delimiters` that makes it one) that the plain reader does not read
+    /// as references, nor as the program's own CSV header: a header that
+    /// the reader takes for the program's is a table's only when it holds
+    /// nothing but the coordinate columns (latitude,longitude; zone,est,nord);
+    /// one that names the results too (latitude,longitude,zone,est,nord,mgrs)
+    /// keeps its reading, line by line. With either option, every file is
+    /// one; a column that the option names and the header lacks, or a
+    /// header needed and too long to read, gives `error`. A first record too
+    /// long to read, with columns named by number, is a row like the others
+    /// (the overlong record's error).
+    static std::optional<Table> open(const FileStart& start, const Options& options, std::string_view& error);
 
     /// Whether the first record is a header row (else a row like the others).
     bool has_header() const { return has_header_; }
     char delimiter() const { return delimiter_; }
+    /// The rows' converter: the run hands it the zone --zone-premiere has
+    /// chosen, and takes it back (Converter::take_first_zone).
+    Converter& converter() { return converter_; }
 
     /// The header row `record` with the result columns' names appended,
     /// into `out` (record.size() + max_row_extra bytes); its length.
@@ -173,6 +196,10 @@ public:
 
 private:
     Table(const Options& options, char delimiter, Columns columns, bool has_header, bool quote_all, std::size_t width);
+
+    /// Writes the converter's fields `fields` (separated by result_separator_)
+    /// into `out`, each quoted where RFC 4180 wants it; their length.
+    std::size_t put_fields(std::string_view fields, char* out) const;
 
     /// Writes `record` into `out` with the result columns in `fields`
     /// (the converter's, separated by result_separator_), or `reason` in
@@ -195,6 +222,7 @@ private:
     Columns columns_;
     bool has_header_;
     bool quote_all_;                          // the first record quotes every field: so are the results
+    bool requote_;                            // the results may need quotes: quote_all_, or DMS (its second mark)
     std::size_t width_;                       // the first record's fields, a trailing empty one left out
     std::size_t results_ = 0;                 // result columns
     std::size_t last_ = 0;                    // the last coordinate column
