@@ -18,6 +18,9 @@ set_target_properties(kestrin_core PROPERTIES
   OUTPUT_NAME kestrin
   EXPORT_NAME kestrin_static)
 target_include_directories(kestrin_core INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+# The headers are C++17: a program that links the library is built as C++17
+# at least, whatever its compiler's default.
+target_compile_features(kestrin_core INTERFACE cxx_std_17)
 
 # A Windows DLL would need KESTRIN_API to say dllexport, and WebAssembly has
 # no shared libraries: there the static library is the library. Sanitized
@@ -37,6 +40,7 @@ if(KESTRIN_SHARED)
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
     $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  target_compile_features(kestrin_shared INTERFACE cxx_std_17)
   # Every symbol resolved at link time: a shared library that links is
   # complete. (A sanitizer's runtime comes with the executable.)
   if(NOT KESTRIN_SANITIZE)

@@ -7,7 +7,9 @@
 #   - cmake --install into a scratch prefix, then this folder's program
 #     built against it with find_package (shared and static) and with
 #     pkg-config (shared), each run and its output compared with
-#     expected.txt (GeographicLib's GeoConvert for the same position).
+#     expected.txt (GeographicLib's GeoConvert for the same position),
+#     the find_package builds in C++14 (the library's targets raise it);
+#   - every installed header compiles alone as C++17.
 # Variables: BUILD (the build tree), SOURCE (the project), WORK (a scratch
 # folder), VERSION, MAJOR, LIBRARY (the built shared library), CXX, NM,
 # READELF, PKG_CONFIG.
@@ -96,6 +98,16 @@ run(${READELF} -d ${WORK}/cmake/consumer)
 if(NOT out MATCHES "Shared library: \\[libkestrin\\.so\\.${MAJOR}\\]")
   message(FATAL_ERROR "the find_package consumer does not link libkestrin.so.${MAJOR}:\n${out}")
 endif()
+
+# Each installed header alone, as C++17, warnings as errors.
+file(GLOB installed_headers RELATIVE ${prefix}/include ${prefix}/include/kestrin/*.hpp)
+foreach(header IN LISTS installed_headers)
+  string(MAKE_C_IDENTIFIER ${header} name)
+  file(WRITE ${WORK}/headers/${name}.cpp "#include <${header}>\n")
+  run(${CXX} -std=c++17 -Wall -Wextra -Wpedantic -Werror -fsyntax-only -I${prefix}/include ${WORK}/headers/${name}.cpp)
+endforeach()
+list(LENGTH installed_headers count)
+message(STATUS "${count} installed headers, each alone as C++17")
 
 # pkg-config: kestrin.pc, found by PKG_CONFIG_PATH alone.
 file(GLOB_RECURSE pc_files ${prefix}/kestrin.pc)
