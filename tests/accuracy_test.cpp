@@ -87,7 +87,7 @@ TEST(Accuracy, MatchesTheExactTransverseMercator) {
     Worst northing;
     Worst scale;
     for (const ExactPosition& p : positions) {
-        const projection::UtmResult r = dialogue::CALC_KESTRIN(console, p.longitude, p.latitude);
+        const kestrin::projection::UtmResult r = dialogue::CALC_KESTRIN(console, p.longitude, p.latitude);
         easting.see(r.easting - p.easting, p);
         northing.see(r.northing - p.northing, p);
         scale.see(r.scale_factor - p.scale_factor, p);
@@ -127,11 +127,11 @@ TEST(Accuracy, NamesTheSameMgrsSquaresAsGeographicLib) {
         ++compared;
         SCOPED_TRACE(testing::Message() << "latitude " << p.latitude << ", longitude " << p.longitude << ", "
                                         << p.mgrs);
-        const projection::UtmResult r = dialogue::CALC_KESTRIN(console, p.longitude, p.latitude);
-        grid::References texts;
-        grid::BUILD_REFERENCES(texts, r.zone, r.band, r.easting, r.northing);
-        const std::string_view ours = grid::view(texts.MGRS_M);  // "31N EA 00000 00000"
-        const std::string_view theirs = p.mgrs;                  // "31NEA0000000000"
+        const kestrin::projection::UtmResult r = dialogue::CALC_KESTRIN(console, p.longitude, p.latitude);
+        kestrin::grid::References texts;
+        kestrin::grid::BUILD_REFERENCES(texts, r.zone, r.band, r.easting, r.northing);
+        const std::string_view ours = kestrin::grid::view(texts.MGRS_M);  // "31N EA 00000 00000"
+        const std::string_view theirs = p.mgrs;                           // "31NEA0000000000"
         ASSERT_EQ(theirs.size(), 15u);
 
         EXPECT_EQ(ours.substr(0, 3), theirs.substr(0, 3)) << "zone and band";

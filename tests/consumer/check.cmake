@@ -9,6 +9,8 @@
 #     pkg-config (shared), each run and its output compared with
 #     expected.txt (GeographicLib's GeoConvert for the same position),
 #     the find_package builds in C++14 (the library's targets raise it);
+#   - a program with namespaces projection and grid of its own links the
+#     static library and runs;
 #   - every installed header compiles alone as C++17.
 # Variables: BUILD (the build tree), SOURCE (the project), WORK (a scratch
 # folder), VERSION, MAJOR, LIBRARY (the built shared library), CXX, NM,
@@ -98,6 +100,9 @@ run(${READELF} -d ${WORK}/cmake/consumer)
 if(NOT out MATCHES "Shared library: \\[libkestrin\\.so\\.${MAJOR}\\]")
   message(FATAL_ERROR "the find_package consumer does not link libkestrin.so.${MAJOR}:\n${out}")
 endif()
+run(${WORK}/cmake/consumer_own_names)
+string(STRIP "${out}" out)
+message(STATUS "find_package, kestrin::kestrin_static beside the program's own projection:: and grid::: ${out}")
 
 # Each installed header alone, as C++17, warnings as errors.
 file(GLOB installed_headers RELATIVE ${prefix}/include ${prefix}/include/kestrin/*.hpp)
