@@ -79,11 +79,16 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/kestrinConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/kestrinConfig.cmake ${PROJECT_BINARY_DIR}/kestrinConfigVersion.cmake
   DESTINATION ${kestrin_cmake_dir} COMPONENT development)
 
-# The pkg-config file finds its prefix from where it lies, so the same file
-# serves /usr, /usr/local and a scratch prefix.
-file(RELATIVE_PATH kestrin_pc_prefix /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
-string(REGEX REPLACE "/$" "" kestrin_pc_prefix "\${pcfiledir}/${kestrin_pc_prefix}")
-configure_file(${PROJECT_SOURCE_DIR}/cmake/kestrin.pc.in ${PROJECT_BINARY_DIR}/kestrin.pc @ONLY)
+# The pkg-config file names the prefix it is installed under, as it is:
+# pkg-config leaves out -I/usr/include and the like only when they are
+# written so. The prefix is the one of the install (cmake --install
+# --prefix, or the packages' /usr under CPack), so the file is made then.
+set(kestrin_pc_prefix "@KESTRIN_PC_PREFIX@")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/kestrin.pc.in ${PROJECT_BINARY_DIR}/kestrin.pc.in @ONLY)
+install(CODE "
+  string(REGEX REPLACE \"(.)/+$\" \"\\\\1\" KESTRIN_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  configure_file(\"${PROJECT_BINARY_DIR}/kestrin.pc.in\" \"${PROJECT_BINARY_DIR}/kestrin.pc\" @ONLY)"
+  COMPONENT development)
 install(FILES ${PROJECT_BINARY_DIR}/kestrin.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 

@@ -11,7 +11,9 @@
 #     the find_package builds in C++14 (the library's targets raise it);
 #   - a program with namespaces projection and grid of its own links the
 #     static library and runs;
-#   - every installed header compiles alone as C++17.
+#   - every installed header compiles alone as C++17;
+#   - installed under /usr (staged with DESTDIR), pkg-config --cflags
+#     gives no -I, the system's folder being written as it is.
 # Variables: BUILD (the build tree), SOURCE (the project), WORK (a scratch
 # folder), VERSION, MAJOR, LIBRARY (the built shared library), CXX, NM,
 # READELF, PKG_CONFIG.
@@ -128,8 +130,27 @@ if(NOT out STREQUAL "${VERSION}\n")
 endif()
 run(${PKG_CONFIG} --cflags --libs kestrin)
 separate_arguments(flags UNIX_COMMAND "${out}")
+set(prefix_flags "${out}")
 file(MAKE_DIRECTORY ${WORK}/pkg-config)
 run(${CXX} -std=c++17 -Wall -Wextra -Wpedantic -Werror ${SOURCE}/tests/consumer/main.cpp ${flags}
     -o ${WORK}/pkg-config/consumer)
 get_filename_component(libdir ${pc_dir} DIRECTORY)
 check_run("pkg-config" ${WORK}/pkg-config/consumer)
+
+# pkg-config leaves out the system's own folders only when they are written
+# as they are: for a /usr install, no -I at all. (Staged with DESTDIR, as a
+# package is, the file names /usr.)
+set(staged ${WORK}/staged)
+run(${CMAKE_COMMAND} -E env DESTDIR=${staged} ${CMAKE_COMMAND} --install ${BUILD} --prefix /usr --component development)
+file(GLOB_RECURSE pc_files ${staged}/kestrin.pc)
+get_filename_component(pc_dir ${pc_files} DIRECTORY)
+set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+run(${PKG_CONFIG} --cflags kestrin)
+if(NOT out MATCHES "^[ \n]*$")
+  message(FATAL_ERROR "pkg-config --cflags kestrin for a /usr install gives '${out}', not nothing")
+endif()
+run(${PKG_CONFIG} --libs kestrin)
+if(NOT out MATCHES "-lkestrin")
+  message(FATAL_ERROR "pkg-config --libs kestrin for a /usr install gives '${out}'")
+endif()
+message(STATUS "pkg-config for a /usr install: no -I, '${out}'; for ${prefix}: ${prefix_flags}")
