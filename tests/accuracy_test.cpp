@@ -6,6 +6,7 @@
 #include "dialogue/calc_kestrin.hpp"
 #include "grid/references.hpp"
 #include "projection/utm.hpp"
+#include "support/data_table.hpp"
 #include "support/memory_platform.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -35,19 +35,11 @@ struct ExactPosition {
 };
 
 std::vector<ExactPosition> read_exact_data() {
-    std::ifstream file(KESTRIN_TEST_DATA "/accuracy.tsv");
+    using testing_support::to_number;
     std::vector<ExactPosition> positions;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line.front() == '#') {
-            continue;
-        }
-        std::istringstream fields(line);
-        ExactPosition p;
-        fields >> p.latitude >> p.longitude >> p.easting >> p.northing >> p.scale_factor >> p.mgrs;
-        if (fields) {
-            positions.push_back(p);
-        }
+    for (const auto& f : testing_support::read_table("accuracy.tsv", 5000, 6)) {
+        positions.push_back(
+            {to_number(f[0]), to_number(f[1]), to_number(f[2]), to_number(f[3]), to_number(f[4]), f[5]});
     }
     return positions;
 }

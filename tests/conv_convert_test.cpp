@@ -80,7 +80,7 @@ struct Row {
 
 std::vector<Row> points(const char* name) {
     std::vector<Row> rows;
-    for (const auto& f : read_table(name)) {
+    for (const auto& f : read_table(name, 250, 11)) {
         const int zone = f[2] == "n" || f[2] == "s" ? 0 : std::stoi(f[2]);
         Row r{f[0], f[1], zone, f[2].back() == 'n', number(f[3]), number(f[4]), f[5],
               f[6], {},   {},   number(f[9]),       number(f[10])};
@@ -229,7 +229,7 @@ TEST(ConvConvert, MgrsReferencesGiveGeographicLibsCentreOrCorner) {
     for (const bool corner : {false, true}) {
         Options o = with({&Options::utm});
         o.corner = corner;
-        for (const auto& f : read_table("mgrs_reverse.tsv")) {
+        for (const auto& f : read_table("mgrs_reverse.tsv", 201, 2)) {
             SCOPED_TRACE(f[0]);
             if (f[1] == "error") {
                 Converter converter(o);

@@ -3,12 +3,12 @@
 // (tools/make_projection_fixtures.sh makes it; the test needs only the
 // file): forward, reverse, the round trip, and the edges.
 #include "projection/polar_stereographic.hpp"
+#include "support/data_table.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -37,17 +37,11 @@ struct ExactPoint {
 };
 
 std::vector<ExactPoint> read_exact_points() {
-    std::ifstream file(KESTRIN_TEST_DATA "/ups.tsv");
+    using testing_support::to_number;
     std::vector<ExactPoint> points;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line.front() == '#') continue;
-        std::istringstream fields(line);
-        std::string cap;
-        ExactPoint p{};
-        fields >> cap >> p.latitude >> p.longitude >> p.x >> p.y >> p.convergence >> p.scale;
-        p.north = cap == "N";
-        if (fields) points.push_back(p);
+    for (const auto& f : testing_support::read_table("ups.tsv", 700, 7)) {
+        points.push_back({f[0] == "N", to_number(f[1]), to_number(f[2]), to_number(f[3]), to_number(f[4]),
+                          to_number(f[5]), to_number(f[6])});
     }
     return points;
 }

@@ -2,13 +2,13 @@
 // MGRS bands, on the committed data of tests/data/utm_zones.tsv
 // (tools/make_grid_fixtures.sh makes it), and the edges named one by one.
 #include "grid/utm_zone.hpp"
+#include "support/data_table.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,17 +22,15 @@ struct ZoneCase {
 };
 
 std::vector<ZoneCase> read_zones() {
-    std::ifstream file(KESTRIN_TEST_DATA "/utm_zones.tsv");
+    using testing_support::to_number;
     std::vector<ZoneCase> cases;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line.front() == '#') continue;
-        std::istringstream fields(line);
-        ZoneCase c{};
-        char band = 0;
-        fields >> c.latitude >> c.longitude >> c.zone >> band;
-        c.band = band == '-' ? '\0' : band;
-        if (fields) cases.push_back(c);
+    for (const auto& f : testing_support::read_table("utm_zones.tsv", 501, 4)) {
+        if (f[3].size() != 1) throw std::runtime_error("tests/data/utm_zones.tsv: a band of '" + f[3] + "'");
+        const double zone = to_number(f[2]);
+        if (!(zone >= 0 && zone <= 60) || zone != static_cast<int>(zone)) {
+            throw std::runtime_error("tests/data/utm_zones.tsv: a zone of '" + f[2] + "'");
+        }
+        cases.push_back({to_number(f[0]), to_number(f[1]), static_cast<int>(zone), f[3] == "-" ? '\0' : f[3][0]});
     }
     return cases;
 }
