@@ -130,7 +130,7 @@ TEST(CentralMeridian, MidwayBetweenTheEdgesOfTheFixtureZones) {
     for (const ZoneCase& c : cases) {
         if (c.zone < 1 || c.zone > kestrin::grid::utm_zone_count || !(std::abs(c.longitude) <= 540.0)) continue;
         if ((c.band == 'V' || c.band == 'X') && c.longitude >= 0.0 && c.longitude < 42.0) continue;
-        const double offset = std::remainder(c.longitude - kestrin::grid::central_meridian(c.zone), 360.0);
+        const double offset = std::remainder(c.longitude - kestrin::central_meridian(c.zone), 360.0);
         EXPECT_LE(std::abs(offset), 3.0) << "lat " << c.latitude << " lon " << c.longitude << " zone " << c.zone;
         if (std::abs(offset) > 3.0 - 1e-9) ++near_edge;
         seen[c.zone] = true;
