@@ -27,12 +27,14 @@ foreach(library IN LISTS libraries)
     set(kind "${CMAKE_MATCH_1}")
     set(symbol "${CMAKE_MATCH_2}")
     math(EXPR count "${count} + 1")
-    if(symbol MATCHES "^((typeinfo|typeinfo name|vtable|VTT|guard variable|construction vtable) for )?kestrin::")
+    # (A function template's name comes after its return type.)
+    if(symbol MATCHES "^((typeinfo|typeinfo name|vtable|VTT|guard variable|construction vtable) for )?([^(]* )?kestrin::")
       continue()
     endif()
     # The standard library's templates, instantiated where they are used,
-    # are weak and merged with the program's own copies.
-    if(kind MATCHES "^[WVu]$" AND symbol MATCHES "^(std|__gnu_cxx)::")
+    # and the descriptions of types (those of function types under
+    # -fsanitize=function) are weak, merged with the program's own copies.
+    if(kind MATCHES "^[WVu]$" AND symbol MATCHES "^((std|__gnu_cxx)::|typeinfo for |typeinfo name for )")
       continue()
     endif()
     string(APPEND outside "\n  ${kind} ${symbol}")
