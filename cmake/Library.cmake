@@ -82,11 +82,13 @@ install(FILES ${PROJECT_BINARY_DIR}/kestrinConfig.cmake ${PROJECT_BINARY_DIR}/ke
 # The pkg-config file names the prefix it is installed under, as it is:
 # pkg-config leaves out -I/usr/include and the like only when they are
 # written so. The prefix is the one of the install (cmake --install
-# --prefix, or the packages' /usr under CPack), so the file is made then.
+# --prefix, or the packages' /usr under CPack), so the file is made then;
+# made anew, as the last install may have been another user's.
 set(kestrin_pc_prefix "@KESTRIN_PC_PREFIX@")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/kestrin.pc.in ${PROJECT_BINARY_DIR}/kestrin.pc.in @ONLY)
 install(CODE "
   string(REGEX REPLACE \"(.)/+$\" \"\\\\1\" KESTRIN_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  file(REMOVE \"${PROJECT_BINARY_DIR}/kestrin.pc\")
   configure_file(\"${PROJECT_BINARY_DIR}/kestrin.pc.in\" \"${PROJECT_BINARY_DIR}/kestrin.pc\" @ONLY)"
   COMPONENT development)
 install(FILES ${PROJECT_BINARY_DIR}/kestrin.pc
