@@ -22,7 +22,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -618,24 +617,15 @@ TEST(ConvProgram, ReadsBackItsOwnLinesAtTheEdges) {
 // short of its line, in the cell below (32T 400000 5000000 gave
 // 32TLR9999900000); written in its own zone, it keeps its coordinates.
 TEST(ConvProgram, ReferencesOnCellLinesKeepTheirCells) {
-    std::ifstream file(KESTRIN_TEST_DATA "/cell_lines.tsv");
     std::string input;
     std::string metre;
     std::string kilometre;
     std::string metre_references;
-    for (std::string line; std::getline(file, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string reference;
-        std::string m;
-        std::string km;
-        std::getline(fields, reference, '\t');
-        std::getline(fields, m, '\t');
-        std::getline(fields, km, '\t');
-        input += reference + "\n";
-        metre += m + "\n";
-        kilometre += km + "\n";
-        metre_references += m + "\n";
+    for (const auto& f : testing_support::read_table("cell_lines.tsv", 500, 3)) {
+        input += f[0] + "\n";
+        metre += f[1] + "\n";
+        kilometre += f[2] + "\n";
+        metre_references += f[1] + "\n";
     }
     ASSERT_GT(input.size(), 5000U) << "tests/data/cell_lines.tsv missing or short";
     for (const Input kind : {Input::pipe, Input::file}) {
@@ -1044,8 +1034,7 @@ std::string as_geoconvert_grid(const std::string& ours) {
 }
 
 TEST(ConvProgram, StepOfEveryQuantityAsGeoConvertsPrecision) {
-    const auto rows = testing_support::read_table("conv_precision.tsv");
-    ASSERT_GT(rows.size(), 700U) << "tests/data/conv_precision.tsv missing or short";
+    const auto rows = testing_support::read_table("conv_precision.tsv", 701, 6);
     const std::vector<std::string> steps = {"1km", "100m", "10m", "1m", "1dm", "1cm", "1mm", "100um", "10um", "1um"};
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const int precision = static_cast<int>(i) - 3;  // GeoConvert's, 1 km to 1 um

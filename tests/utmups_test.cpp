@@ -51,8 +51,7 @@ double ground_error(double latitude, double longitude, const kestrin::LatLon& p)
 }
 
 TEST(StandardZone, EqualsGeographicLibsZonesAndBands) {
-    const auto rows = read_table("utm_zones.tsv");
-    ASSERT_GT(rows.size(), 700U) << "tests/data/utm_zones.tsv missing or short";
+    const auto rows = read_table("utm_zones.tsv", 701, 4);
     for (const auto& row : rows) {
         const double latitude = number(row[0]);
         const double longitude = number(row[1]);
@@ -71,8 +70,7 @@ TEST(StandardZone, EqualsGeographicLibsZonesAndBands) {
 // Zone 31 forced, whose central meridian is 3 east: every point of the
 // exact data within 40 degrees of it, both ways.
 TEST(UtmupsForward, ForcedZoneWithinItsBoundsOfTheExactTransverseMercator) {
-    const auto rows = read_table("tm_exact.tsv");
-    ASSERT_GT(rows.size(), 2000U) << "tests/data/tm_exact.tsv missing or short";
+    const auto rows = read_table("tm_exact.tsv", 2001, 6);
     int compared = 0;
     for (const auto& row : rows) {
         const double latitude = number(row[0]);
@@ -113,8 +111,7 @@ TEST(UtmupsForward, ForcedZoneWithinItsBoundsOfTheExactTransverseMercator) {
 }
 
 TEST(UtmupsForward, UpsWithinItsBoundsOfGeographicLib) {
-    const auto rows = read_table("ups.tsv");
-    ASSERT_GT(rows.size(), 700U) << "tests/data/ups.tsv missing or short";
+    const auto rows = read_table("ups.tsv", 701, 7);
     for (const auto& row : rows) {
         const bool north = row[0] == "N";
         const double latitude = number(row[1]);
@@ -162,7 +159,7 @@ TEST(UtmupsForward, UpsWithinItsBoundsOfGeographicLib) {
 TEST(UtmupsForward, StandardZonesGiveGeoConvertsGridAndMgrs) {
     int compared = 0;
     for (const char* name : {"conv_points.tsv", "conv_polar.tsv"}) {
-        for (const auto& f : read_table(name)) {
+        for (const auto& f : read_table(name, 250, 11)) {
             const double latitude = number(f[0]);
             const double longitude = number(f[1]);
             const int zone = f[2] == "n" || f[2] == "s" ? kestrin::zone_ups : std::stoi(f[2]);

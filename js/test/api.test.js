@@ -35,7 +35,7 @@ function near(actual, expected, tolerance, what) {
 // easting, northing, MGRS at 1 m and 1 km, the centres of those cells,
 // convergence and scale. Printed to 1 mm, 1e-11 degree, 1e-13.
 describe('GeoConvert fixtures, each column in one call', () => {
-    const rows = [...fixture('conv_points.tsv'), ...fixture('conv_polar.tsv')];
+    const rows = [...fixture('conv_points.tsv', 250), ...fixture('conv_polar.tsv', 250)];
     const lat = Float64Array.from(rows, (r) => Number(r[0]));
     const lon = Float64Array.from(rows, (r) => Number(r[1]));
 
@@ -131,7 +131,7 @@ describe('GeoConvert fixtures, each column in one call', () => {
 // GeographicLib's MGRS reverse: the centre and the corner of each cell, or
 // an error for a reference that names no cell.
 test('fromMgrs: centres, corners and refused references (mgrs_reverse)', () => {
-    const rows = fixture('mgrs_reverse.tsv');
+    const rows = fixture('mgrs_reverse.tsv', 201);
     const good = rows.filter((r) => r[1] !== 'error');
     const bad = rows.filter((r) => r[1] === 'error').map((r) => r[0]);
     assert.ok(good.length > 100 && bad.length > 10);
@@ -157,7 +157,7 @@ test('fromMgrs: centres, corners and refused references (mgrs_reverse)', () => {
 
 // The reasons are kestrin-conv's, for each reference it refuses.
 test('fromMgrs refuses what kestrin-conv refuses, for its reasons', { skip: needsNative }, () => {
-    const bad = fixture('mgrs_reverse.tsv')
+    const bad = fixture('mgrs_reverse.tsv', 201)
         .filter((r) => r[1] === 'error')
         .map((r) => r[0]);
     const native = runNative(['-g'], `${bad.join('\n')}\n`);
@@ -184,7 +184,7 @@ test('fromMgrs refuses what kestrin-conv refuses, for its reasons', { skip: need
 
 test('standard zones and bands, Norway and Svalbard included (utm_zones)', () => {
     // The API takes latitudes in [-90, 90] and longitudes in [-540, 540).
-    const rows = fixture('utm_zones.tsv').filter((r) => Math.abs(Number(r[0])) <= 90 && Number(r[1]) >= -540 && Number(r[1]) < 540);
+    const rows = fixture('utm_zones.tsv', 701).filter((r) => Math.abs(Number(r[0])) <= 90 && Number(r[1]) >= -540 && Number(r[1]) < 540);
     const grid = toUtm(
         rows.map((r) => Number(r[0])),
         rows.map((r) => Number(r[1])),

@@ -20,11 +20,6 @@ enum class Layout {
 /// A hemisphere named on the command line, or none.
 enum class Hemisphere : std::uint8_t { either, north, south };
 
-/// The largest longitude offset from the central meridian of a forced
-/// zone, in degrees: the limit up to which the transverse Mercator series
-/// is promised within 0.1 micrometre (projection/transverse_mercator.hpp).
-inline constexpr double max_forced_offset = 40.0;
-
 struct Options {
     bool geographic = false;            ///< print latitude and longitude
     bool utm = false;                   ///< print the UTM reference

@@ -206,7 +206,7 @@ Error distortion(double latitude, double longitude, int zone, Distortion& out) {
 
 }  // namespace kestrin
 
-namespace grid {
+namespace kestrin::grid {
 
 kestrin::Geographic grid_to_geographic(const kestrin::GridPoint& point, kestrin::Extras extras) {
     using namespace kestrin;
@@ -223,4 +223,4 @@ kestrin::Geographic grid_to_geographic(const kestrin::GridPoint& point, kestrin:
         {tm.latitude, wrap(central_meridian(point.zone) + tm.longitude_offset)}, tm.convergence, tm.scale};
 }
 
-}  // namespace grid
+}  // namespace kestrin::grid
