@@ -178,7 +178,8 @@ function bandsOf(bytes) {
 /**
  * UTM or UPS: the grid position of each point in its standard zone (Norway
  * and Svalbard exceptions, UPS on the caps), or in options.zone (1..60, or
- * "ups"). Gives { zone, north, band, easting, northing, error }.
+ * "ups": the point's own cap, over its MGRS squares, outside_cap beyond).
+ * Gives { zone, north, band, easting, northing, error }.
  */
 export function toUtm(latitude, longitude, options = {}) {
     const p = positions(latitude, longitude);

@@ -156,7 +156,9 @@ def to_utm(lat, lon, zone=None, *, errors: str = "nan", threads: int = 1) -> UTM
     zone: None for each point's standard zone (UTM with the Norway and
     Svalbard exceptions from 80S, included, to 84N, excluded; UPS on the
     caps); 1..60 to force a UTM zone (within 40 degrees of its central
-    meridian, not on a cap); 0 or "ups" to force UPS (the point's own cap).
+    meridian, not on a cap); 0 or "ups" to force UPS (the point's own cap,
+    over its MGRS squares: easting and northing within 1300000..2700000 m
+    north, 800000..3200000 m south; beyond, the point is in error).
     lat in [-90, 90], lon in [-540, 540). Returns a UTM named tuple; easting
     and northing within 0.1 micrometre of the exact projection.
     """
