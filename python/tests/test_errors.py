@@ -165,3 +165,39 @@ def test_forced_ups_is_one_domain_in_every_front_end_and_reads_back(conv):
     with pytest.raises(ValueError, match=r"hors du domaine UPS de la calotte \(--zone 0\)"):
         kestrin.to_utm(45.0, 6.8652, zone="ups", errors="raise")
 
+
+def test_from_utm_takes_back_to_utms_invalid_rows():
+    r = kestrin.to_utm([45.0, np.nan], [6.0, 6.0])
+    p = kestrin.from_utm(r.zone, r.hemisphere, r.easting, r.northing, band=r.band)
+    np.testing.assert_array_equal(p.valid, [True, False])
+    assert abs(p.latitude[0] - 45.0) < 1e-11 and np.isnan([p.latitude[1], p.longitude[1]]).all()
+    with pytest.raises(ValueError, match=r"\(point 1; 1 in error\)"):
+        kestrin.from_utm(r.zone, r.hemisphere, r.easting, r.northing, band=r.band, errors="raise")
+
+
+@pytest.mark.parametrize("hemisphere", [
+    np.array(["N", ""]),
+    np.array(["N", "  "]),
+    ["north", ""],
+    np.array(["N", None], dtype=object),
+    np.array(["N", np.nan], dtype=object),
+], ids=["empty", "blank", "word-and-empty", "None", "NaN"])
+def test_a_row_without_its_hemisphere_is_an_invalid_row(hemisphere):
+    p = kestrin.from_utm(32, hemisphere, 334201, 5077665)
+    np.testing.assert_array_equal(p.valid, [True, False])
+    assert np.isnan(p.latitude[1]) and np.isnan(p.longitude[1])
+    with pytest.raises(ValueError, match=r"\(point 1; 1 in error\)"):
+        kestrin.from_utm(32, hemisphere, 334201, 5077665, errors="raise")
+
+
+def test_a_blank_hemisphere_cell_of_a_csv_file():
+    import io
+
+    import pandas as pd
+
+    table = pd.read_csv(io.StringIO("zone,hemisphere,easting,northing\n32,N,334201,5077665\n32,,334201,5077665\n"
+                                    ",,,\n"))
+    p = kestrin.from_utm(table.zone, table.hemisphere, table.easting, table.northing)
+    np.testing.assert_array_equal(p.valid, [True, False, False])
+    blank = pd.read_csv(io.StringIO("zone,hemisphere,easting,northing\n32,,334201,5077665\n"))
+    assert not kestrin.from_utm(blank.zone, blank.hemisphere, blank.easting, blank.northing).valid.any()
