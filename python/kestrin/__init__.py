@@ -258,12 +258,13 @@ def from_utm(zone, hemisphere, easting, northing, band=None, *, errors: str = "n
     zone: 1..60 for UTM, 0 for UPS. hemisphere: True or "N" for the north,
     False or "S" for the south (the northing's false origin), or None to take
     it from band; a row whose hemisphere is empty, None or NaN (an invalid
-    row of to_utm, a blank cell) is in error, as its northing then is. easting, northing: metres, false origins included; UTM
-    easting in (0, 6000000), northing [0, 9600000] north and [800000,
-    10000000] south (a southern 0 is the equator); UPS within the cap's MGRS
-    range. band: an optional band letter (either case) that must hold the
-    point (within 0.01 degree). The position within 0.1 micrometre on the
-    ground.
+    row of to_utm, a blank cell) is in error, as its northing then is.
+    easting, northing: metres, false origins included; UTM easting in (0,
+    6000000), northing [0, 9600000] north and [800000, 10000000] south (a
+    southern 0 is the equator); UPS within the cap's MGRS range, ends
+    included (the domain of to_utm's UPS). band: an optional band letter
+    (either case) that must hold the point (within 0.01 degree). The
+    position within 0.1 micrometre on the ground.
     """
     _check_errors(errors)
     north, missing = _hemispheres(hemisphere, band)
