@@ -1257,7 +1257,8 @@ TEST(ConvProgram, OutlineOfTheMgrsCell) {
         double size = 0;
         ASSERT_EQ(kestrin::parse_mgrs(square, ref), kestrin::Error::none) << run.out;
         ASSERT_EQ(kestrin::mgrs_cell(ref, sw, size), kestrin::Error::none) << run.out;
-        fields.ignore(std::string(" POLYGON((").size());
+        constexpr std::streamsize polygon_prefix = 10;  // " POLYGON(("
+        fields.ignore(polygon_prefix);
         int cuts = 0;
         for (double lon = 0, lat = 0; fields >> lon >> lat; fields.ignore(2)) {
             if (std::fabs(lat) != (sw.north ? 84.0 : 80.0)) continue;

@@ -309,7 +309,8 @@ TEST(UtmupsForward, ForcedUpsReadsBack) {
     for (int hundredth = 7000; hundredth <= 9000; hundredth += 7) {
         for (const double sign : {1.0, -1.0}) {
             const double latitude = sign * hundredth / 100.0;
-            for (double longitude = -180.0; longitude <= 180.0; longitude += 2.5) {
+            for (int step = -72; step <= 72; ++step) {
+                const double longitude = 2.5 * step;
                 Projected p{};
                 const Error e = kestrin::utmups_forward(latitude, longitude, kestrin::zone_ups, p);
                 if (e != Error::none) {
@@ -338,7 +339,8 @@ TEST(UtmupsForward, ForcedUpsReadsBack) {
         const double reach = north ? 700000.0 : 1200000.0;
         const double low = kestrin::ups_false_origin - reach;
         const double high = kestrin::ups_false_origin + reach;
-        for (double along = low; along <= high; along += 1000.0) {
+        for (int km = 0; km <= 2 * static_cast<int>(reach / 1000.0); ++km) {
+            const double along = low + 1000.0 * km;
             const std::array<std::array<double, 2>, 4> edges = {
                 {{along, low}, {along, high}, {low, along}, {high, along}}};
             for (const auto& [easting, northing] : edges) {
