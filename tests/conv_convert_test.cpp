@@ -484,9 +484,6 @@ TEST(ConvConvert, Refusals) {
         {Options{}, "n 2000000 2700001", "abscisse ou ordonnee hors du domaine UPS de la calotte"},
         {Options{}, "s 3200001 2000000", "abscisse ou ordonnee hors du domaine UPS de la calotte"},
         {Options{}, "s 2000000 799999", "abscisse ou ordonnee hors du domaine UPS de la calotte"},
-        // 700 km from the pole, 83.7 degrees north; 1190 km, 79.3 south.
-        {Options{}, "n 2000000 1300000", "le point est hors de la calotte polaire (84 degres Nord, 80 degres Sud)"},
-        {Options{}, "s 2000000 3190000", "le point est hors de la calotte polaire (84 degres Nord, 80 degres Sud)"},
         // Squares the caps do not have: columns and rows outside their sets.
         {Options{}, "YAA0000000000", "lettre de colonne hors de la zone"},
         {Options{}, "ZKA", "lettre de colonne hors de la zone"},
@@ -529,6 +526,10 @@ TEST(ConvConvert, Refusals) {
     EXPECT_EQ(convert(converter, "45 7 32T 0342369 4984896 32TLQ4236984896").result.kind, LineResult::Kind::converted);
     EXPECT_EQ(convert(converter, "85 10 Z 2096454 1452981 ZAB9645452981").result.kind, LineResult::Kind::converted);
     EXPECT_EQ(convert(converter, "Y 2000000 2000000").result.kind, LineResult::Kind::converted);
+    // The whole of a cap's MGRS squares reads, as their MGRS references do:
+    // 700 km from the pole, 83.7 degrees north; 1190 km, 79.3 south.
+    EXPECT_EQ(convert(converter, "n 2000000 1300000").result.kind, LineResult::Kind::converted);
+    EXPECT_EQ(convert(converter, "s 2000000 3190000").result.kind, LineResult::Kind::converted);
 }
 
 }  // namespace

@@ -745,13 +745,27 @@ TEST(ConvProgram, ForcedUpsAndHemisphere) {
          "ERREUR : le point n'est pas dans l'hemisphere de la zone imposee\n",
          1},
         {{"-u", "-z", "0n"}, "-85 10\n", "ERREUR : le point n'est pas dans l'hemisphere de la zone imposee\n", 1},
-        // Off the cap the numbers do not read back: GeoConvert refuses them
-        // too ("out of legal range for UPS").
+        // UPS forced over the cap's MGRS squares, off the cap too: 83.99N
+        // (once refused, as its northing rounded to the metre fell beyond
+        // a margin of the cap), and at the squares' edges and corners, as
+        // a polar stereographic of its own gives them (1332159.127,
+        // 1300006.507, 2699996.886 1300003.114, 3199990.774, 800004.151
+        // 3199995.849).
         {{"-u", "-z", "0"},
-         "80 0\n0 180\n83.990 0\n",  // 83.99: on the margin, its northing rounded to the metre beyond it
+         "83.99 0\n83.7012 0\n81.1007 45\n-79.2222 0\n-74.8007 -45\n",
+         "Z 2000000 1332159\nZ 2000000 1300007\nZ 2699997 1300003\nB 2000000 3199991\nA 0800004 3199996\n",
+         0},
+        // Beyond them, nothing: just beyond the edge (1299995.373) and a
+        // corner (799996.166 3200003.834); 83 10, 100 km out, which
+        // GeoConvert -z 0 takes; 80 0, the equator, the Alps.
+        {{"-u", "-z", "0"},
+         "83.7011 0\n-74.8006 -45\n83 10\n80 0\n0 180\n45.8326 6.8652\n",
          "ERREUR : hors du domaine UPS de la calotte (--zone 0)\nERREUR : hors du domaine UPS de la calotte (--zone "
          "0)\n"
-         "ERREUR : hors du domaine UPS de la calotte (--zone 0)\n",
+         "ERREUR : hors du domaine UPS de la calotte (--zone 0)\nERREUR : hors du domaine UPS de la calotte (--zone "
+         "0)\n"
+         "ERREUR : hors du domaine UPS de la calotte (--zone 0)\nERREUR : hors du domaine UPS de la calotte (--zone "
+         "0)\n",
          1},
         // UPS has one grid per cap: once, a northern point under -z 0s came
         // out with a southern UTM false northing and band M.
@@ -768,6 +782,10 @@ TEST(ConvProgram, ForcedUpsAndHemisphere) {
             EXPECT_EQ(back.out, c.out);
         }
     }
+    // Off the cap, its MGRS reads back too.
+    const ProgramRun mgrs = conv({"-m", "-z", "0"}, "83.99 0\n81.1007 45\n");
+    EXPECT_EQ(mgrs.out, "ZAA0000032159\nZJA9999600003\n");
+    EXPECT_EQ(conv({"-m", "-z", "0"}, conv({"-g"}, mgrs.out).out).out, mgrs.out);
 }
 
 // The dialogue's series has no convergence: --dialogue gives the one of its
@@ -1221,6 +1239,38 @@ TEST(ConvProgram, OutlineOfTheMgrsCell) {
         if ((y1 > 84.5) != (y2 > 84.5) && 10.0 < x1 + (84.5 - y1) * (x2 - x1) / (y2 - y1)) inside = !inside;
     }
     EXPECT_TRUE(inside) << edge.out;
+    // Where such a square meets the cap's edge, the ring's cut lies near the
+    // square's side, within 250 m (the ring's sides are straight in
+    // degrees, and the longitude printed to 0.01 degree): once its corners
+    // beyond, which UPS reads, were joined straight to the cap's, and the
+    // cut fell up to 1 km off the side.
+    for (const char* line : {"84.5 10\n", "84.3 -114\n", "-80.2 -154\n", "-80.3 135\n"}) {
+        SCOPED_TRACE(line);
+        const ProgramRun run = conv({"-m", "-p", "0", "--contour"}, line);
+        ASSERT_EQ(run.exit_status, 0) << run.out;
+        std::istringstream fields(run.out);
+        std::string square;
+        fields >> square;
+        kestrin::Mgrs ref{};
+        kestrin::GridPoint sw{};
+        double size = 0;
+        ASSERT_EQ(kestrin::parse_mgrs(square, ref), kestrin::Error::none) << run.out;
+        ASSERT_EQ(kestrin::mgrs_cell(ref, sw, size), kestrin::Error::none) << run.out;
+        constexpr std::streamsize polygon_prefix = 10;  // " POLYGON(("
+        fields.ignore(polygon_prefix);
+        int cuts = 0;
+        for (double lon = 0, lat = 0; fields >> lon >> lat; fields.ignore(2)) {
+            if (std::fabs(lat) != (sw.north ? 84.0 : 80.0)) continue;
+            kestrin::Projected p{};
+            ASSERT_EQ(kestrin::utmups_forward(lat, lon, kestrin::zone_ups, p), kestrin::Error::none);
+            const double off_side =
+                std::min({std::fabs(p.point.easting - sw.easting), std::fabs(p.point.easting - sw.easting - size),
+                          std::fabs(p.point.northing - sw.northing), std::fabs(p.point.northing - sw.northing - size)});
+            EXPECT_LE(off_side, 250.0) << lon << ' ' << lat << " in " << run.out;
+            ++cuts;
+        }
+        EXPECT_GE(cuts, 2) << run.out;
+    }
     // In a delimited file, a field of its own, quoted where the delimiter is a comma.
     const std::string file = temporary_file("nom,lat,lon\nMont Blanc,45.8326,6.8652\n");
     const ProgramRun table = conv({"-m", "-p", "2", "--contour", file}, "");

@@ -19,7 +19,7 @@ std::string_view reason(Error error, Conversion conversion, const kestrin::LatLo
             return conv::position_reason(error, position, false);
         if (conversion == Conversion::to_mgrs) {
             if (error == Error::easting || error == Error::northing) return conv::mgrs_reason(Error::mgrs_range);
-            if (error != Error::forced_zone_on_cap && error != Error::far_from_meridian)
+            if (error != Error::forced_zone_on_cap && error != Error::far_from_meridian && error != Error::outside_cap)
                 return conv::mgrs_reason(error);
         }
         return conv::forward_reason(error);

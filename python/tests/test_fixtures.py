@@ -176,11 +176,18 @@ def test_polar_stereographic(data_dir):
     rows = read_table(data_dir / "ups.tsv", 701, 7)
     lat, lon, x, y, conv, scale = columns(rows, 1, 2, 3, 4, 5, 6)
     r = kestrin.to_utm(lat, lon, zone="ups")
-    assert r.valid.all() and (r.zone == 0).all()
-    assert np.abs(r.easting - (x + 2e6)).max() <= CAP_METRE_TOLERANCE
-    assert np.abs(r.northing - (y + 2e6)).max() <= CAP_METRE_TOLERANCE
-    assert np.abs(angle_difference(kestrin.convergence(lat, lon, zone="ups"), conv)).max() <= 1e-12
-    assert np.abs(kestrin.scale_factor(lat, lon, zone="ups") - scale).max() <= 1e-14
+    # Forced UPS is the cap's MGRS squares, by GeographicLib's numbers: some
+    # rows near 83N lie beyond, and are in error.
+    reach = np.where(lat > 0, 7e5, 12e5)
+    inside = (np.abs(x) <= reach) & (np.abs(y) <= reach)
+    assert inside.any() and not inside.all()
+    np.testing.assert_array_equal(r.valid, inside)
+    assert (r.zone[inside] == 0).all() and (r.zone[~inside] == -1).all()
+    assert np.abs(r.easting - (x + 2e6))[inside].max() <= CAP_METRE_TOLERANCE
+    assert np.abs(r.northing - (y + 2e6))[inside].max() <= CAP_METRE_TOLERANCE
+    assert np.abs(angle_difference(kestrin.convergence(lat, lon, zone="ups"), conv))[inside].max() <= 1e-12
+    k = kestrin.scale_factor(lat, lon, zone="ups")
+    assert np.abs(k - scale)[inside].max() <= 1e-14 and np.isnan(k[~inside]).all()
 
 
 @pytest.mark.parametrize("fixture", ["conv_points.tsv", "conv_polar.tsv"])

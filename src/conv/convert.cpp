@@ -381,6 +381,12 @@ std::string_view place_standard(const Options& options, const Resolved& point, c
         options.scale || options.convergence ? kestrin::Extras::convergence_and_scale : kestrin::Extras::none;
     kestrin::GridPoint& g = placed.projected.point;
     const Error e = kestrin::utmups_forward(p.latitude, p.longitude, zone, placed.projected, extras);
+    // Off the cap forced with its hemisphere (-z 0s), the other hemisphere
+    // is the point's first fault.
+    if (e == Error::outside_cap && options.forced_hemisphere != Hemisphere::either &&
+        (options.forced_hemisphere == Hemisphere::north) == std::signbit(p.latitude)) {
+        return wrong_hemisphere_reason;
+    }
     if (e != Error::none && e != Error::easting && e != Error::northing) return forward_reason(e);
     if (point.from_grid && point.grid.zone == g.zone && (g.zone != kestrin::zone_ups || point.grid.north == g.north)) {
         // Its hemisphere too: the equator written from the south, at
@@ -403,18 +409,6 @@ std::string_view place_standard(const Options& options, const Resolved& point, c
         g.band = north ? 'N' : 'M';
         g.north = north;
         g.northing = carried;
-    }
-    // UPS forced (-z 0) off its cap gives numbers that no reader takes back
-    // (GeoConvert refuses them too): the cap's domain and its margin only,
-    // as the metres are written.
-    if (options.forced_ups && e == Error::none) {
-        // (Beyond the range written, the numbers are refused below.)
-        if (!(g.easting >= 0.0 && g.easting < metres_end && g.northing >= 0.0 && g.northing < metres_end))
-            return forced_ups_reason;
-        kestrin::GridPoint written = g;
-        written.easting = static_cast<double>(round_half_up(g.easting));
-        written.northing = static_cast<double>(round_half_up(g.northing));
-        if (kestrin::Geographic back{}; kestrin::utmups_reverse(written, back) != Error::none) return forced_ups_reason;
     }
     if (wanted.mgrs || options.outline) {
         if (const Error m = kestrin::mgrs_forward(g, p.latitude, mgrs_digits, placed.mgrs); m != Error::none) {

@@ -25,6 +25,8 @@ std::string_view forward_reason(Error error) {
         return "trop loin de la zone imposee (plus de 40 degres de son meridien central)";
     case Error::easting:
         return "abscisse (est) negative : zone imposee trop a l'est du point";
+    case Error::outside_cap:
+        return forced_ups_reason;
     default:
         return no_value_reason;
     }

@@ -58,7 +58,8 @@ inline constexpr std::string_view no_value_reason = "pas de valeur calculable";
 inline constexpr std::string_view band_s_reason =
     "le point n'est pas dans la bande S (32 a 40 degres Nord) : pour l'hemisphere sud, ecrire s ou sud apres la "
     "zone (33s, 33 sud)";
-/// A point off the polar cap (and its margin) with UPS forced (-z 0).
+/// A point beyond the UPS domain of its cap, its MGRS squares, with UPS
+/// forced (-z 0).
 inline constexpr std::string_view forced_ups_reason = "hors du domaine UPS de la calotte (--zone 0)";
 /// A point outside the hemisphere that the forced zone names (-z 31n).
 inline constexpr std::string_view wrong_hemisphere_reason = "le point n'est pas dans l'hemisphere de la zone imposee";
