@@ -56,7 +56,7 @@ const std::vector<Sample>& samples() {
         while (values.size() < position_count) {
             const bool cap = bits() % 20 == 0;
             const std::size_t band = cap ? bits() % 4 : bits() % bands.size();
-            kestrin::Mgrs square{cap ? grid::ups_zone : static_cast<int>(bits() % 60 + 1),
+            kestrin::Mgrs square{cap ? kestrin::grid::ups_zone : static_cast<int>(bits() % 60 + 1),
                                  cap ? caps[band] : bands[band],
                                  letters[bits() % letters.size()],
                                  letters[bits() % letters.size()],
@@ -91,7 +91,7 @@ void standard_zone(benchmark::State& state) {
     for (auto _ : state) {
         const auto& p = positions[i];
         i = (i + 1) % positions.size();
-        benchmark::DoNotOptimize(grid::standard_zone(p[0], p[1]));
+        benchmark::DoNotOptimize(kestrin::grid::standard_zone(p[0], p[1]));
     }
     per_item(state);
 }

@@ -58,11 +58,11 @@ const std::vector<Position>& positions() {
     return all;
 }
 
-const std::vector<projection::UtmResult>& utm_results() {
-    static const std::vector<projection::UtmResult> all = [] {
+const std::vector<kestrin::projection::UtmResult>& utm_results() {
+    static const std::vector<kestrin::projection::UtmResult> all = [] {
         testing_support::MemoryPlatform platform("", {.keep_output = false});
         console::Console con(platform);
-        std::vector<projection::UtmResult> results;
+        std::vector<kestrin::projection::UtmResult> results;
         for (const Position& p : positions()) results.push_back(dialogue::CALC_KESTRIN(con, p.longitude, p.latitude));
         return results;
     }();
@@ -88,12 +88,12 @@ BENCHMARK(calc_kestrin)->Name("CALC_KESTRIN");
 
 void build_references(benchmark::State& state) {
     const auto& all = utm_results();
-    grid::References texts{};
+    kestrin::grid::References texts{};
     std::size_t i = 0;
     for (auto _ : state) {
-        const projection::UtmResult& r = all[i];
+        const kestrin::projection::UtmResult& r = all[i];
         i = (i + 1) % all.size();
-        grid::BUILD_REFERENCES(texts, r.zone, r.band, r.easting, r.northing);
+        kestrin::grid::BUILD_REFERENCES(texts, r.zone, r.band, r.easting, r.northing);
         benchmark::DoNotOptimize(texts);
     }
     per_item(state);
@@ -106,15 +106,15 @@ BENCHMARK(build_references)->Name("BUILD_REFERENCES");
 void position_work(benchmark::State& state) {
     testing_support::MemoryPlatform platform("", {.keep_output = false});
     console::Console con(platform);
-    grid::References texts{};
+    kestrin::grid::References texts{};
     const auto& all = positions();
     std::size_t i = 0;
     for (auto _ : state) {
         const Position& p = all[i];
         i = (i + 1) % all.size();
-        const projection::UtmResult r = dialogue::CALC_KESTRIN(con, p.longitude, p.latitude);
+        const kestrin::projection::UtmResult r = dialogue::CALC_KESTRIN(con, p.longitude, p.latitude);
         dialogue::WRITE_DISTORTION(con, r.scale_factor);
-        grid::BUILD_REFERENCES(texts, r.zone, r.band, r.easting, r.northing);
+        kestrin::grid::BUILD_REFERENCES(texts, r.zone, r.band, r.easting, r.northing);
         dialogue::WRITE_REFERENCE_TABLE(con, texts);
     }
     per_item(state);

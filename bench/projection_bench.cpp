@@ -79,7 +79,7 @@ const std::vector<Grid>& zone_grid() {
     static const std::vector<Grid> all = [] {
         std::vector<Grid> points;
         for (const Geographic& p : zone_points()) {
-            const projection::TmPoint q = projection::tm_forward(p.latitude, p.longitude);
+            const kestrin::projection::TmPoint q = kestrin::projection::tm_forward(p.latitude, p.longitude);
             points.push_back({q.x, q.y});
         }
         return points;
@@ -91,7 +91,8 @@ const std::vector<Grid>& cap_grid() {
     static const std::vector<Grid> all = [] {
         std::vector<Grid> points;
         for (const Geographic& p : cap_points()) {
-            const projection::PsPoint q = projection::ps_forward(p.latitude > 0.0, p.latitude, p.longitude);
+            const kestrin::projection::PsPoint q =
+                kestrin::projection::ps_forward(p.latitude > 0.0, p.latitude, p.longitude);
             points.push_back({q.x, q.y});
         }
         return points;
@@ -107,7 +108,7 @@ void tm_forward(benchmark::State& state) {
     for (auto _ : state) {
         const Geographic& p = all[i];
         i = (i + 1) & (point_count - 1);
-        benchmark::DoNotOptimize(projection::tm_forward(p.latitude, p.longitude));
+        benchmark::DoNotOptimize(kestrin::projection::tm_forward(p.latitude, p.longitude));
     }
     per_call(state);
 }
@@ -119,7 +120,8 @@ void tm_forward_alone(benchmark::State& state) {
     for (auto _ : state) {
         const Geographic& p = all[i];
         i = (i + 1) & (point_count - 1);
-        benchmark::DoNotOptimize(projection::tm_forward(p.latitude, p.longitude, projection::Extras::none));
+        benchmark::DoNotOptimize(
+            kestrin::projection::tm_forward(p.latitude, p.longitude, kestrin::projection::Extras::none));
     }
     per_call(state);
 }
@@ -131,7 +133,7 @@ void tm_reverse(benchmark::State& state) {
     for (auto _ : state) {
         const Grid& p = all[i];
         i = (i + 1) & (point_count - 1);
-        benchmark::DoNotOptimize(projection::tm_reverse(p.x, p.y));
+        benchmark::DoNotOptimize(kestrin::projection::tm_reverse(p.x, p.y));
     }
     per_call(state);
 }
@@ -143,7 +145,7 @@ void tm_reverse_alone(benchmark::State& state) {
     for (auto _ : state) {
         const Grid& p = all[i];
         i = (i + 1) & (point_count - 1);
-        benchmark::DoNotOptimize(projection::tm_reverse(p.x, p.y, projection::Extras::none));
+        benchmark::DoNotOptimize(kestrin::projection::tm_reverse(p.x, p.y, kestrin::projection::Extras::none));
     }
     per_call(state);
 }
@@ -155,7 +157,7 @@ void ps_forward(benchmark::State& state) {
     for (auto _ : state) {
         const Geographic& p = all[i];
         i = (i + 1) & (point_count - 1);
-        benchmark::DoNotOptimize(projection::ps_forward(p.latitude > 0.0, p.latitude, p.longitude));
+        benchmark::DoNotOptimize(kestrin::projection::ps_forward(p.latitude > 0.0, p.latitude, p.longitude));
     }
     per_call(state);
 }
@@ -169,7 +171,7 @@ void ps_reverse(benchmark::State& state) {
         // The caps alternate, south first, as in cap_points.
         const bool north = (i & 1U) != 0;
         i = (i + 1) & (point_count - 1);
-        benchmark::DoNotOptimize(projection::ps_reverse(north, p.x, p.y));
+        benchmark::DoNotOptimize(kestrin::projection::ps_reverse(north, p.x, p.y));
     }
     per_call(state);
 }

@@ -18,6 +18,9 @@ set_target_properties(kestrin_core PROPERTIES
   OUTPUT_NAME kestrin
   EXPORT_NAME kestrin_static)
 target_include_directories(kestrin_core INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+# The headers are C++17: a program that links the library is built as C++17
+# at least, whatever its compiler's default.
+target_compile_features(kestrin_core INTERFACE cxx_std_17)
 
 # A Windows DLL would need KESTRIN_API to say dllexport, and WebAssembly has
 # no shared libraries: there the static library is the library. Sanitized
@@ -37,6 +40,7 @@ if(KESTRIN_SHARED)
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
     $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  target_compile_features(kestrin_shared INTERFACE cxx_std_17)
   # Every symbol resolved at link time: a shared library that links is
   # complete. (A sanitizer's runtime comes with the executable.)
   if(NOT KESTRIN_SANITIZE)
@@ -75,11 +79,18 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/kestrinConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/kestrinConfig.cmake ${PROJECT_BINARY_DIR}/kestrinConfigVersion.cmake
   DESTINATION ${kestrin_cmake_dir} COMPONENT development)
 
-# The pkg-config file finds its prefix from where it lies, so the same file
-# serves /usr, /usr/local and a scratch prefix.
-file(RELATIVE_PATH kestrin_pc_prefix /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
-string(REGEX REPLACE "/$" "" kestrin_pc_prefix "\${pcfiledir}/${kestrin_pc_prefix}")
-configure_file(${PROJECT_SOURCE_DIR}/cmake/kestrin.pc.in ${PROJECT_BINARY_DIR}/kestrin.pc @ONLY)
+# The pkg-config file names the prefix it is installed under, as it is:
+# pkg-config leaves out -I/usr/include and the like only when they are
+# written so. The prefix is the one of the install (cmake --install
+# --prefix, or the packages' /usr under CPack), so the file is made then;
+# made anew, as the last install may have been another user's.
+set(kestrin_pc_prefix "@KESTRIN_PC_PREFIX@")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/kestrin.pc.in ${PROJECT_BINARY_DIR}/kestrin.pc.in @ONLY)
+install(CODE "
+  string(REGEX REPLACE \"(.)/+$\" \"\\\\1\" KESTRIN_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  file(REMOVE \"${PROJECT_BINARY_DIR}/kestrin.pc\")
+  configure_file(\"${PROJECT_BINARY_DIR}/kestrin.pc.in\" \"${PROJECT_BINARY_DIR}/kestrin.pc\" @ONLY)"
+  COMPONENT development)
 install(FILES ${PROJECT_BINARY_DIR}/kestrin.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 

@@ -14,7 +14,11 @@
 # (libc6:arm64) or by their own name (libgcc-s1-arm64-cross), so it runs
 # for the target's architecture on the cross libraries, and the names are
 # made the target's: plain libc6, libgcc-s1 and libstdc++6.
-find_program(KESTRIN_DPKG_SHLIBDEPS dpkg-shlibdeps REQUIRED)
+#
+# dpkg-shlibdeps (dpkg-dev) is needed only to make the packages: the programs
+# configure and build without it, and cpack looks for it again if it was
+# missing here.
+find_program(KESTRIN_DPKG_SHLIBDEPS dpkg-shlibdeps)
 set(kestrin_shlibdeps_dir ${CMAKE_CURRENT_BINARY_DIR}/shlibdeps)
 file(WRITE ${kestrin_shlibdeps_dir}/debian/control "Source: ${PROJECT_NAME}\n")
 
@@ -33,8 +37,14 @@ if(CMAKE_CROSSCOMPILING)
   set(kestrin_shlibdeps_environment DEB_HOST_ARCH=${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
   set(kestrin_shlibdeps_for programs)
 else()
-  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE kestrin_architecture
-    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  # Without dpkg (not a Debian system) cpack -G DEB asks it itself, and fails there.
+  find_program(KESTRIN_DPKG dpkg)
+  if(KESTRIN_DPKG)
+    execute_process(COMMAND ${KESTRIN_DPKG} --print-architecture OUTPUT_VARIABLE kestrin_architecture
+      OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  else()
+    set(kestrin_architecture "")
+  endif()
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${kestrin_architecture})
   set(kestrin_shlibdeps_options "")
   set(kestrin_shlibdeps_environment DEB_HOST_ARCH=${kestrin_architecture})
@@ -67,9 +77,17 @@ endforeach()
 
 file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/CPackDepends.cmake CONTENT "\
 function(kestrin_depends variable)
+  set(shlibdeps \"${KESTRIN_DPKG_SHLIBDEPS}\")
+  if(NOT shlibdeps)
+    find_program(kestrin_packaging_shlibdeps dpkg-shlibdeps)
+    if(NOT kestrin_packaging_shlibdeps)
+      message(FATAL_ERROR \"The Debian packages need dpkg-shlibdeps: apt-get install dpkg-dev\")
+    endif()
+    set(shlibdeps \"\${kestrin_packaging_shlibdeps}\")
+  endif()
   execute_process(
     COMMAND \"${CMAKE_COMMAND}\" -E env ${kestrin_shlibdeps_environment}
-            \"${KESTRIN_DPKG_SHLIBDEPS}\" -O ${kestrin_shlibdeps_options} \${ARGN}
+            \"\${shlibdeps}\" -O ${kestrin_shlibdeps_options} \${ARGN}
     WORKING_DIRECTORY \"${kestrin_shlibdeps_dir}\"
     OUTPUT_VARIABLE shlibs
     RESULT_VARIABLE result

@@ -22,6 +22,7 @@
 #include "conv/convert.hpp"
 #include "conv/run.hpp"
 #include "conv/table.hpp"
+#include "support/file_start.hpp"
 #include "support/memory_platform.hpp"
 
 #include <algorithm>
@@ -138,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lines.starts_with(conv::byte_order_mark)) lines.remove_prefix(conv::byte_order_mark.size());
     const std::size_t stop = std::min(lines.find_first_of("\r\n"), lines.size());
     std::string_view why;
-    if (stop <= conv::max_line_length && conv::Table::open(lines.substr(0, stop), o, why)) return 0;
+    if (conv::Table::open(testing_support::file_start(lines), o, why)) return 0;
     if (stop + 1 < lines.size() && lines[stop] == '\r' && lines[stop + 1] != '\n') return 0;
     const std::vector<std::string_view> in = lines_of(lines);
     const std::vector<std::string_view> out = lines_of(platform.output());
@@ -167,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view written(text, n);
         std::string_view why;
         if (o.longitude_first && written.starts_with("longitude")) {
-            CHECK(conv::Table::open(written, conv::Options{}, why).has_value());
+            CHECK(conv::Table::open(testing_support::file_start(written), conv::Options{}, why).has_value());
             // The line reader below learns the extra columns from the
             // same header in its own order.
             const char separator = written[9];  // after "longitude"

@@ -17,6 +17,7 @@
 
 #include "conv/run.hpp"
 #include "conv/table.hpp"
+#include "support/file_start.hpp"
 #include "support/memory_platform.hpp"
 
 #include <cstddef>
@@ -106,10 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text = input;
     const bool bom = text.starts_with(conv::byte_order_mark);
     if (bom) text.remove_prefix(conv::byte_order_mark.size());
-    const std::string_view first = text.substr(0, std::min(text.find_first_of("\r\n"), text.size()));
-    if (first.size() > conv::max_line_length) return 0;
     std::string_view why;
-    const std::optional<conv::Table> table = conv::Table::open(first, o, why);
+    const std::optional<conv::Table> table = conv::Table::open(testing_support::file_start(text), o, why);
     if (!table) {
         if (!why.empty()) CHECK(whole.out.empty() && whole.status == conv::exit_status::trouble);
         return 0;

@@ -5,7 +5,10 @@
 /** Numbers for a whole array of points. */
 export type Column = Float64Array | Float32Array | Int32Array | ArrayLike<number>;
 
-/** The standard zone (absent), UPS ('ups' or 0), or a UTM zone 1..60 forced. */
+/**
+ * The standard zone (absent), UPS ('ups' or 0: the point's own cap, over
+ * its MGRS squares), or a UTM zone 1..60 forced.
+ */
 export type ZoneChoice = undefined | null | 'standard' | 'ups' | number;
 
 export interface ErrorOptions {

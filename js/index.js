@@ -178,7 +178,8 @@ function bandsOf(bytes) {
 /**
  * UTM or UPS: the grid position of each point in its standard zone (Norway
  * and Svalbard exceptions, UPS on the caps), or in options.zone (1..60, or
- * "ups"). Gives { zone, north, band, easting, northing, error }.
+ * "ups": the point's own cap, over its MGRS squares, outside_cap beyond).
+ * Gives { zone, north, band, easting, northing, error }.
  */
 export function toUtm(latitude, longitude, options = {}) {
     const p = positions(latitude, longitude);
@@ -324,7 +325,9 @@ function writeRow(rows, at, text) {
  * easting, northing) with zone 1..60 or 0 for UPS, north true or false
  * (or 1, 0), metres with the false origins; options.band (a letter, or an
  * array of them) is checked against the point when given. Or
- * fromUtm(grid), grid as toUtm gives it. Gives { latitude, longitude, error }.
+ * fromUtm(grid), grid as toUtm gives it. A point whose north is null,
+ * undefined, NaN or '' is in error (northing). Gives { latitude, longitude,
+ * error }.
  */
 export function fromUtm(zone, north, easting, northing, options = {}) {
     if (typeof zone === 'object' && zone !== null && !ArrayBuffer.isView(zone) && !Array.isArray(zone)) {
@@ -335,7 +338,15 @@ export function fromUtm(zone, north, easting, northing, options = {}) {
     // A zone that is no whole number is no zone: -1, refused point by point.
     const zones = Int32Array.from(scalar ? [zone] : zone, (z) => (Number.isInteger(z) ? z : -1));
     const n = zones.length;
-    const norths = scalar ? [north ? 1 : 0] : Uint8Array.from(north, (v) => (v ? 1 : 0));
+    // A row without its hemisphere (null, undefined, NaN or '', as a blank
+    // cell gives it) has no northing to read: that row is in error, not
+    // taken for the south.
+    const unknown = [];
+    const hemisphere = (v, i) => {
+        if (v === null || v === undefined || v === '' || Number.isNaN(v)) unknown.push(i);
+        return v ? 1 : 0;
+    };
+    const norths = scalar ? [hemisphere(north, 0)] : Uint8Array.from(north, hemisphere);
     const eastings = scalar ? [easting] : numbers(easting, 'easting');
     const northings = scalar ? [northing] : numbers(northing, 'northing');
     if (norths.length !== n || eastings.length !== n || northings.length !== n) {
@@ -353,7 +364,9 @@ export function fromUtm(zone, north, easting, northing, options = {}) {
             for (let i = 0; i < n; ++i) letters[i] = bands[i] ? bands[i].charCodeAt(0) & 0xff : 0;
         }
         f.f64(3, n).set(eastings);
-        f.f64(4, n).set(northings);
+        const heapNorthings = f.f64(4, n);
+        heapNorthings.set(northings);
+        for (const i of unknown) heapNorthings[i] = Number.NaN;
         core._kestrin_from_utm(n, f.at(0), f.at(1), bands === null ? 0 : f.at(2), f.at(3), f.at(4), f.at(5), f.at(6),
             f.at(7));
         return { latitude: f.f64(5, n).slice(), longitude: f.f64(6, n).slice(), error: f.u8(7, n).slice() };

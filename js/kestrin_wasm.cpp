@@ -30,7 +30,7 @@ using kestrin::Error;
 
 // Where an error arose: kestrin-conv words some errors differently for a
 // position, a grid reference, an MGRS reference and the dialogue's
-// conventions (conv/reasons.hpp, whose texts these are).
+// conventions (kestrin/reasons.hpp, the catalogue whose texts these are).
 enum class Context : int {
     position = 0,  ///< a position to UTM, UPS or MGRS; detail: its latitude
     grid = 1,      ///< a UTM or UPS grid position back; detail: its zone

@@ -6,6 +6,7 @@
 #include "dialogue/calc_kestrin.hpp"
 #include "grid/references.hpp"
 #include "projection/utm.hpp"
+#include "support/data_table.hpp"
 #include "support/memory_platform.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -35,19 +35,11 @@ struct ExactPosition {
 };
 
 std::vector<ExactPosition> read_exact_data() {
-    std::ifstream file(KESTRIN_TEST_DATA "/accuracy.tsv");
+    using testing_support::to_number;
     std::vector<ExactPosition> positions;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line.front() == '#') {
-            continue;
-        }
-        std::istringstream fields(line);
-        ExactPosition p;
-        fields >> p.latitude >> p.longitude >> p.easting >> p.northing >> p.scale_factor >> p.mgrs;
-        if (fields) {
-            positions.push_back(p);
-        }
+    for (const auto& f : testing_support::read_table("accuracy.tsv", 5000, 6)) {
+        positions.push_back(
+            {to_number(f[0]), to_number(f[1]), to_number(f[2]), to_number(f[3]), to_number(f[4]), f[5]});
     }
     return positions;
 }
@@ -87,7 +79,7 @@ TEST(Accuracy, MatchesTheExactTransverseMercator) {
     Worst northing;
     Worst scale;
     for (const ExactPosition& p : positions) {
-        const projection::UtmResult r = dialogue::CALC_KESTRIN(console, p.longitude, p.latitude);
+        const kestrin::projection::UtmResult r = dialogue::CALC_KESTRIN(console, p.longitude, p.latitude);
         easting.see(r.easting - p.easting, p);
         northing.see(r.northing - p.northing, p);
         scale.see(r.scale_factor - p.scale_factor, p);
@@ -127,11 +119,11 @@ TEST(Accuracy, NamesTheSameMgrsSquaresAsGeographicLib) {
         ++compared;
         SCOPED_TRACE(testing::Message() << "latitude " << p.latitude << ", longitude " << p.longitude << ", "
                                         << p.mgrs);
-        const projection::UtmResult r = dialogue::CALC_KESTRIN(console, p.longitude, p.latitude);
-        grid::References texts;
-        grid::BUILD_REFERENCES(texts, r.zone, r.band, r.easting, r.northing);
-        const std::string_view ours = grid::view(texts.MGRS_M);  // "31N EA 00000 00000"
-        const std::string_view theirs = p.mgrs;                  // "31NEA0000000000"
+        const kestrin::projection::UtmResult r = dialogue::CALC_KESTRIN(console, p.longitude, p.latitude);
+        kestrin::grid::References texts;
+        kestrin::grid::BUILD_REFERENCES(texts, r.zone, r.band, r.easting, r.northing);
+        const std::string_view ours = kestrin::grid::view(texts.MGRS_M);  // "31N EA 00000 00000"
+        const std::string_view theirs = p.mgrs;                           // "31NEA0000000000"
         ASSERT_EQ(theirs.size(), 15u);
 
         EXPECT_EQ(ours.substr(0, 3), theirs.substr(0, 3)) << "zone and band";

@@ -152,7 +152,7 @@ TEST(PutIntField, WritesDigitsOrAsterisksAndNothingElse) {
         std::string target(static_cast<std::size_t>(c.width) + 2, '?');
         target.front() = '<';
         target.back() = '>';
-        grid::PUT_INT_FIELD(target, 2, c.width, c.min_digits, c.value);
+        kestrin::grid::PUT_INT_FIELD(target, 2, c.width, c.min_digits, c.value);
         EXPECT_EQ(target.substr(1, c.field.size()), c.field);
         EXPECT_EQ(target.front(), '<') << "the neighbours stay as they were";
         EXPECT_EQ(target.back(), '>') << "the neighbours stay as they were";

@@ -80,7 +80,7 @@ struct Row {
 
 std::vector<Row> points(const char* name) {
     std::vector<Row> rows;
-    for (const auto& f : read_table(name)) {
+    for (const auto& f : read_table(name, 250, 11)) {
         const int zone = f[2] == "n" || f[2] == "s" ? 0 : std::stoi(f[2]);
         Row r{f[0], f[1], zone, f[2].back() == 'n', number(f[3]), number(f[4]), f[5],
               f[6], {},   {},   number(f[9]),       number(f[10])};
@@ -229,7 +229,7 @@ TEST(ConvConvert, MgrsReferencesGiveGeographicLibsCentreOrCorner) {
     for (const bool corner : {false, true}) {
         Options o = with({&Options::utm});
         o.corner = corner;
-        for (const auto& f : read_table("mgrs_reverse.tsv")) {
+        for (const auto& f : read_table("mgrs_reverse.tsv", 201, 2)) {
             SCOPED_TRACE(f[0]);
             if (f[1] == "error") {
                 Converter converter(o);
@@ -436,21 +436,22 @@ TEST(ConvConvert, DialogueConventionsAreTheDialogues) {
     for (const Row& row : points("conv_points.tsv")) {
         const double latitude = number(row.latitude);
         const double longitude = number(row.longitude);
-        const projection::UtmResult d = projection::dialogue_utm(latitude, longitude);
+        const kestrin::projection::UtmResult d = kestrin::projection::dialogue_utm(latitude, longitude);
         if (d.zone < 1 || d.zone > 60 || std::fabs(longitude) > 180.0) continue;
-        grid::References texts{};
-        grid::BUILD_REFERENCES(texts, d.zone, d.band, d.easting, d.northing);
+        kestrin::grid::References texts{};
+        kestrin::grid::BUILD_REFERENCES(texts, d.zone, d.band, d.easting, d.northing);
         const Converted c = convert(converter, row.latitude + " " + row.longitude);
         SCOPED_TRACE(row.latitude + " " + row.longitude);
         ASSERT_EQ(c.result.kind, LineResult::Kind::converted) << c.text;
-        std::string expected =
-            std::string(grid::view(texts.UTM_M)) + " " + std::string(grid::view(texts.MGRS_M)) + " k=";
+        std::string expected = std::string(kestrin::grid::view(texts.UTM_M)) + " " +
+                               std::string(kestrin::grid::view(texts.MGRS_M)) + " k=";
         // Just south of the equator the northing rounds to the equator, and
         // kestrin-conv writes its band, N, where the dialogue keeps M.
         if (expected.substr(2, 1) == "M" && expected.substr(12, 7) == "0000000") expected[2] = expected[22] = 'N';
         EXPECT_EQ(c.text.substr(0, expected.size()), expected);
         const double distortion = (d.scale_factor - 1.0) * 1000000.0;
-        EXPECT_EQ(c.text.substr(c.text.find("distorsion=") + 11), std::to_string(grid::ROUND_NEAREST(distortion)));
+        EXPECT_EQ(c.text.substr(c.text.find("distorsion=") + 11),
+                  std::to_string(kestrin::grid::ROUND_NEAREST(distortion)));
     }
 }
 
@@ -483,9 +484,6 @@ TEST(ConvConvert, Refusals) {
         {Options{}, "n 2000000 2700001", "abscisse ou ordonnee hors du domaine UPS de la calotte"},
         {Options{}, "s 3200001 2000000", "abscisse ou ordonnee hors du domaine UPS de la calotte"},
         {Options{}, "s 2000000 799999", "abscisse ou ordonnee hors du domaine UPS de la calotte"},
-        // 700 km from the pole, 83.7 degrees north; 1190 km, 79.3 south.
-        {Options{}, "n 2000000 1300000", "le point est hors de la calotte polaire (84 degres Nord, 80 degres Sud)"},
-        {Options{}, "s 2000000 3190000", "le point est hors de la calotte polaire (84 degres Nord, 80 degres Sud)"},
         // Squares the caps do not have: columns and rows outside their sets.
         {Options{}, "YAA0000000000", "lettre de colonne hors de la zone"},
         {Options{}, "ZKA", "lettre de colonne hors de la zone"},
@@ -528,6 +526,10 @@ TEST(ConvConvert, Refusals) {
     EXPECT_EQ(convert(converter, "45 7 32T 0342369 4984896 32TLQ4236984896").result.kind, LineResult::Kind::converted);
     EXPECT_EQ(convert(converter, "85 10 Z 2096454 1452981 ZAB9645452981").result.kind, LineResult::Kind::converted);
     EXPECT_EQ(convert(converter, "Y 2000000 2000000").result.kind, LineResult::Kind::converted);
+    // The whole of a cap's MGRS squares reads, as their MGRS references do:
+    // 700 km from the pole, 83.7 degrees north; 1190 km, 79.3 south.
+    EXPECT_EQ(convert(converter, "n 2000000 1300000").result.kind, LineResult::Kind::converted);
+    EXPECT_EQ(convert(converter, "s 2000000 3190000").result.kind, LineResult::Kind::converted);
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -584,14 +583,19 @@ TEST(ConvProgram, PolarCapsBothWays) {
         while (std::getline(expected, want)) {
             do {
                 ASSERT_TRUE(std::getline(lines, line));
-            } while (std::isalpha(static_cast<unsigned char>(line[0])) != 0);  // the header, copied
-            std::replace(line.begin(), line.end(), ',', '.');                  // the spreadsheet form
+            } while (line.find_first_of("0123456789") == std::string::npos);  // the header, copied
+            std::replace(line.begin(), line.end(), ',', '.');                 // the spreadsheet form
             std::replace(line.begin(), line.end(), ';', ' ');
-            double latitude = 0;
-            double longitude = 0;
+            // The last two fields: a table (the spreadsheet form's one
+            // reference under its header) keeps its row before them.
+            std::vector<std::string> fields;
+            std::istringstream words(line);
+            for (std::string word; words >> word;) fields.push_back(word);
+            ASSERT_GE(fields.size(), 2U) << line;
+            const double latitude = std::stod(fields[fields.size() - 2]);
+            const double longitude = std::stod(fields.back());
             double want_latitude = 0;
             double want_longitude = 0;
-            std::istringstream(line) >> latitude >> longitude;
             std::istringstream(want) >> want_latitude >> want_longitude;
             double east = longitude - want_longitude;
             if (east > 180) east -= 360;
@@ -636,24 +640,15 @@ TEST(ConvProgram, ReadsBackItsOwnLinesAtTheEdges) {
 // short of its line, in the cell below (32T 400000 5000000 gave
 // 32TLR9999900000); written in its own zone, it keeps its coordinates.
 TEST(ConvProgram, ReferencesOnCellLinesKeepTheirCells) {
-    std::ifstream file(KESTRIN_TEST_DATA "/cell_lines.tsv");
     std::string input;
     std::string metre;
     std::string kilometre;
     std::string metre_references;
-    for (std::string line; std::getline(file, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string reference;
-        std::string m;
-        std::string km;
-        std::getline(fields, reference, '\t');
-        std::getline(fields, m, '\t');
-        std::getline(fields, km, '\t');
-        input += reference + "\n";
-        metre += m + "\n";
-        kilometre += km + "\n";
-        metre_references += m + "\n";
+    for (const auto& f : testing_support::read_table("cell_lines.tsv", 500, 3)) {
+        input += f[0] + "\n";
+        metre += f[1] + "\n";
+        kilometre += f[2] + "\n";
+        metre_references += f[1] + "\n";
     }
     ASSERT_GT(input.size(), 5000U) << "tests/data/cell_lines.tsv missing or short";
     for (const Input kind : {Input::pipe, Input::file}) {
@@ -773,13 +768,27 @@ TEST(ConvProgram, ForcedUpsAndHemisphere) {
          "ERREUR : le point n'est pas dans l'hemisphere de la zone imposee\n",
          1},
         {{"-u", "-z", "0n"}, "-85 10\n", "ERREUR : le point n'est pas dans l'hemisphere de la zone imposee\n", 1},
-        // Off the cap the numbers do not read back: GeoConvert refuses them
-        // too ("out of legal range for UPS").
+        // UPS forced over the cap's MGRS squares, off the cap too: 83.99N
+        // (once refused, as its northing rounded to the metre fell beyond
+        // a margin of the cap), and at the squares' edges and corners, as
+        // a polar stereographic of its own gives them (1332159.127,
+        // 1300006.507, 2699996.886 1300003.114, 3199990.774, 800004.151
+        // 3199995.849).
         {{"-u", "-z", "0"},
-         "80 0\n0 180\n83.990 0\n",  // 83.99: on the margin, its northing rounded to the metre beyond it
+         "83.99 0\n83.7012 0\n81.1007 45\n-79.2222 0\n-74.8007 -45\n",
+         "Z 2000000 1332159\nZ 2000000 1300007\nZ 2699997 1300003\nB 2000000 3199991\nA 0800004 3199996\n",
+         0},
+        // Beyond them, nothing: just beyond the edge (1299995.373) and a
+        // corner (799996.166 3200003.834); 83 10, 100 km out, which
+        // GeoConvert -z 0 takes; 80 0, the equator, the Alps.
+        {{"-u", "-z", "0"},
+         "83.7011 0\n-74.8006 -45\n83 10\n80 0\n0 180\n45.8326 6.8652\n",
          "ERREUR : hors du domaine UPS de la calotte (--zone 0)\nERREUR : hors du domaine UPS de la calotte (--zone "
          "0)\n"
-         "ERREUR : hors du domaine UPS de la calotte (--zone 0)\n",
+         "ERREUR : hors du domaine UPS de la calotte (--zone 0)\nERREUR : hors du domaine UPS de la calotte (--zone "
+         "0)\n"
+         "ERREUR : hors du domaine UPS de la calotte (--zone 0)\nERREUR : hors du domaine UPS de la calotte (--zone "
+         "0)\n",
          1},
         // UPS has one grid per cap: once, a northern point under -z 0s came
         // out with a southern UTM false northing and band M.
@@ -796,6 +805,10 @@ TEST(ConvProgram, ForcedUpsAndHemisphere) {
             EXPECT_EQ(back.out, c.out);
         }
     }
+    // Off the cap, its MGRS reads back too.
+    const ProgramRun mgrs = conv({"-m", "-z", "0"}, "83.99 0\n81.1007 45\n");
+    EXPECT_EQ(mgrs.out, "ZAA0000032159\nZJA9999600003\n");
+    EXPECT_EQ(conv({"-m", "-z", "0"}, conv({"-g"}, mgrs.out).out).out, mgrs.out);
 }
 
 // The dialogue's series has no convergence: --dialogue gives the one of its
@@ -822,8 +835,13 @@ TEST(ConvProgram, FailingOutputEndsTheRun) {
         EXPECT_TRUE(run.exited);
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_EQ(run.err, "kestrin-conv: ecriture impossible sur la sortie standard\n");
-        const ProgramRun help = conv({"--help"}, "", options);
-        EXPECT_EQ(help.exit_status, 2);
+        // Help and version say so too (once, status 2 without a word).
+        for (const std::string action : {"--help", "--version"}) {
+            SCOPED_TRACE(action);
+            const ProgramRun help = conv({action}, "", options);
+            EXPECT_EQ(help.exit_status, 2);
+            EXPECT_EQ(help.err, "kestrin-conv: ecriture impossible sur la sortie standard\n");
+        }
     }
 }
 
@@ -1057,8 +1075,7 @@ std::string as_geoconvert_grid(const std::string& ours) {
 }
 
 TEST(ConvProgram, StepOfEveryQuantityAsGeoConvertsPrecision) {
-    const auto rows = testing_support::read_table("conv_precision.tsv");
-    ASSERT_GT(rows.size(), 700U) << "tests/data/conv_precision.tsv missing or short";
+    const auto rows = testing_support::read_table("conv_precision.tsv", 701, 6);
     const std::vector<std::string> steps = {"1km", "100m", "10m", "1m", "1dm", "1cm", "1mm", "100um", "10um", "1um"};
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const int precision = static_cast<int>(i) - 3;  // GeoConvert's, 1 km to 1 um
@@ -1245,6 +1262,38 @@ TEST(ConvProgram, OutlineOfTheMgrsCell) {
         if ((y1 > 84.5) != (y2 > 84.5) && 10.0 < x1 + (84.5 - y1) * (x2 - x1) / (y2 - y1)) inside = !inside;
     }
     EXPECT_TRUE(inside) << edge.out;
+    // Where such a square meets the cap's edge, the ring's cut lies near the
+    // square's side, within 250 m (the ring's sides are straight in
+    // degrees, and the longitude printed to 0.01 degree): once its corners
+    // beyond, which UPS reads, were joined straight to the cap's, and the
+    // cut fell up to 1 km off the side.
+    for (const char* line : {"84.5 10\n", "84.3 -114\n", "-80.2 -154\n", "-80.3 135\n"}) {
+        SCOPED_TRACE(line);
+        const ProgramRun run = conv({"-m", "-p", "0", "--contour"}, line);
+        ASSERT_EQ(run.exit_status, 0) << run.out;
+        std::istringstream fields(run.out);
+        std::string square;
+        fields >> square;
+        kestrin::Mgrs ref{};
+        kestrin::GridPoint sw{};
+        double size = 0;
+        ASSERT_EQ(kestrin::parse_mgrs(square, ref), kestrin::Error::none) << run.out;
+        ASSERT_EQ(kestrin::mgrs_cell(ref, sw, size), kestrin::Error::none) << run.out;
+        constexpr std::streamsize polygon_prefix = 10;  // " POLYGON(("
+        fields.ignore(polygon_prefix);
+        int cuts = 0;
+        for (double lon = 0, lat = 0; fields >> lon >> lat; fields.ignore(2)) {
+            if (std::fabs(lat) != (sw.north ? 84.0 : 80.0)) continue;
+            kestrin::Projected p{};
+            ASSERT_EQ(kestrin::utmups_forward(lat, lon, kestrin::zone_ups, p), kestrin::Error::none);
+            const double off_side =
+                std::min({std::fabs(p.point.easting - sw.easting), std::fabs(p.point.easting - sw.easting - size),
+                          std::fabs(p.point.northing - sw.northing), std::fabs(p.point.northing - sw.northing - size)});
+            EXPECT_LE(off_side, 250.0) << lon << ' ' << lat << " in " << run.out;
+            ++cuts;
+        }
+        EXPECT_GE(cuts, 2) << run.out;
+    }
     // In a delimited file, a field of its own, quoted where the delimiter is a comma.
     const std::string file = temporary_file("nom,lat,lon\nMont Blanc,45.8326,6.8652\n");
     const ProgramRun table = conv({"-m", "-p", "2", "--contour", file}, "");
@@ -1375,6 +1424,208 @@ TEST(ConvProgram, StepUsageErrors) {
     for (const std::string spelling :
          {"1km", "1000m", "100m", "1m", "10dm", "1dm", "10cm", "1cm", "1mm", "100um", "10um", "1um", "1\xC2\xB5m"}) {
         EXPECT_EQ(conv({"-u", "--pas", spelling}, "45.8326 6.8652\n").exit_status, 0) << spelling;
+    }
+}
+
+// Tables whatever the options and whatever their header: each row keeps
+// its bytes and gains the result columns, in its own delimiter and number
+// form, on a pipe and from a file. Each case once went wrong: a header in
+// lower case read as the program's own (its rows replaced by plain
+// lines), --csv and --tableur adding a header line of their own above the
+// table's, a quoted header cut at its first line end, DMS written with a
+// bare quote in an unquoted field.
+TEST(ConvProgram, TablesWhateverTheOptions) {
+    const std::string blanc_csv = "32T,0334201,5077665,32TLR3420077664";
+    const std::string blanc_sheet = "32T;0334201;5077665;32TLR3420077664";
+    // 45.8326 6.8652 in DMS (0.8652 degree is 51.912 minutes).
+    const std::string blanc_dms_csv = "\"45d49'57.36000\"\"N\",\"6d51'54.72000\"\"E\"";
+    const std::string blanc_dms_sheet = "\"45d49'57,36000\"\"N\";\"6d51'54,72000\"\"E\"";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"a header in lower case",
+         {},
+         "latitude,longitude\n45.8326,6.8652\n",
+         "latitude,longitude,zone,est,nord,mgrs\n45.8326,6.8652," + blanc_csv + "\n"},
+        {"a header in lower case, semicolons",
+         {},
+         "latitude;longitude\n45,8326;6,8652\n",
+         "latitude;longitude;zone;est;nord;mgrs\n45,8326;6,8652;" + blanc_sheet + "\n"},
+        // pyproj: 45.83260374 6.86520282 for 334201 5077665 in EPSG:32632.
+        {"UTM columns in lower case",
+         {},
+         "zone,est,nord\n32T,334201,5077665\n",
+         "zone,est,nord,latitude,longitude\n32T,334201,5077665,45.832603740,6.865202817\n"},
+        {"--csv",
+         {"--csv"},
+         "nom,lat,lon\nA,45.8326,6.8652\n",
+         "nom,lat,lon,zone,est,nord,mgrs\nA,45.8326,6.8652," + blanc_csv + "\n"},
+        {"--tableur on commas",
+         {"--tableur"},
+         "nom,lat,lon\nA,45.8326,6.8652\n",
+         "nom,lat,lon,zone,est,nord,mgrs\nA,45.8326,6.8652," + blanc_csv + "\n"},
+        {"--tableur on semicolons",
+         {"--tableur", "-m"},
+         "nom;lat;lon\nA;45,8326;6,8652\n",
+         "nom;lat;lon;mgrs\nA;45,8326;6,8652;32TLR3420077664\n"},
+        {"a quoted line end in the header",
+         {},
+         "\"Nom\nvrai\";lat;lon\n\"Mont\nBlanc\";45,8326;6,8652\n",
+         "\"Nom\nvrai\";lat;lon;zone;est;nord;mgrs\n\"Mont\nBlanc\";45,8326;6,8652;" + blanc_sheet + "\n"},
+        {"a quoted line end in the header, columns named",
+         {"--colonnes=lat,lon"},
+         "\"Nom\nvrai\";lat;lon\n\"Mont\nBlanc\";45,8326;6,8652\n",
+         "\"Nom\nvrai\";lat;lon;zone;est;nord;mgrs\n\"Mont\nBlanc\";45,8326;6,8652;" + blanc_sheet + "\n"},
+        {"DMS, commas",
+         {"-g", "-d"},
+         "nom,lat,lon\nA,45.8326,6.8652\n",
+         "nom,lat,lon,latitude,longitude\nA,45.8326,6.8652," + blanc_dms_csv + "\n"},
+        {"DMS, semicolons",
+         {"-g", "-d"},
+         "nom;lat;lon\nA;45,8326;6,8652\n",
+         "nom;lat;lon;latitude;longitude\nA;45,8326;6,8652;" + blanc_dms_sheet + "\n"},
+        {"DMS, tabs",
+         {"-g", "-d"},
+         "nom\tlat\tlon\nA\t45.8326\t6.8652\n",
+         "nom\tlat\tlon\tlatitude\tlongitude\nA\t45.8326\t6.8652\t\"45d49'57.36000\"\"N\"\t\"6d51'54.72000\"\"E\"\n"},
+        {"DMS, every field quoted",
+         {"-g", "-d"},
+         "\"nom\",\"lat\",\"lon\"\n\"A\",\"45.8326\",\"6.8652\"\n",
+         "\"nom\",\"lat\",\"lon\",\"latitude\",\"longitude\"\n\"A\",\"45.8326\",\"6.8652\"," + blanc_dms_csv + "\n"},
+    };
+    for (const Case& c : cases) {
+        for (const Input kind : {Input::pipe, Input::file}) {
+            SCOPED_TRACE(std::string(c.name) + (kind == Input::pipe ? ", pipe" : ", file"));
+            RunOptions options;
+            options.input = kind;
+            const ProgramRun run = conv(c.args, c.in, options);
+            EXPECT_EQ(run.out, c.out);
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.exit_status, 0);
+        }
+    }
+}
+
+// Quoted DMS with doubled quotes, as RFC 4180 has them and spreadsheets
+// export them, convert as the same text on a plain line (once "champ vide
+// entre deux separateurs"); and the program's own DMS in a table read
+// back to the reference they came from.
+TEST(ConvProgram, QuotedDmsInTables) {
+    const ProgramRun line = conv({},
+                                 "45\xC2\xB0"
+                                 "49'57.4\"N 6\xC2\xB0"
+                                 "51'54.7\"E\n");
+    ASSERT_EQ(line.exit_status, 0) << line.err;
+    std::string answer = line.out.substr(0, line.out.size() - 1);
+    std::string sheet = answer;
+    std::replace(answer.begin(), answer.end(), ' ', ',');
+    std::replace(sheet.begin(), sheet.end(), ' ', ';');
+    const std::string semicolons =
+        "Nom;Lat;Lon\nA;\"45\xC2\xB0"
+        "49'57,4\"\"N\";\"6\xC2\xB0"
+        "51'54,7\"\"E\"\n";
+    const std::string commas =
+        "Nom,Lat,Lon\nA,\"45\xC2\xB0"
+        "49'57.4\"\"N\",\"6\xC2\xB0"
+        "51'54.7\"\"E\"\n";
+    const ProgramRun a = conv({}, semicolons);
+    EXPECT_EQ(a.out,
+              "Nom;Lat;Lon;zone;est;nord;mgrs\n" + semicolons.substr(12, semicolons.size() - 13) + ";" + sheet + "\n");
+    EXPECT_EQ(a.exit_status, 0) << a.err;
+    const ProgramRun b = conv({}, commas);
+    EXPECT_EQ(b.out, "Nom,Lat,Lon,zone,est,nord,mgrs\n" + commas.substr(12, commas.size() - 13) + "," + answer + "\n");
+    EXPECT_EQ(b.exit_status, 0) << b.err;
+
+    for (const char delimiter : {',', ';', '\t'}) {
+        SCOPED_TRACE(delimiter == '\t' ? "tab" : std::string(1, delimiter));
+        std::string references = "id;mgrs\n1;32TLR3420077664\n2;34HBH6188143182\n";
+        std::replace(references.begin(), references.end(), ';', delimiter);
+        const ProgramRun forward = conv({"-d"}, references);
+        ASSERT_EQ(forward.exit_status, 0) << forward.err;
+        // Read back: the latitude and longitude columns come before the MGRS one.
+        const ProgramRun back = conv({"-m"}, forward.out);
+        ASSERT_EQ(back.exit_status, 0) << back.err;
+        std::istringstream rows(back.out);
+        std::string row;
+        std::getline(rows, row);
+        for (const std::string mgrs : {"32TLR3420077664", "34HBH6188143182"}) {
+            ASSERT_TRUE(std::getline(rows, row));
+            EXPECT_EQ(row[row.size() - mgrs.size() - 1], delimiter) << row;
+            EXPECT_EQ(row.substr(row.size() - mgrs.size()), mgrs) << row;
+        }
+    }
+}
+
+// --zone-premiere holds across files, tables and plain files alike, in
+// both orders (once each table chose its own). pyproj gives 736446.03
+// 4987329.50 for 45 12 in EPSG:32632.
+TEST(ConvProgram, FirstZoneAcrossTablesAndPlainFiles) {
+    const std::string plain_first = temporary_file("45 7\n");
+    const std::string table = temporary_file("lat;lon\n45;12\n");
+    const std::string table_first = temporary_file("lat;lon\n45;7\n");
+    const std::string plain = temporary_file("45 12\n");
+    const ProgramRun a = conv({"--zone-premiere", plain_first, table}, "");
+    EXPECT_EQ(
+        a.out,
+        "32T 0342369 4984896 32TLQ4236984896\nlat;lon;zone;est;nord;mgrs\n45;12;32T;0736446;4987330;32TQQ3644687329\n");
+    EXPECT_EQ(a.exit_status, 0) << a.err;
+    const ProgramRun b = conv({"--zone-premiere", table_first, plain}, "");
+    EXPECT_EQ(
+        b.out,
+        "lat;lon;zone;est;nord;mgrs\n45;7;32T;0342369;4984896;32TLQ4236984896\n32T 0736446 4987330 32TQQ3644687329\n");
+    EXPECT_EQ(b.exit_status, 0) << b.err;
+    // And from one table to the next.
+    const ProgramRun c = conv({"--zone-premiere", table_first, table}, "");
+    EXPECT_EQ(c.out,
+              "lat;lon;zone;est;nord;mgrs\n45;7;32T;0342369;4984896;32TLQ4236984896\n"
+              "lat;lon;zone;est;nord;mgrs\n45;12;32T;0736446;4987330;32TQQ3644687329\n");
+    for (const std::string& name : {plain_first, table, table_first, plain}) unlink(name.c_str());
+}
+
+// A first record longer than the limit loses nothing after it: in a file
+// whose lines end in CR alone, however the pipe delivers it (written in
+// two parts, the first just past the limit) and from a file whose first
+// line fills more than the read buffer; and with --colonnes, which makes
+// every file a table, the rows after it convert.
+TEST(ConvProgram, LongFirstRecords) {
+    const ProgramRun lines = conv({}, "45 6\n46 7\n");
+    ASSERT_EQ(lines.exit_status, 0);
+    const std::string too_long = "ligne trop longue (plus de 65536 octets)";
+    const std::string out = "ERREUR : " + too_long + "\n" + lines.out;
+    for (const std::size_t first : {std::size_t{70000}, std::size_t{300000}}) {
+        const std::string input = std::string(first, 'x') + "\r45 6\r46 7\r";
+        SCOPED_TRACE(first);
+        RunOptions slow;
+        slow.input_delay = std::chrono::milliseconds(300);
+        slow.delay_after = 65541;
+        RunOptions file;
+        file.input = Input::file;
+        for (const RunOptions& options : {slow, file}) {
+            const ProgramRun run = conv({}, input, options);
+            EXPECT_EQ(run.out, out);
+            EXPECT_EQ(run.err, "kestrin-conv: -:1: " + too_long + "\n");
+            EXPECT_EQ(run.exit_status, 1);
+        }
+    }
+    const std::string rows = std::string(70000, 'x') + "\nA;45,8326;6,8652\n";
+    const std::string table_out = "ERREUR : " + too_long + "\nA;45,8326;6,8652;32T;0334201;5077665;32TLR3420077664\n";
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--colonnes=2,3"}, {"--colonnes=2,3", "--separateur=;"}}) {
+        RunOptions slow;
+        slow.input_delay = std::chrono::milliseconds(300);
+        slow.delay_after = 65541;
+        RunOptions file;
+        file.input = Input::file;
+        for (const RunOptions& options : {slow, file}) {
+            const ProgramRun run = conv(args, rows, options);
+            EXPECT_EQ(run.out, table_out);
+            EXPECT_EQ(run.err, "kestrin-conv: -:1: " + too_long + "\n");
+            EXPECT_EQ(run.exit_status, 1);
+        }
     }
 }
 

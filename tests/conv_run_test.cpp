@@ -143,6 +143,34 @@ TEST(ConvRun, LineLimitWhateverTheReads) {
     }
 }
 
+// A first line longer than the limit says how the lines after it end, and
+// they convert, whatever the reads: once, those ended by CR alone were
+// lost when the first reads stopped short of its CR, or when it filled the
+// read buffer (262,144 bytes; 262,143 puts its CR last there).
+TEST(ConvRun, LongFirstLineAndTheLineEnds) {
+    const std::string out = "ERREUR : " + too_long + "\n" + mont_blanc + "\n" + cape_town + "\n";
+    const std::string err = "kestrin-conv: -:1: " + too_long + "\n";
+    for (const std::string line_end : {"\r", "\r\n", "\n"}) {
+        for (const std::size_t length : {std::size_t{70000}, std::size_t{262143}, std::size_t{300000}}) {
+            std::string input(length, 'x');
+            for (const std::string_view line : {"45.8326 6.8652", "-33.9249 18.4241", ""}) {
+                input += line_end;
+                input += line;
+            }
+            for (const std::vector<std::size_t>& sizes :
+                 std::vector<std::vector<std::size_t>>{{}, {1}, {65541, 7}, {262143, 1}, {4096}}) {
+                SCOPED_TRACE(std::to_string(line_end.size()) + " " + std::to_string(length) + " " +
+                             std::to_string(sizes.empty() ? 0 : sizes[0]));
+                MemoryPlatform platform(input, {.chunk_sizes = sizes});
+                const Outcome r = run(platform);
+                EXPECT_EQ(r.out, out);
+                EXPECT_EQ(r.err, err);
+                EXPECT_EQ(r.status, conv::exit_status::some_failed);
+            }
+        }
+    }
+}
+
 // A file whose read fails halfway: what came before is converted, the
 // unfinished line is not, one message names the file, and the files after
 // it are read.

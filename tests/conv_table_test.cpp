@@ -92,6 +92,13 @@ TEST(ConvTable, FilesAsTheyCome) {
          "lat;lon;zone;est;nord;mgrs\n\n;;;;;\n45,8326;6,8652;" + mont_blanc_sheet + "\n"},
         {"x and y alone are longitude and latitude", "x,y\n6.8652,45.8326\n",
          "x,y,zone,est,nord,mgrs\n6.8652,45.8326," + mont_blanc_csv + "\n"},
+        {"the coordinate columns alone, as the program names them", "latitude,longitude\n45.8326,6.8652\n",
+         "latitude,longitude,zone,est,nord,mgrs\n45.8326,6.8652," + mont_blanc_csv + "\n"},
+        {"a line end in a quoted field of the header",
+         "\"Nom\r\nvrai\";lat;lon\r\n\"Mont\r\nBlanc\";45,8326;6,8652\r\n",
+         "\"Nom\r\nvrai\";lat;lon;zone;est;nord;mgrs\n\"Mont\r\nBlanc\";45,8326;6,8652;" + mont_blanc_sheet + "\n"},
+        {"a quote that opens no field in the header", "Nom \"vrai;lat;lon\n\"Mont\nBlanc\";45,8326;6,8652\n",
+         "Nom \"vrai;lat;lon;zone;est;nord;mgrs\n\"Mont\nBlanc\";45,8326;6,8652;" + mont_blanc_sheet + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,11 +205,13 @@ TEST(ConvTable, ColumnsAndDelimiterNamedByOptions) {
 }
 
 // What the program read before stays read the same way: its own CSV
-// headers (lower case, in its order) and every line it reads are not a
-// table's header, and a file without a header is read line by line.
+// headers that name its results (lower case, in its order) and every line
+// it reads are not a table's header, and a file without a header is read
+// line by line.
 TEST(ConvTable, WhatWasReadBeforeStaysReadAsBefore) {
     const std::vector<std::string> inputs = {
-        "latitude;longitude\n45,8326;6,8652\n",
+        "latitude;longitude;zone;est;nord;mgrs\n45,832600000;6,865200000;32T;0334201;5077665;32TLR3420077664\n",
+        "latitude,longitude,k,distorsion_mm_km\n45.8326,6.8652,0.999937959,-62.041\n",
         "latitude,longitude,zone,est,nord,mgrs\n45.8326,6.8652,32T,0334201,5077665,32TLR3420077664\n",
         "mgrs\n32TLR3420077664\n",
         "45,8326;6,8652\nlat;lon\n",
@@ -255,6 +264,29 @@ TEST(ConvTable, OverlongRecord) {
                   mont_blanc_sheet + "\n");
     EXPECT_EQ(r.err, "kestrin-conv: -:2: ligne trop longue (plus de 65536 octets)\n");
     EXPECT_EQ(r.status, conv::exit_status::some_failed);
+}
+
+// A first record longer than the limit, in a file that --colonnes makes a
+// table: the overlong record's error, then the rows, however the reads cut
+// it; with columns named, whose header it would be, the file's error.
+TEST(ConvTable, OverlongFirstRecord) {
+    const std::string input = "\"" + std::string(70000, 'a') + "\n\";b\n45,8326;6,8652\n";
+    conv::Options by_number;
+    by_number.columns = "1,2";
+    const Outcome r = run_all_cuts(input, by_number);
+    EXPECT_EQ(r.out, "ERREUR : ligne trop longue (plus de 65536 octets)\n45,8326;6,8652;" + mont_blanc_sheet + "\n");
+    EXPECT_EQ(r.err, "kestrin-conv: -:1: ligne trop longue (plus de 65536 octets)\n");
+    EXPECT_EQ(r.status, conv::exit_status::some_failed);
+
+    for (const std::string_view columns : {"lat,lon", ""}) {
+        conv::Options by_name;
+        by_name.columns = columns;
+        by_name.delimiter = ';';
+        const Outcome named = run_all_cuts(input, by_name);
+        EXPECT_EQ(named.out, "");
+        EXPECT_EQ(named.err, "kestrin-conv: -: en-tete trop long (plus de 65536 octets)\n");
+        EXPECT_EQ(named.status, conv::exit_status::trouble);
+    }
 }
 
 // The scanner: a record ends at a line end outside quotes, a quote opens

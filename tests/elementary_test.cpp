@@ -15,7 +15,7 @@
 
 namespace {
 
-namespace e = projection::elementary;
+namespace e = kestrin::projection::elementary;
 
 // The distance in units in the last place between two finite doubles of
 // the same sign, or 0 for the same NaN class.

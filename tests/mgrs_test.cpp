@@ -58,8 +58,7 @@ double band_middle(char band) {
 // ---- forward ------------------------------------------------------------
 
 TEST(MgrsForward, EqualsTheOracleAtEveryPrecision) {
-    const auto rows = read_table("mgrs_forward.tsv");
-    ASSERT_GT(rows.size(), 1000U) << "tests/data/mgrs_forward.tsv missing or short";
+    const auto rows = read_table("mgrs_forward.tsv", 1001, 12);
     int mismatches = 0;
     for (const auto& row : rows) {
         ASSERT_EQ(row.size(), 12U);
@@ -81,7 +80,7 @@ TEST(MgrsForward, EqualsTheOracleAtEveryPrecision) {
 }
 
 TEST(MgrsForward, SpacedTextReadsBackToTheSameReference) {
-    for (const auto& row : read_table("mgrs_forward.tsv")) {
+    for (const auto& row : read_table("mgrs_forward.tsv", 1001, 12)) {
         const GridPoint point{std::stoi(row[2]), row[3] == "N", 0, number(row[4]), number(row[5])};
         for (int precision = 0; precision <= 5; ++precision) {
             Mgrs ref{};
@@ -154,8 +153,7 @@ GridPoint fixture_point(const std::vector<std::string>& row) {
 }
 
 TEST(MgrsForward, EqualsTheOracleFromTheGridZoneToTheMicrometre) {
-    const auto rows = read_table("mgrs_precisions.tsv");
-    ASSERT_GT(rows.size(), 1000U) << "tests/data/mgrs_precisions.tsv missing or short";
+    const auto rows = read_table("mgrs_precisions.tsv", 1001, 19);
     int mismatches = 0;
     for (const auto& row : rows) {
         ASSERT_EQ(row.size(), 19U);
@@ -178,7 +176,7 @@ TEST(MgrsForward, EqualsTheOracleFromTheGridZoneToTheMicrometre) {
 // a micrometre line, and its corner in the cell; the grid zone alone
 // stands for GeoConvert's point.
 TEST(MgrsReverse, CentreAtTheMicrometreAndGridZonePointEqualTheOracle) {
-    for (const auto& row : read_table("mgrs_precisions.tsv")) {
+    for (const auto& row : read_table("mgrs_precisions.tsv", 1001, 19)) {
         for (const std::size_t column : {6U, 12U}) {
             Mgrs ref{};
             ASSERT_EQ(kestrin::parse_mgrs(row[column], ref), Error::none) << row[column];
@@ -362,8 +360,7 @@ Error reverse_text(std::string_view text, GridPoint& corner, double& size) {
 }
 
 TEST(MgrsReverse, EqualsTheOracle) {
-    const auto rows = read_table("mgrs_reverse.tsv");
-    ASSERT_GT(rows.size(), 200U) << "tests/data/mgrs_reverse.tsv missing or short";
+    const auto rows = read_table("mgrs_reverse.tsv", 201, 2);
     for (const auto& row : rows) {
         GridPoint corner{};
         double size = 0;
@@ -388,7 +385,7 @@ TEST(MgrsReverse, EqualsTheOracle) {
 // reference's zone: GeographicLib's grid position, within the bound of
 // utmups.hpp.
 TEST(MgrsReverse, CentreAndCornerPositionsProjectToTheOracle) {
-    for (const auto& row : read_table("mgrs_reverse.tsv")) {
+    for (const auto& row : read_table("mgrs_reverse.tsv", 201, 2)) {
         if (row[1] == "error") continue;
         Mgrs ref{};
         ASSERT_EQ(kestrin::parse_mgrs(row[0], ref), Error::none) << row[0];
@@ -415,7 +412,7 @@ TEST(MgrsReverse, CentreAndCornerPositionsProjectToTheOracle) {
 // sets) and UPS: the 100 km square GeographicLib gives, or a refusal; and
 // forward from the square's corner gives the reference back.
 TEST(MgrsReverse, EverySquareOfEveryBand) {
-    const auto rows = read_table("mgrs_squares.tsv");
+    const auto rows = read_table("mgrs_squares.tsv", 1, 28);
     ASSERT_EQ(rows.size(), 6U * 20 * 8 + 4 * 26) << "tests/data/mgrs_squares.tsv";
     int mismatches = 0;
     for (const auto& row : rows) {

@@ -3,12 +3,12 @@
 // (tools/make_projection_fixtures.sh makes it; the test needs only the
 // file): forward, reverse, the round trip, and the edges.
 #include "projection/polar_stereographic.hpp"
+#include "support/data_table.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -37,17 +37,11 @@ struct ExactPoint {
 };
 
 std::vector<ExactPoint> read_exact_points() {
-    std::ifstream file(KESTRIN_TEST_DATA "/ups.tsv");
+    using testing_support::to_number;
     std::vector<ExactPoint> points;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line.front() == '#') continue;
-        std::istringstream fields(line);
-        std::string cap;
-        ExactPoint p{};
-        fields >> cap >> p.latitude >> p.longitude >> p.x >> p.y >> p.convergence >> p.scale;
-        p.north = cap == "N";
-        if (fields) points.push_back(p);
+    for (const auto& f : testing_support::read_table("ups.tsv", 700, 7)) {
+        points.push_back({f[0] == "N", to_number(f[1]), to_number(f[2]), to_number(f[3]), to_number(f[4]),
+                          to_number(f[5]), to_number(f[6])});
     }
     return points;
 }
@@ -91,13 +85,13 @@ TEST(PolarStereographic, MatchesGeographicLibBothWays) {
         for (const ExactPoint& p : points) {
             if (p.north != north) continue;
             ++count;
-            const projection::PsPoint f = projection::ps_forward(north, p.latitude, p.longitude);
+            const kestrin::projection::PsPoint f = kestrin::projection::ps_forward(north, p.latitude, p.longitude);
             x.see(f.x - p.x, p);
             y.see(f.y - p.y, p);
             convergence.see(angle_difference(f.convergence, p.convergence), p);
             scale.see(f.scale - p.scale, p);
 
-            const projection::PsPosition r = projection::ps_reverse(north, p.x, p.y);
+            const kestrin::projection::PsPosition r = kestrin::projection::ps_reverse(north, p.x, p.y);
             const double north_error = (r.latitude - p.latitude) * radians_per_degree * metres_per_radian;
             const double east_error = angle_difference(r.longitude, p.longitude) * radians_per_degree *
                                       metres_per_radian * std::cos(p.latitude * radians_per_degree);
@@ -106,7 +100,7 @@ TEST(PolarStereographic, MatchesGeographicLibBothWays) {
             if (std::fabs(p.latitude) != 90.0) {  // at the pole the longitude and the convergence are free
                 reverse_convergence.see(angle_difference(r.convergence, p.convergence), p);
             }
-            const projection::PsPoint back = projection::ps_forward(north, r.latitude, r.longitude);
+            const kestrin::projection::PsPoint back = kestrin::projection::ps_forward(north, r.latitude, r.longitude);
             round_trip.see(std::hypot(back.x - p.x, back.y - p.y), p);
         }
         std::printf(
@@ -136,24 +130,24 @@ TEST(PolarStereographic, PolesAndAxesAreExact) {
         const double pole = north ? 90.0 : -90.0;
         SCOPED_TRACE(north ? "north" : "south");
         for (const double longitude : {-180.0, -90.0, 0.0, 45.0, 180.0}) {
-            const projection::PsPoint p = projection::ps_forward(north, pole, longitude);
+            const kestrin::projection::PsPoint p = kestrin::projection::ps_forward(north, pole, longitude);
             EXPECT_EQ(p.x, 0.0) << longitude;
             EXPECT_EQ(p.y, 0.0) << longitude;
-            EXPECT_NEAR(p.scale, projection::ups_central_scale, 1e-15) << longitude;
+            EXPECT_NEAR(p.scale, kestrin::projection::ups_central_scale, 1e-15) << longitude;
         }
-        const projection::PsPosition at_pole = projection::ps_reverse(north, 0.0, 0.0);
+        const kestrin::projection::PsPosition at_pole = kestrin::projection::ps_reverse(north, 0.0, 0.0);
         EXPECT_EQ(at_pole.latitude, pole);
         EXPECT_EQ(at_pole.longitude, 0.0);
-        EXPECT_NEAR(at_pole.scale, projection::ups_central_scale, 1e-15);
+        EXPECT_NEAR(at_pole.scale, kestrin::projection::ups_central_scale, 1e-15);
 
         // The meridians 0 and 180 lie on the y axis, 90 east and west on the x axis.
         const double latitude = north ? 85.0 : -85.0;
         const double towards_0 = north ? -1.0 : 1.0;  // the sign of y on the meridian 0
-        const projection::PsPoint on_0 = projection::ps_forward(north, latitude, 0.0);
-        const projection::PsPoint on_180 = projection::ps_forward(north, latitude, 180.0);
-        const projection::PsPoint on_minus_180 = projection::ps_forward(north, latitude, -180.0);
-        const projection::PsPoint on_90 = projection::ps_forward(north, latitude, 90.0);
-        const projection::PsPoint on_minus_90 = projection::ps_forward(north, latitude, -90.0);
+        const kestrin::projection::PsPoint on_0 = kestrin::projection::ps_forward(north, latitude, 0.0);
+        const kestrin::projection::PsPoint on_180 = kestrin::projection::ps_forward(north, latitude, 180.0);
+        const kestrin::projection::PsPoint on_minus_180 = kestrin::projection::ps_forward(north, latitude, -180.0);
+        const kestrin::projection::PsPoint on_90 = kestrin::projection::ps_forward(north, latitude, 90.0);
+        const kestrin::projection::PsPoint on_minus_90 = kestrin::projection::ps_forward(north, latitude, -90.0);
         EXPECT_EQ(on_0.x, 0.0);
         EXPECT_EQ(on_180.x, 0.0);
         EXPECT_EQ(on_minus_180.x, 0.0);
@@ -164,9 +158,9 @@ TEST(PolarStereographic, PolesAndAxesAreExact) {
         EXPECT_EQ(on_minus_180.y, on_180.y);
         EXPECT_EQ(on_90.x, on_0.y * towards_0);
         EXPECT_EQ(on_minus_90.x, -on_90.x);
-        EXPECT_EQ(projection::ps_reverse(north, 0.0, on_0.y).longitude, 0.0);
-        EXPECT_EQ(std::fabs(projection::ps_reverse(north, 0.0, on_180.y).longitude), 180.0);
-        EXPECT_EQ(projection::ps_reverse(north, on_90.x, 0.0).longitude, 90.0);
+        EXPECT_EQ(kestrin::projection::ps_reverse(north, 0.0, on_0.y).longitude, 0.0);
+        EXPECT_EQ(std::fabs(kestrin::projection::ps_reverse(north, 0.0, on_180.y).longitude), 180.0);
+        EXPECT_EQ(kestrin::projection::ps_reverse(north, on_90.x, 0.0).longitude, 90.0);
     }
 }
 
@@ -185,14 +179,14 @@ TEST(PolarStereographic, InputsThatAreNotPositionsGiveNotANumber) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.north ? "north" : "south") << ", latitude " << c.latitude
                                         << ", longitude " << c.longitude);
-        const projection::PsPoint p = projection::ps_forward(c.north, c.latitude, c.longitude);
+        const kestrin::projection::PsPoint p = kestrin::projection::ps_forward(c.north, c.latitude, c.longitude);
         EXPECT_TRUE(std::isnan(p.x) && std::isnan(p.y) && std::isnan(p.convergence) && std::isnan(p.scale));
     }
     const double grid_cases[][2] = {{not_a_number, 0.0}, {0.0, not_a_number}, {infinity, 0.0}, {0.0, -infinity}};
     for (const bool north : {true, false}) {
         for (const auto& c : grid_cases) {
             SCOPED_TRACE(testing::Message() << "x " << c[0] << ", y " << c[1]);
-            const projection::PsPosition p = projection::ps_reverse(north, c[0], c[1]);
+            const kestrin::projection::PsPosition p = kestrin::projection::ps_reverse(north, c[0], c[1]);
             EXPECT_TRUE(std::isnan(p.latitude) && std::isnan(p.longitude) && std::isnan(p.convergence) &&
                         std::isnan(p.scale));
         }

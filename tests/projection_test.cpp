@@ -16,9 +16,9 @@
 namespace {
 
 using dialogue::CALC_KESTRIN;
-using projection::CALC_S1;
-using projection::no_index;
-using projection::UtmResult;
+using kestrin::projection::CALC_S1;
+using kestrin::projection::no_index;
+using kestrin::projection::UtmResult;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();

@@ -55,19 +55,19 @@ TEST(RoundNearest, RoundsHalvesAwayFromZeroAndRefusesWhatDoesNotFit) {
     };
     for (const RoundingCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "x = " << c.x);
-        EXPECT_EQ(grid::ROUND_NEAREST(c.x), c.expected);
-        EXPECT_EQ(grid::rounds_to_int32(c.x), c.exists);
+        EXPECT_EQ(kestrin::grid::ROUND_NEAREST(c.x), c.expected);
+        EXPECT_EQ(kestrin::grid::rounds_to_int32(c.x), c.exists);
     }
 }
 
 TEST(IntegerArithmetic, RemaindersAndQuotientsFloorForNegatives) {
-    EXPECT_EQ(grid::mod(-1, 20), 19);
-    EXPECT_EQ(grid::mod(-20, 20), 0);
-    EXPECT_EQ(grid::mod(41, 20), 1);
-    EXPECT_EQ(grid::mod(std::int64_t{int32_min} - 1, 3), 0);  // 2147483649 = 3 * 715827883
-    EXPECT_EQ(grid::floor_div(-1, 100000), -1);
-    EXPECT_EQ(grid::floor_div(-100000, 100000), -1);
-    EXPECT_EQ(grid::floor_div(199999, 100000), 1);
+    EXPECT_EQ(kestrin::grid::mod(-1, 20), 19);
+    EXPECT_EQ(kestrin::grid::mod(-20, 20), 0);
+    EXPECT_EQ(kestrin::grid::mod(41, 20), 1);
+    EXPECT_EQ(kestrin::grid::mod(std::int64_t{int32_min} - 1, 3), 0);  // 2147483649 = 3 * 715827883
+    EXPECT_EQ(kestrin::grid::floor_div(-1, 100000), -1);
+    EXPECT_EQ(kestrin::grid::floor_div(-100000, 100000), -1);
+    EXPECT_EQ(kestrin::grid::floor_div(199999, 100000), 1);
 }
 
 // ---------------------------------------------------------- reference texts
@@ -77,11 +77,12 @@ using Texts = std::array<std::string, 8>;
 enum Which { utm_km, utm_hm, utm_dam, utm_m, mgrs_km, mgrs_hm, mgrs_dam, mgrs_m };
 
 Texts build(std::int32_t zone, std::int32_t band, double easting, double northing) {
-    grid::References r;
-    grid::BUILD_REFERENCES(r, zone, band, easting, northing);
-    return {std::string(grid::view(r.UTM_KM)),   std::string(grid::view(r.UTM_HM)),  std::string(grid::view(r.UTM_DAM)),
-            std::string(grid::view(r.UTM_M)),    std::string(grid::view(r.MGRS_KM)), std::string(grid::view(r.MGRS_HM)),
-            std::string(grid::view(r.MGRS_DAM)), std::string(grid::view(r.MGRS_M))};
+    kestrin::grid::References r;
+    kestrin::grid::BUILD_REFERENCES(r, zone, band, easting, northing);
+    return {std::string(kestrin::grid::view(r.UTM_KM)),   std::string(kestrin::grid::view(r.UTM_HM)),
+            std::string(kestrin::grid::view(r.UTM_DAM)),  std::string(kestrin::grid::view(r.UTM_M)),
+            std::string(kestrin::grid::view(r.MGRS_KM)),  std::string(kestrin::grid::view(r.MGRS_HM)),
+            std::string(kestrin::grid::view(r.MGRS_DAM)), std::string(kestrin::grid::view(r.MGRS_M))};
 }
 
 struct FullCase {
@@ -156,7 +157,7 @@ TEST(BuildReferences, WritesAllEightTexts) {
           "31N BA 000 000", "31N BA 0000 0000", "31N BA 00000 00000"}},
         {"nothing exists but the zone",
          32,
-         projection::no_index,
+         kestrin::projection::no_index,
          nan,
          nan,
          {"32  **** ****", "32  ***** *****", "32  ****** ******", "32  ******* *******", "32     ** **",
@@ -249,11 +250,11 @@ TEST(BuildReferences, MissingValuesGiveAsterisksAndBlankLetters) {
 }
 
 TEST(BuildReferences, RebuildsEveryTextInFull) {
-    grid::References r;
-    grid::BUILD_REFERENCES(r, 32, 16, 342369.3593, 4984896.1713);
-    grid::BUILD_REFERENCES(r, 31, projection::no_index, nan, 0.0);
-    EXPECT_EQ(grid::view(r.UTM_M), "31  ******* 0000000");
-    EXPECT_EQ(grid::view(r.MGRS_M), "31   A ***** 00000");
+    kestrin::grid::References r;
+    kestrin::grid::BUILD_REFERENCES(r, 32, 16, 342369.3593, 4984896.1713);
+    kestrin::grid::BUILD_REFERENCES(r, 31, kestrin::projection::no_index, nan, 0.0);
+    EXPECT_EQ(kestrin::grid::view(r.UTM_M), "31  ******* 0000000");
+    EXPECT_EQ(kestrin::grid::view(r.MGRS_M), "31   A ***** 00000");
 }
 
 }  // namespace

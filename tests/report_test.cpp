@@ -33,8 +33,8 @@ std::vector<std::string> records(const std::string& output) {
 TEST(Report, CentralMeridianOnTheEquatorAsExactBytes) {
     testing_support::MemoryPlatform p("");
     console::Console c(p);
-    grid::References texts;
-    grid::BUILD_REFERENCES(texts, 31, 11, 500000.0, 0.0);
+    kestrin::grid::References texts;
+    kestrin::grid::BUILD_REFERENCES(texts, 31, 11, 500000.0, 0.0);
     dialogue::WRITE_DISTORTION(c, 0.9996);
     dialogue::WRITE_REFERENCE_TABLE(c, texts);
 
@@ -89,7 +89,7 @@ TEST(Report, DistortionRoundsTheScaledDifference) {
 }
 
 TEST(Report, MgrsColumnStaysPutWhateverTheTextsHold) {
-    grid::References texts;
+    kestrin::grid::References texts;
     texts.UTM_KM.fill('*');
     texts.UTM_HM.fill(' ');
     texts.UTM_DAM.fill('U');

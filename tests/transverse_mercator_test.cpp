@@ -3,12 +3,12 @@
 // (tools/make_projection_fixtures.sh makes it; the test needs only the
 // file): forward, reverse, the round trip, and the edges.
 #include "projection/transverse_mercator.hpp"
+#include "support/data_table.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -37,15 +37,11 @@ struct ExactPoint {
 };
 
 std::vector<ExactPoint> read_exact_points() {
-    std::ifstream file(KESTRIN_TEST_DATA "/tm_exact.tsv");
+    using testing_support::to_number;
     std::vector<ExactPoint> points;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line.front() == '#') continue;
-        std::istringstream fields(line);
-        ExactPoint p{};
-        fields >> p.latitude >> p.offset >> p.x >> p.y >> p.convergence >> p.scale;
-        if (fields) points.push_back(p);
+    for (const auto& f : testing_support::read_table("tm_exact.tsv", 2500, 6)) {
+        points.push_back(
+            {to_number(f[0]), to_number(f[1]), to_number(f[2]), to_number(f[3]), to_number(f[4]), to_number(f[5])});
     }
     return points;
 }
@@ -108,13 +104,13 @@ TEST(TransverseMercator, MatchesTheExactProjectionBothWays) {
         for (const ExactPoint& p : points) {
             if (!in_region(p, region, narrower)) continue;
             ++count;
-            const projection::TmPoint f = projection::tm_forward(p.latitude, p.offset);
+            const kestrin::projection::TmPoint f = kestrin::projection::tm_forward(p.latitude, p.offset);
             x.see(f.x - p.x, p);
             y.see(f.y - p.y, p);
             convergence.see(f.convergence - p.convergence, p);
             scale.see(f.scale - p.scale, p);
 
-            const projection::TmPosition r = projection::tm_reverse(p.x, p.y);
+            const kestrin::projection::TmPosition r = kestrin::projection::tm_reverse(p.x, p.y);
             const double north = (r.latitude - p.latitude) * radians_per_degree * metres_per_radian;
             const double east = (r.longitude_offset - p.offset) * radians_per_degree * metres_per_radian *
                                 std::cos(p.latitude * radians_per_degree);
@@ -124,7 +120,7 @@ TEST(TransverseMercator, MatchesTheExactProjectionBothWays) {
             }
             reverse_scale.see(r.scale - p.scale, p);
 
-            const projection::TmPoint back = projection::tm_forward(r.latitude, r.longitude_offset);
+            const kestrin::projection::TmPoint back = kestrin::projection::tm_forward(r.latitude, r.longitude_offset);
             round_trip.see(std::hypot(back.x - p.x, back.y - p.y), p);
         }
         std::printf(
@@ -152,13 +148,15 @@ TEST(TransverseMercator, MatchesTheExactProjectionBothWays) {
 TEST(TransverseMercator, WithoutExtrasGivesTheSamePositionAndNoConvergenceOrScale) {
     for (const ExactPoint& p : exact_points()) {
         SCOPED_TRACE(testing::Message() << "latitude " << p.latitude << ", offset " << p.offset);
-        const projection::TmPoint full = projection::tm_forward(p.latitude, p.offset);
-        const projection::TmPoint alone = projection::tm_forward(p.latitude, p.offset, projection::Extras::none);
+        const kestrin::projection::TmPoint full = kestrin::projection::tm_forward(p.latitude, p.offset);
+        const kestrin::projection::TmPoint alone =
+            kestrin::projection::tm_forward(p.latitude, p.offset, kestrin::projection::Extras::none);
         EXPECT_EQ(alone.x, full.x);
         EXPECT_EQ(alone.y, full.y);
         EXPECT_TRUE(std::isnan(alone.convergence) && std::isnan(alone.scale));
-        const projection::TmPosition full_reverse = projection::tm_reverse(p.x, p.y);
-        const projection::TmPosition alone_reverse = projection::tm_reverse(p.x, p.y, projection::Extras::none);
+        const kestrin::projection::TmPosition full_reverse = kestrin::projection::tm_reverse(p.x, p.y);
+        const kestrin::projection::TmPosition alone_reverse =
+            kestrin::projection::tm_reverse(p.x, p.y, kestrin::projection::Extras::none);
         EXPECT_EQ(alone_reverse.latitude, full_reverse.latitude);
         EXPECT_EQ(alone_reverse.longitude_offset, full_reverse.longitude_offset);
         EXPECT_TRUE(std::isnan(alone_reverse.convergence) && std::isnan(alone_reverse.scale));
@@ -170,9 +168,9 @@ TEST(TransverseMercator, WithoutExtrasGivesTheSamePositionAndNoConvergenceOrScal
 TEST(TransverseMercator, MirrorsExactlyAboutTheCentralMeridianAndTheEquator) {
     for (const ExactPoint& p : exact_points()) {
         SCOPED_TRACE(testing::Message() << "latitude " << p.latitude << ", offset " << p.offset);
-        const projection::TmPoint a = projection::tm_forward(p.latitude, p.offset);
-        const projection::TmPoint west = projection::tm_forward(p.latitude, -p.offset);
-        const projection::TmPoint south = projection::tm_forward(-p.latitude, p.offset);
+        const kestrin::projection::TmPoint a = kestrin::projection::tm_forward(p.latitude, p.offset);
+        const kestrin::projection::TmPoint west = kestrin::projection::tm_forward(p.latitude, -p.offset);
+        const kestrin::projection::TmPoint south = kestrin::projection::tm_forward(-p.latitude, p.offset);
         EXPECT_EQ(west.x, -a.x);
         EXPECT_EQ(west.y, a.y);
         EXPECT_EQ(west.convergence, -a.convergence);
@@ -181,9 +179,9 @@ TEST(TransverseMercator, MirrorsExactlyAboutTheCentralMeridianAndTheEquator) {
         EXPECT_EQ(south.y, -a.y);
         EXPECT_EQ(south.convergence, -a.convergence);
         EXPECT_EQ(south.scale, a.scale);
-        const projection::TmPosition r = projection::tm_reverse(p.x, p.y);
-        const projection::TmPosition r_west = projection::tm_reverse(-p.x, p.y);
-        const projection::TmPosition r_south = projection::tm_reverse(p.x, -p.y);
+        const kestrin::projection::TmPosition r = kestrin::projection::tm_reverse(p.x, p.y);
+        const kestrin::projection::TmPosition r_west = kestrin::projection::tm_reverse(-p.x, p.y);
+        const kestrin::projection::TmPosition r_south = kestrin::projection::tm_reverse(p.x, -p.y);
         EXPECT_EQ(r_west.latitude, r.latitude);
         EXPECT_EQ(r_west.longitude_offset, -r.longitude_offset);
         EXPECT_EQ(r_south.latitude, -r.latitude);
@@ -194,27 +192,27 @@ TEST(TransverseMercator, MirrorsExactlyAboutTheCentralMeridianAndTheEquator) {
 TEST(TransverseMercator, CentralMeridianAndPoles) {
     // On the central meridian: no easting, no convergence, the central scale.
     for (const double latitude : {-80.0, -45.0, 0.0, 30.0, 84.0}) {
-        const projection::TmPoint p = projection::tm_forward(latitude, 0.0);
+        const kestrin::projection::TmPoint p = kestrin::projection::tm_forward(latitude, 0.0);
         EXPECT_EQ(p.x, 0.0) << latitude;
         EXPECT_EQ(p.convergence, 0.0) << latitude;
-        EXPECT_NEAR(p.scale, projection::utm_central_scale, 1e-15) << latitude;
+        EXPECT_NEAR(p.scale, kestrin::projection::utm_central_scale, 1e-15) << latitude;
     }
     // Every longitude offset meets at the pole, where the convergence is the offset.
-    const double pole_y = projection::tm_forward(90.0, 0.0).y;
+    const double pole_y = kestrin::projection::tm_forward(90.0, 0.0).y;
     EXPECT_NEAR(pole_y, 9997964.943021, 1e-6);  // k0 times the quarter meridian
     for (const double offset : {-40.0, -3.0, 1.0, 9.0}) {
-        const projection::TmPoint p = projection::tm_forward(90.0, offset);
+        const kestrin::projection::TmPoint p = kestrin::projection::tm_forward(90.0, offset);
         EXPECT_NEAR(p.x, 0.0, 1e-9) << offset;
         EXPECT_NEAR(p.y, pole_y, 1e-8) << offset;
         EXPECT_NEAR(p.convergence, offset, 1e-9) << offset;
-        EXPECT_NEAR(p.scale, projection::utm_central_scale, 1e-15) << offset;
-        const projection::TmPoint south = projection::tm_forward(-90.0, offset);
+        EXPECT_NEAR(p.scale, kestrin::projection::utm_central_scale, 1e-15) << offset;
+        const kestrin::projection::TmPoint south = kestrin::projection::tm_forward(-90.0, offset);
         EXPECT_NEAR(south.y, -pole_y, 1e-8) << offset;
     }
-    const projection::TmPosition north = projection::tm_reverse(0.0, pole_y);
+    const kestrin::projection::TmPosition north = kestrin::projection::tm_reverse(0.0, pole_y);
     EXPECT_NEAR(north.latitude, 90.0, 1e-12);
-    EXPECT_NEAR(north.scale, projection::utm_central_scale, 1e-15);
-    const projection::TmPosition south = projection::tm_reverse(0.0, -pole_y);
+    EXPECT_NEAR(north.scale, kestrin::projection::utm_central_scale, 1e-15);
+    const kestrin::projection::TmPosition south = kestrin::projection::tm_reverse(0.0, -pole_y);
     EXPECT_NEAR(south.latitude, -90.0, 1e-12);
 }
 
@@ -229,13 +227,13 @@ TEST(TransverseMercator, InputsThatAreNotPositionsGiveNotANumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "offset " << c.first << ", latitude " << c.second);
-        const projection::TmPoint p = projection::tm_forward(c.second, c.first);
+        const kestrin::projection::TmPoint p = kestrin::projection::tm_forward(c.second, c.first);
         EXPECT_TRUE(std::isnan(p.x) && std::isnan(p.y) && std::isnan(p.convergence) && std::isnan(p.scale));
     }
     for (const Case& c : cases) {
         if (std::fabs(c.second) > 90.0 && std::isfinite(c.second)) continue;  // a finite grid position
         SCOPED_TRACE(testing::Message() << "x " << c.first << ", y " << c.second);
-        const projection::TmPosition p = projection::tm_reverse(c.first, c.second);
+        const kestrin::projection::TmPosition p = kestrin::projection::tm_reverse(c.first, c.second);
         EXPECT_TRUE(std::isnan(p.latitude) && std::isnan(p.longitude_offset) && std::isnan(p.convergence) &&
                     std::isnan(p.scale));
     }

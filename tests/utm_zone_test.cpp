@@ -2,13 +2,13 @@
 // MGRS bands, on the committed data of tests/data/utm_zones.tsv
 // (tools/make_grid_fixtures.sh makes it), and the edges named one by one.
 #include "grid/utm_zone.hpp"
+#include "support/data_table.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,17 +22,15 @@ struct ZoneCase {
 };
 
 std::vector<ZoneCase> read_zones() {
-    std::ifstream file(KESTRIN_TEST_DATA "/utm_zones.tsv");
+    using testing_support::to_number;
     std::vector<ZoneCase> cases;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line.front() == '#') continue;
-        std::istringstream fields(line);
-        ZoneCase c{};
-        char band = 0;
-        fields >> c.latitude >> c.longitude >> c.zone >> band;
-        c.band = band == '-' ? '\0' : band;
-        if (fields) cases.push_back(c);
+    for (const auto& f : testing_support::read_table("utm_zones.tsv", 501, 4)) {
+        if (f[3].size() != 1) throw std::runtime_error("tests/data/utm_zones.tsv: a band of '" + f[3] + "'");
+        const double zone = to_number(f[2]);
+        if (!(zone >= 0 && zone <= 60) || zone != static_cast<int>(zone)) {
+            throw std::runtime_error("tests/data/utm_zones.tsv: a zone of '" + f[2] + "'");
+        }
+        cases.push_back({to_number(f[0]), to_number(f[1]), static_cast<int>(zone), f[3] == "-" ? '\0' : f[3][0]});
     }
     return cases;
 }
@@ -42,8 +40,8 @@ TEST(StandardZone, EqualsTheOracleOnEveryFixturePosition) {
     ASSERT_GT(cases.size(), 500U) << "tests/data/utm_zones.tsv missing or short";
     int mismatches = 0;
     for (const ZoneCase& c : cases) {
-        const int zone = grid::standard_zone(c.latitude, c.longitude);
-        const char band = grid::utm_band(c.latitude);
+        const int zone = kestrin::grid::standard_zone(c.latitude, c.longitude);
+        const char band = kestrin::grid::utm_band(c.latitude);
         if (zone != c.zone || band != c.band) {
             ADD_FAILURE() << "lat " << c.latitude << " lon " << c.longitude << ": zone " << zone << " band "
                           << (band ? band : '-') << ", expected " << c.zone << ' ' << (c.band ? c.band : '-');
@@ -62,10 +60,10 @@ TEST(StandardZone, Edges) {
         int zone;
         const char* why;
     } cases[] = {
-        {84.0, 7.0, grid::ups_zone, "84N itself is the cap"},
+        {84.0, 7.0, kestrin::grid::ups_zone, "84N itself is the cap"},
         {std::nextafter(84.0, 0.0), 7.0, 31, "just below 84N is UTM, Svalbard 31X"},
         {-80.0, 7.0, 32, "80S itself is UTM"},
-        {std::nextafter(-80.0, -90.0), 7.0, grid::ups_zone, "just south of 80S is the cap"},
+        {std::nextafter(-80.0, -90.0), 7.0, kestrin::grid::ups_zone, "just south of 80S is the cap"},
         {45.0, 180.0, 1, "180 is -180"},
         {45.0, -180.0, 1, "-180 opens zone 1"},
         {45.0, 540.0, 1, "wrapped to 180, then -180"},
@@ -85,13 +83,13 @@ TEST(StandardZone, Edges) {
         {83.9, 42.0, 38, "42E leaves the exception"},
         {71.9, 9.0, 32, "band W, no exception"},
         {78.0, -0.1, 30, "west of 0 leaves the exception"},
-        {nan, 7.0, grid::invalid_zone, "no latitude"},
-        {45.0, nan, grid::invalid_zone, "no longitude"},
-        {45.0, infinity, grid::invalid_zone, "an infinite longitude"},
-        {-infinity, 7.0, grid::invalid_zone, "an infinite latitude"},
+        {nan, 7.0, kestrin::grid::invalid_zone, "no latitude"},
+        {45.0, nan, kestrin::grid::invalid_zone, "no longitude"},
+        {45.0, infinity, kestrin::grid::invalid_zone, "an infinite longitude"},
+        {-infinity, 7.0, kestrin::grid::invalid_zone, "an infinite latitude"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(grid::standard_zone(c.latitude, c.longitude), c.zone) << c.why;
+        EXPECT_EQ(kestrin::grid::standard_zone(c.latitude, c.longitude), c.zone) << c.why;
     }
 }
 
@@ -116,7 +114,7 @@ TEST(UtmBand, Edges) {
         {nan, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(grid::utm_band(c.latitude), c.band) << c.latitude;
+        EXPECT_EQ(kestrin::grid::utm_band(c.latitude), c.band) << c.latitude;
     }
 }
 
@@ -127,17 +125,18 @@ TEST(UtmBand, Edges) {
 TEST(CentralMeridian, MidwayBetweenTheEdgesOfTheFixtureZones) {
     const std::vector<ZoneCase> cases = read_zones();
     ASSERT_GT(cases.size(), 500U) << "tests/data/utm_zones.tsv missing or short";
-    bool seen[grid::utm_zone_count + 1] = {};
+    bool seen[kestrin::grid::utm_zone_count + 1] = {};
     int near_edge = 0;
     for (const ZoneCase& c : cases) {
-        if (c.zone < 1 || c.zone > grid::utm_zone_count || !(std::abs(c.longitude) <= 540.0)) continue;
+        if (c.zone < 1 || c.zone > kestrin::grid::utm_zone_count || !(std::abs(c.longitude) <= 540.0)) continue;
         if ((c.band == 'V' || c.band == 'X') && c.longitude >= 0.0 && c.longitude < 42.0) continue;
-        const double offset = std::remainder(c.longitude - grid::central_meridian(c.zone), 360.0);
+        const double offset = std::remainder(c.longitude - kestrin::central_meridian(c.zone), 360.0);
         EXPECT_LE(std::abs(offset), 3.0) << "lat " << c.latitude << " lon " << c.longitude << " zone " << c.zone;
         if (std::abs(offset) > 3.0 - 1e-9) ++near_edge;
         seen[c.zone] = true;
     }
-    for (int zone = 1; zone <= grid::utm_zone_count; ++zone) EXPECT_TRUE(seen[zone]) << "no fixture row in " << zone;
+    for (int zone = 1; zone <= kestrin::grid::utm_zone_count; ++zone)
+        EXPECT_TRUE(seen[zone]) << "no fixture row in " << zone;
     EXPECT_GT(near_edge, 20);
 }
 

@@ -51,8 +51,7 @@ double ground_error(double latitude, double longitude, const kestrin::LatLon& p)
 }
 
 TEST(StandardZone, EqualsGeographicLibsZonesAndBands) {
-    const auto rows = read_table("utm_zones.tsv");
-    ASSERT_GT(rows.size(), 700U) << "tests/data/utm_zones.tsv missing or short";
+    const auto rows = read_table("utm_zones.tsv", 701, 4);
     for (const auto& row : rows) {
         const double latitude = number(row[0]);
         const double longitude = number(row[1]);
@@ -71,8 +70,7 @@ TEST(StandardZone, EqualsGeographicLibsZonesAndBands) {
 // Zone 31 forced, whose central meridian is 3 east: every point of the
 // exact data within 40 degrees of it, both ways.
 TEST(UtmupsForward, ForcedZoneWithinItsBoundsOfTheExactTransverseMercator) {
-    const auto rows = read_table("tm_exact.tsv");
-    ASSERT_GT(rows.size(), 2000U) << "tests/data/tm_exact.tsv missing or short";
+    const auto rows = read_table("tm_exact.tsv", 2001, 6);
     int compared = 0;
     for (const auto& row : rows) {
         const double latitude = number(row[0]);
@@ -113,8 +111,8 @@ TEST(UtmupsForward, ForcedZoneWithinItsBoundsOfTheExactTransverseMercator) {
 }
 
 TEST(UtmupsForward, UpsWithinItsBoundsOfGeographicLib) {
-    const auto rows = read_table("ups.tsv");
-    ASSERT_GT(rows.size(), 700U) << "tests/data/ups.tsv missing or short";
+    const auto rows = read_table("ups.tsv", 701, 7);
+    int outside = 0;
     for (const auto& row : rows) {
         const bool north = row[0] == "N";
         const double latitude = number(row[1]);
@@ -122,10 +120,22 @@ TEST(UtmupsForward, UpsWithinItsBoundsOfGeographicLib) {
         if (north != !std::signbit(latitude)) continue;  // forced UPS is the position's own cap
         const double easting = number(row[3]) + kestrin::ups_false_origin;
         const double northing = number(row[4]) + kestrin::ups_false_origin;
+        // The domain, from GeographicLib's numbers: the cap's MGRS squares.
+        const double reach = north ? 700000.0 : 1200000.0;
+        const bool in_range = std::fabs(easting - kestrin::ups_false_origin) <= reach &&
+                              std::fabs(northing - kestrin::ups_false_origin) <= reach;
         Projected p{};
-        ASSERT_EQ(kestrin::utmups_forward(latitude, longitude, kestrin::zone_ups, p, Extras::convergence_and_scale),
-                  Error::none)
-            << row[1] << ' ' << row[2];
+        const Error e =
+            kestrin::utmups_forward(latitude, longitude, kestrin::zone_ups, p, Extras::convergence_and_scale);
+        Geographic g{};
+        const Error back = kestrin::utmups_reverse(GridPoint{kestrin::zone_ups, north, 0, easting, northing}, g);
+        if (!in_range) {
+            EXPECT_EQ(e, Error::outside_cap) << row[1] << ' ' << row[2];
+            EXPECT_NE(back, Error::none) << row[1] << ' ' << row[2];
+            ++outside;
+            continue;
+        }
+        ASSERT_EQ(e, Error::none) << row[1] << ' ' << row[2] << ": " << kestrin::error_name(e);
         EXPECT_EQ(p.point.zone, kestrin::zone_ups);
         EXPECT_EQ(p.point.north, north);
         EXPECT_NEAR(p.point.easting, easting, ups_bound) << row[1] << ' ' << row[2];
@@ -139,22 +149,11 @@ TEST(UtmupsForward, UpsWithinItsBoundsOfGeographicLib) {
         ASSERT_EQ(kestrin::utmups_forward(latitude, longitude, kestrin::zone_standard, standard), Error::none);
         EXPECT_EQ(standard.point.zone == kestrin::zone_ups, cap) << row[1] << ' ' << row[2];
 
-        Geographic g{};
-        const Error back = kestrin::utmups_reverse(GridPoint{kestrin::zone_ups, north, 0, easting, northing}, g);
-        const double reach = north ? 700000.0 : 1200000.0;
-        const bool in_range = std::fabs(easting - kestrin::ups_false_origin) <= reach &&
-                              std::fabs(northing - kestrin::ups_false_origin) <= reach;
-        if (!in_range) {
-            EXPECT_NE(back, Error::none) << row[1] << ' ' << row[2];
-            continue;
-        }
-        if (!(north ? latitude >= 83.99 : latitude <= -79.99)) {
-            EXPECT_EQ(back, Error::outside_cap) << row[1] << ' ' << row[2];
-            continue;
-        }
+        // The whole domain reads back, off the standard cap too.
         ASSERT_EQ(back, Error::none) << row[1] << ' ' << row[2] << ": " << kestrin::error_name(back);
         EXPECT_LE(ground_error(latitude, longitude, g.position), ups_bound) << row[1] << ' ' << row[2];
     }
+    EXPECT_GT(outside, 0) << "no point of the fixture beyond the domain";
 }
 
 // GeoConvert's zone, hemisphere, easting and northing (to the millimetre)
@@ -162,7 +161,7 @@ TEST(UtmupsForward, UpsWithinItsBoundsOfGeographicLib) {
 TEST(UtmupsForward, StandardZonesGiveGeoConvertsGridAndMgrs) {
     int compared = 0;
     for (const char* name : {"conv_points.tsv", "conv_polar.tsv"}) {
-        for (const auto& f : read_table(name)) {
+        for (const auto& f : read_table(name, 250, 11)) {
             const double latitude = number(f[0]);
             const double longitude = number(f[1]);
             const int zone = f[2] == "n" || f[2] == "s" ? kestrin::zone_ups : std::stoi(f[2]);
@@ -220,7 +219,22 @@ TEST(UtmupsForward, EdgesAndRefusals) {
         {45, 48, 32, Error::none, 32, true, 'T', "39 degrees from it"},
         {0, -10, 31, Error::easting, 0, false, 0, "a forced zone far east of the point"},
         {-90, 0, kestrin::zone_ups, Error::none, kestrin::zone_ups, false, 'B', "forced UPS, south pole"},
-        {10, 0, kestrin::zone_ups, Error::none, kestrin::zone_ups, true, 'Z', "forced UPS far from the cap"},
+        // Forced UPS over the cap's MGRS squares, 1300000..2700000 m north,
+        // 800000..3200000 m south, and nowhere else.
+        {83.7012, 0, kestrin::zone_ups, Error::none, kestrin::zone_ups, true, 'Z', "83.7N: northing 1300000 m"},
+        {83.7011, 0, kestrin::zone_ups, Error::outside_cap, 0, false, 0, "83.7N: just below 1300000 m"},
+        {81.1007, 45, kestrin::zone_ups, Error::none, kestrin::zone_ups, true, 'Z', "the corner 2700000 1300000"},
+        {81.1006, 45, kestrin::zone_ups, Error::outside_cap, 0, false, 0, "just beyond that corner"},
+        {81.1007, -135, kestrin::zone_ups, Error::none, kestrin::zone_ups, true, 'Y', "the corner 1300000 2700000"},
+        {81.1006, -135, kestrin::zone_ups, Error::outside_cap, 0, false, 0, "just beyond that corner"},
+        {-79.2222, 0, kestrin::zone_ups, Error::none, kestrin::zone_ups, false, 'B', "79.2S: northing 3200000 m"},
+        {-79.2221, 0, kestrin::zone_ups, Error::outside_cap, 0, false, 0, "79.2S: just beyond 3200000 m"},
+        {-74.8007, -45, kestrin::zone_ups, Error::none, kestrin::zone_ups, false, 'A', "the corner 800000 3200000"},
+        {-74.8006, -45, kestrin::zone_ups, Error::outside_cap, 0, false, 0, "just beyond that corner"},
+        {83, 10, kestrin::zone_ups, Error::outside_cap, 0, false, 0, "GeoConvert's -z 0 takes it, 100 km out"},
+        {45, 6.8652, kestrin::zone_ups, Error::outside_cap, 0, false, 0, "thousands of kilometres off the cap"},
+        {10, 0, kestrin::zone_ups, Error::outside_cap, 0, false, 0, "forced UPS far from the cap"},
+        {-0.0, 0, kestrin::zone_ups, Error::outside_cap, 0, false, 0, "the equator, from the south"},
     };
     for (const auto& c : cases) {
         Projected p{};
@@ -268,7 +282,9 @@ TEST(UtmupsReverse, DomainsAndRefusals) {
         {{kestrin::zone_ups, true, 'B', 2100000, 2000000}, Error::band, "a southern band in the north"},
         {{kestrin::zone_ups, true, 0, 1299999, 2000000}, Error::easting, "beyond the northern cap's range"},
         {{kestrin::zone_ups, false, 0, 2000000, 3200001}, Error::northing, "beyond the southern cap's range"},
-        {{kestrin::zone_ups, true, 0, 2000000, 1300000}, Error::outside_cap, "83.7N is off the cap"},
+        {{kestrin::zone_ups, true, 0, 2000000, 1300000}, Error::none, "83.7N: the domain's edge, off the cap"},
+        {{kestrin::zone_ups, true, 'Y', 1300000, 2700000}, Error::none, "81.1N: the domain's corner"},
+        {{kestrin::zone_ups, false, 'A', 800000, 800000}, Error::none, "74.8S: the southern domain's corner"},
     };
     for (const auto& c : cases) {
         Geographic g{};
@@ -279,6 +295,64 @@ TEST(UtmupsReverse, DomainsAndRefusals) {
     Geographic g{};
     ASSERT_EQ(kestrin::utmups_reverse(GridPoint{kestrin::zone_ups, true, 0, 2000000, 2100000}, g), Error::none);
     EXPECT_EQ(g.position.longitude, 180.0);
+}
+
+// Forced UPS on and around both caps, out to beyond the domain: whatever
+// the forward gives reads back, by the reverse (with its band) and as
+// MGRS; and what the reverse gives on the domain's edges projects again.
+TEST(UtmupsForward, ForcedUpsReadsBack) {
+    int accepted = 0;
+    int refused = 0;
+    for (int hundredth = 7000; hundredth <= 9000; hundredth += 7) {
+        for (const double sign : {1.0, -1.0}) {
+            const double latitude = sign * hundredth / 100.0;
+            for (int step = -72; step <= 72; ++step) {
+                const double longitude = 2.5 * step;
+                Projected p{};
+                const Error e = kestrin::utmups_forward(latitude, longitude, kestrin::zone_ups, p);
+                if (e != Error::none) {
+                    EXPECT_EQ(e, Error::outside_cap) << latitude << ' ' << longitude;
+                    ++refused;
+                    continue;
+                }
+                ++accepted;
+                Geographic g{};
+                ASSERT_EQ(kestrin::utmups_reverse(p.point, g), Error::none) << latitude << ' ' << longitude;
+                EXPECT_LE(ground_error(latitude, longitude, g.position), ups_bound) << latitude << ' ' << longitude;
+                kestrin::Mgrs m{};
+                for (const int precision : {0, 5, kestrin::mgrs_max_precision}) {
+                    ASSERT_EQ(kestrin::mgrs_forward(p.point, latitude, precision, m), Error::none)
+                        << latitude << ' ' << longitude << " at " << precision;
+                    kestrin::LatLon back{};
+                    EXPECT_EQ(kestrin::mgrs_reverse(m, kestrin::CellPoint::centre, back), Error::none);
+                }
+            }
+        }
+    }
+    EXPECT_GT(accepted, 1000);
+    EXPECT_GT(refused, 1000);
+
+    for (const bool north : {true, false}) {
+        const double reach = north ? 700000.0 : 1200000.0;
+        const double low = kestrin::ups_false_origin - reach;
+        const double high = kestrin::ups_false_origin + reach;
+        for (int km = 0; km <= 2 * static_cast<int>(reach / 1000.0); ++km) {
+            const double along = low + 1000.0 * km;
+            const std::array<std::array<double, 2>, 4> edges = {
+                {{along, low}, {along, high}, {low, along}, {high, along}}};
+            for (const auto& [easting, northing] : edges) {
+                Geographic g{};
+                ASSERT_EQ(kestrin::utmups_reverse(GridPoint{kestrin::zone_ups, north, 0, easting, northing}, g),
+                          Error::none);
+                Projected p{};
+                ASSERT_EQ(kestrin::utmups_forward(g.position.latitude, g.position.longitude, kestrin::zone_ups, p),
+                          Error::none)
+                    << easting << ' ' << northing;
+                EXPECT_NEAR(p.point.easting, easting, ups_bound);
+                EXPECT_NEAR(p.point.northing, northing, ups_bound);
+            }
+        }
+    }
 }
 
 // Carried across the equator, exactly, and back.

@@ -45,7 +45,7 @@ int main() {
             static_cast<void>(std::fprintf(stderr, "accuracy_errors: unreadable line: %s\n", line.c_str()));
             return 1;
         }
-        const projection::UtmResult ours = projection::dialogue_utm(latitude, longitude);
+        const kestrin::projection::UtmResult ours = kestrin::projection::dialogue_utm(latitude, longitude);
         const double easting_error = ours.easting - easting;
         const double northing_error = ours.northing - northing;
         worst_easting = std::fmax(worst_easting, std::fabs(easting_error));

@@ -121,7 +121,7 @@ void hundred_km_lines() {
                 for (int k = 0; k < 2; ++k) {
                     const double x = line * square + offset - false_easting;
                     const double y = static_cast<double>(between(-8800000, 9300000));
-                    const projection::TmPosition p = projection::tm_reverse(x, y);
+                    const kestrin::projection::TmPosition p = kestrin::projection::tm_reverse(x, y);
                     if (p.latitude >= -80.0 && p.latitude <= 84.0)
                         put_position(p.latitude, central + p.longitude_offset);
                 }
@@ -132,7 +132,7 @@ void hundred_km_lines() {
             for (const double offset : metre_offsets) {
                 const double x = static_cast<double>(between(-300000, 300000));
                 const double y = line * square + offset;
-                const projection::TmPosition p = projection::tm_reverse(x, y);
+                const kestrin::projection::TmPosition p = kestrin::projection::tm_reverse(x, y);
                 if (p.latitude >= -80.0 && p.latitude <= 84.0) put_position(p.latitude, central + p.longitude_offset);
             }
         }

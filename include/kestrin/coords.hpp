@@ -161,8 +161,11 @@ KESTRIN_API bool header_columns(std::string_view record, char delimiter, TableCo
 /// How a file is read, from its first record (its byte order mark taken
 /// off) when no delimiter or columns are imposed: as a table when that
 /// record is a header row (header_columns, with the first of ';', tab and
-/// ',' that makes it one) that a plain line does not read. False, the file
-/// read line by line, otherwise.
+/// ',' that makes it one) that read_point does not read as references, nor
+/// as kestrin-conv's own CSV header (a header that names the results too,
+/// latitude,longitude,zone,est,nord,mgrs; one of the coordinate columns
+/// alone, latitude,longitude, is a table's). False, the file read line by
+/// line, otherwise.
 KESTRIN_API bool table_header(std::string_view first, char& delimiter, TableColumns& out);
 
 /// The line a table row's point is read from: its coordinate fields (their

@@ -24,7 +24,7 @@ enum class Error : std::uint8_t {
     northing,            ///< a northing outside the domain of its hemisphere
     band,                ///< the point does not lie in the band letter given
     outside_utm,         ///< the point lies beyond the UTM domain, 80S to 84N
-    outside_cap,         ///< the point lies off the polar cap of its UPS reference
+    outside_cap,         ///< a position beyond the UPS domain of its cap (its MGRS squares)
     precision,           ///< a precision outside the range the call supports
     mgrs_syntax,         ///< a text that is not of the form of an MGRS reference
     mgrs_band,           ///< a band letter that is no band of the zone's kind (UTM or UPS)

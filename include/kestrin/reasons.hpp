@@ -74,7 +74,7 @@ enum class Reason : std::uint8_t {
     // A line's.
     disagree,          ///< the references of one line name different points
     band_s,            ///< band S written for a point off it (the south is written s)
-    forced_ups,        ///< off the cap's domain with UPS forced
+    forced_ups,        ///< beyond the UPS domain of its cap, its MGRS squares, with UPS forced
     wrong_hemisphere,  ///< outside the hemisphere of the forced zone
     line_too_long,     ///< a line longer than the reader takes
     no_point,          ///< a blank line, a comment or a header: no position
@@ -87,6 +87,7 @@ enum class Reason : std::uint8_t {
     // A choice of the caller's.
     zone_choice,       ///< a zone asked for outside 0 (UPS) .. 60, or a hemisphere misspelt
     precision_choice,  ///< an MGRS precision asked for outside -1 .. 11
+    long_header,       ///< a table's header needed and too long to read
     count,             ///< one past the last
 };
 

@@ -115,12 +115,19 @@ constexpr double central_meridian(int zone) { return 6.0 * zone - 183.0; }
 ///   decides) or of the easting's side of the pole (UPS: A, Y west of
 ///   2000000 m, B, Z from it on).
 /// - A forced UTM zone: within max_forced_offset of its meridian, and not
-///   on a cap (Error::forced_zone_on_cap). Forced UPS: in the position's
-///   hemisphere, anywhere but the opposite pole.
+///   on a cap (Error::forced_zone_on_cap).
+/// - UPS, forced or standard, is the grid of the position's own cap
+///   (hemisphere) over the cap's MGRS squares: easting and northing both
+///   within 1300000..2700000 m north, 800000..3200000 m south, ends
+///   included (down to about 81.1N and 74.8S at the corners, 83.7N and
+///   79.2S on the meridians 0, 90, 180 and 270). Every point forward there
+///   reads back by utmups_reverse and as MGRS; a coordinate within 0.01
+///   micrometre (the accuracy) beyond an edge is put on it, so that what
+///   utmups_reverse gives there projects again. Beyond: Error::outside_cap
+///   (a forced UPS only: the standard caps lie within).
 /// - UTM eastings below 0 (a forced zone far west of the point) give
 ///   Error::easting, northings below 0 Error::northing; `out` is written
 ///   all the same, for the scale and the convergence, which exist there.
-/// - Error::outside_cap for a forced UPS at the opposite pole.
 /// On any other error `out` is unspecified.
 KESTRIN_API Error utmups_forward(double latitude, double longitude, int zone, Projected& out,
                                  Extras extras = Extras::none);
@@ -141,8 +148,9 @@ KESTRIN_API Error utm_forward(double latitude, double longitude, int zone, Proje
 ///   for a forced zone's edge rounded to the metre) and within 80S..84N
 ///   (plus 0.01 degree).
 /// - UPS (zone 0): easting and northing within the cap's MGRS range,
-///   1300000..2700000 m north, 800000..3200000 m south; the point on its
-///   cap (within 0.01 degree of 84N or 80S).
+///   1300000..2700000 m north, 800000..3200000 m south, ends included:
+///   the domain of utmups_forward's UPS (Error::easting, Error::northing
+///   beyond), whatever the latitude there.
 /// - A band letter, when given, must be of the point's hemisphere and hold
 ///   the point within 0.01 degree of latitude (UTM), or name the easting's
 ///   side of the pole within 1 m (UPS); Error::band otherwise.

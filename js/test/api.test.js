@@ -35,7 +35,7 @@ function near(actual, expected, tolerance, what) {
 // easting, northing, MGRS at 1 m and 1 km, the centres of those cells,
 // convergence and scale. Printed to 1 mm, 1e-11 degree, 1e-13.
 describe('GeoConvert fixtures, each column in one call', () => {
-    const rows = [...fixture('conv_points.tsv'), ...fixture('conv_polar.tsv')];
+    const rows = [...fixture('conv_points.tsv', 250), ...fixture('conv_polar.tsv', 250)];
     const lat = Float64Array.from(rows, (r) => Number(r[0]));
     const lon = Float64Array.from(rows, (r) => Number(r[1]));
 
@@ -131,7 +131,7 @@ describe('GeoConvert fixtures, each column in one call', () => {
 // GeographicLib's MGRS reverse: the centre and the corner of each cell, or
 // an error for a reference that names no cell.
 test('fromMgrs: centres, corners and refused references (mgrs_reverse)', () => {
-    const rows = fixture('mgrs_reverse.tsv');
+    const rows = fixture('mgrs_reverse.tsv', 201);
     const good = rows.filter((r) => r[1] !== 'error');
     const bad = rows.filter((r) => r[1] === 'error').map((r) => r[0]);
     assert.ok(good.length > 100 && bad.length > 10);
@@ -157,7 +157,7 @@ test('fromMgrs: centres, corners and refused references (mgrs_reverse)', () => {
 
 // The reasons are kestrin-conv's, for each reference it refuses.
 test('fromMgrs refuses what kestrin-conv refuses, for its reasons', { skip: needsNative }, () => {
-    const bad = fixture('mgrs_reverse.tsv')
+    const bad = fixture('mgrs_reverse.tsv', 201)
         .filter((r) => r[1] === 'error')
         .map((r) => r[0]);
     const native = runNative(['-g'], `${bad.join('\n')}\n`);
@@ -184,7 +184,7 @@ test('fromMgrs refuses what kestrin-conv refuses, for its reasons', { skip: need
 
 test('standard zones and bands, Norway and Svalbard included (utm_zones)', () => {
     // The API takes latitudes in [-90, 90] and longitudes in [-540, 540).
-    const rows = fixture('utm_zones.tsv').filter((r) => Math.abs(Number(r[0])) <= 90 && Number(r[1]) >= -540 && Number(r[1]) < 540);
+    const rows = fixture('utm_zones.tsv', 701).filter((r) => Math.abs(Number(r[0])) <= 90 && Number(r[1]) >= -540 && Number(r[1]) < 540);
     const grid = toUtm(
         rows.map((r) => Number(r[0])),
         rows.map((r) => Number(r[1])),
@@ -217,6 +217,44 @@ test('fromUtm gives back the position toUtm was given', () => {
         'none',
         'zone',
     ]);
+});
+
+// UPS forced over the cap's MGRS squares alone, as kestrin-conv -z 0 has
+// it: what it gives reads back, from the grid and as MGRS.
+test("toUtm with UPS forced: kestrin-conv -z 0's domain, read back", { skip: needsNative }, () => {
+    const lat = Float64Array.from({ length: 4000 }, (_, i) => (i % 2 ? -1 : 1) * (65 + ((i * 37) % 2500) / 100));
+    const lon = Float64Array.from({ length: 4000 }, (_, i) => -180 + ((i * 7919) % 3600) / 10);
+    const grid = toUtm(lat, lon, { zone: 'ups' });
+    const lines = Array.from(lat, (v, i) => `${v} ${lon[i]}`).join('\n');
+    const native = runNative(['-u', '-z', '0'], `${lines}\n`).output.toString().split('\n');
+    let accepted = 0;
+    lat.forEach((v, i) => {
+        const refused = native[i].startsWith('ERREUR : ');
+        assert.equal(errorName(grid.error[i]), refused ? 'outside_cap' : 'none', `${v} ${lon[i]}: ${native[i]}`);
+        if (!refused) ++accepted;
+    });
+    assert.ok(accepted > 1000 && accepted < 3000, `${accepted} accepted`);
+    const back = fromUtm(grid);
+    const refs = toMgrs(lat, lon, { zone: 'ups' });
+    const cells = fromMgrs(refs);
+    lat.forEach((v, i) => {
+        if (grid.error[i] !== 0) return;
+        near(back.latitude[i], v, 1e-11, `latitude ${v} ${lon[i]}`);
+        assert.equal(cells.error[i], 0, refs[i]);
+    });
+});
+
+// A row without its hemisphere is a row in error, never the south; and a
+// row toUtm could not convert stays one.
+test('fromUtm: a point without its hemisphere is in error', () => {
+    const one = toUtm(45.8326, 6.8652);
+    const north = [true, null, undefined, Number.NaN, ''];
+    const p = fromUtm([32, 32, 32, 32, 32], north, Array(5).fill(one.easting), Array(5).fill(one.northing));
+    assert.deepEqual(Array.from(p.error, errorName), ['none', 'northing', 'northing', 'northing', 'northing']);
+    assert.ok(p.latitude.slice(1).every(Number.isNaN) && p.longitude.slice(1).every(Number.isNaN));
+    near(p.latitude[0], 45.8326, 1e-12, 'latitude');
+    assert.equal(errorName(fromUtm(32, undefined, one.easting, one.northing).error), 'northing');
+    assert.deepEqual(Array.from(fromUtm(toUtm([45, Number.NaN], [6, 6])).error, errorName), ['none', 'zone']);
 });
 
 // Each error as kestrin-conv reports it for the same point: the API's
@@ -282,6 +320,20 @@ describe('errors: NaN, -1 and "" with a code, or a RangeError with kestrin-conv\
             name: 'longitude',
             context: 'dialogue',
             detail: 0,
+        },
+        {
+            what: "UPS forced beyond the cap's MGRS squares",
+            call: (o) => toUtm(45, 6.8652, { zone: 'ups', ...o }),
+            line: '45 6.8652',
+            args: ['-z', '0', '-u'],
+            name: 'outside_cap',
+        },
+        {
+            what: 'MGRS with UPS forced 100 km beyond the squares',
+            call: (o) => toMgrs(83, 10, { zone: 'ups', ...o }),
+            line: '83 10',
+            args: ['-z', '0', '-m'],
+            name: 'outside_cap',
         },
         {
             what: 'a UPS easting outside the cap',

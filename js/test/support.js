@@ -39,10 +39,15 @@ export function runNativeFile(args, path) {
     return execFileSync(nativeConv, [...args, path], { maxBuffer: 1 << 30, stdio: ['ignore', 'pipe', 'ignore'] });
 }
 
-/** The rows of a committed fixture (tests/data), comments left out, fields split on tabs. */
-export function fixture(name) {
-    return readFileSync(join(root, 'tests/data', name), 'utf8')
+/**
+ * The rows of a committed fixture (tests/data), comments left out, fields split on tabs. A missing
+ * file, or fewer than `minRows` rows, throws with the file named: no test passes on no data.
+ */
+export function fixture(name, minRows = 1) {
+    const rows = readFileSync(join(root, 'tests/data', name), 'utf8')
         .split('\n')
         .filter((line) => line !== '' && !line.startsWith('#'))
         .map((line) => line.split('\t'));
+    if (rows.length < minRows) throw new Error(`tests/data/${name} holds ${rows.length} rows, fewer than ${minRows}`);
+    return rows;
 }

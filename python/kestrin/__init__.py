@@ -156,7 +156,9 @@ def to_utm(lat, lon, zone=None, *, errors: str = "nan", threads: int = 1) -> UTM
     zone: None for each point's standard zone (UTM with the Norway and
     Svalbard exceptions from 80S, included, to 84N, excluded; UPS on the
     caps); 1..60 to force a UTM zone (within 40 degrees of its central
-    meridian, not on a cap); 0 or "ups" to force UPS (the point's own cap).
+    meridian, not on a cap); 0 or "ups" to force UPS (the point's own cap,
+    over its MGRS squares: easting and northing within 1300000..2700000 m
+    north, 800000..3200000 m south; beyond, the point is in error).
     lat in [-90, 90], lon in [-540, 540). Returns a UTM named tuple; easting
     and northing within 0.1 micrometre of the exact projection.
     """
@@ -193,28 +195,40 @@ def _ascii_letters(a: np.ndarray):
 
 def _hemispheres(hemisphere, band):
     """Hemispheres as 0/1: from bools, from "N"/"S" (north, south, nord,
-    sud, any case), or from the band letters when hemisphere is None."""
+    sud, any case), or from the band letters when hemisphere is None; and
+    where none is given (an empty or blank text, None or NaN, as an
+    invalid row of to_utm or a blank cell of a table has it), a mask, else
+    None."""
     if hemisphere is None:
         if band is None:
             raise ValueError("from_utm needs a hemisphere or a band")
         b = np.asarray(band, dtype=str)
         codes = _ascii_letters(b)
         if codes is not None:
-            return _NORTHERN_CODES[codes]
+            return _NORTHERN_CODES[codes], None
         letters = np.char.upper(b)
-        return np.isin(letters, list(_NORTHERN_BANDS)).astype(np.uint8)
+        return np.isin(letters, list(_NORTHERN_BANDS)).astype(np.uint8), None
     h = np.asarray(hemisphere)
     if h.dtype.kind == "b":
-        return h.astype(np.uint8)
+        return h.astype(np.uint8), None
+    if h.dtype.kind == "f" and np.isnan(h).all():
+        return np.zeros(h.shape, dtype=np.uint8), np.ones(h.shape, dtype=bool)
     codes = _ascii_letters(h)
-    if codes is not None and ((codes == ord("N")) | (codes == ord("S"))).all():
-        return (codes == ord("N")).astype(np.uint8)
+    if codes is not None:
+        missing = codes == 0
+        if ((codes == ord("N")) | (codes == ord("S")) | missing).all():
+            return (codes == ord("N")).astype(np.uint8), missing
     if h.dtype.kind in "US" or h.dtype == object:
         words = np.char.upper(np.char.strip(h.astype(str)))
-        unknown = ~np.isin(words, list(_NORTH))
+        if h.dtype == object:
+            none = np.array([v is None or (isinstance(v, (float, np.floating)) and np.isnan(v)) for v in h.flat],
+                            dtype=bool).reshape(h.shape)
+            words = np.where(none, "", words)
+        missing = words == ""
+        unknown = ~np.isin(words, list(_NORTH)) & ~missing
         if unknown.any():
             raise ValueError(f"hemisphere must be N or S, not {words[unknown].flat[0]!r}")
-        return np.isin(words, ["N", "NORTH", "NORD"]).astype(np.uint8)
+        return np.isin(words, ["N", "NORTH", "NORD"]).astype(np.uint8), missing
     raise TypeError("hemisphere: bool (True for north) or 'N'/'S'")
 
 
@@ -243,18 +257,25 @@ def from_utm(zone, hemisphere, easting, northing, band=None, *, errors: str = "n
 
     zone: 1..60 for UTM, 0 for UPS. hemisphere: True or "N" for the north,
     False or "S" for the south (the northing's false origin), or None to take
-    it from band. easting, northing: metres, false origins included; UTM
-    easting in (0, 6000000), northing [0, 9600000] north and [800000,
-    10000000] south (a southern 0 is the equator); UPS within the cap's MGRS
-    range. band: an optional band letter (either case) that must hold the
-    point (within 0.01 degree). The position within 0.1 micrometre on the
-    ground.
+    it from band; a row whose hemisphere is empty, None or NaN (an invalid
+    row of to_utm, a blank cell) is in error, as its northing then is.
+    easting, northing: metres, false origins included; UTM easting in (0,
+    6000000), northing [0, 9600000] north and [800000, 10000000] south (a
+    southern 0 is the equator); UPS within the cap's MGRS range, ends
+    included (the domain of to_utm's UPS). band: an optional band letter
+    (either case) that must hold the point (within 0.01 degree). The
+    position within 0.1 micrometre on the ground.
     """
     _check_errors(errors)
-    north = _hemispheres(hemisphere, band)
+    north, missing = _hemispheres(hemisphere, band)
+    northing = np.asarray(northing, dtype=np.float64)
+    if missing is not None and missing.any():
+        # Without its hemisphere a northing means nothing: that row is in
+        # error (a northing NaN), not the call.
+        northing = np.where(missing, np.nan, northing)
     (z, h, b, e, n), shape, scalar = _flat(
         _zones(zone), north, _band_codes(band),
-        np.asarray(easting, dtype=np.float64), np.asarray(northing, dtype=np.float64), dtype=None)
+        np.asarray(easting, dtype=np.float64), northing, dtype=None)
     lat, lon, codes = _kestrin.from_utm(z, h, b, e, n, _threads(threads))
     if errors == "raise":
         _raise_first(codes, shape, scalar, _kestrin.conversion_from_grid, zone=z, north=h.astype(bool), band=b,

@@ -57,10 +57,18 @@ def corpus_positions() -> list[str]:
     return [f"{a} {b}" for a, b in zip(values[0::2], values[1::2])]
 
 
-def read_table(path: pathlib.Path) -> list[list[str]]:
-    """A fixture's rows: tab-separated fields, comments dropped."""
+def read_table(path: pathlib.Path, min_rows: int = 1, min_fields: int = 1) -> list[list[str]]:
+    """A fixture's rows: tab-separated fields, comments dropped. A missing
+    file, fewer than `min_rows` rows or a row of fewer than `min_fields`
+    fields fails the test, with the file named: no test passes on no data."""
     with open(path, encoding="utf-8") as f:
-        return [line.rstrip("\n").split("\t") for line in f if line.strip() and not line.startswith("#")]
+        rows = [line.rstrip("\n").split("\t") for line in f if line.strip() and not line.startswith("#")]
+    if len(rows) < min_rows:
+        pytest.fail(f"{path} holds {len(rows)} rows, fewer than {min_rows}")
+    for row in rows:
+        if len(row) < min_fields:
+            pytest.fail(f"{path}: a row of {len(row)} fields, not {min_fields}: {row}")
+    return rows
 
 
 # kestrin-conv's number formats, vectorised: the same roundings on the same

@@ -23,6 +23,12 @@ BAD_POSITIONS = [
     ("-81 10", ["-z", "32"]),
     ("0 60", ["-z", "32"]),  # more than 40 degrees from the meridian
     ("0 -33", ["-z", "32"]),  # the easting below 0
+    # UPS forced beyond the cap's MGRS squares: thousands of kilometres
+    # off, the equator, 100 km out (GeoConvert's -z 0 takes it), just out.
+    ("45 6.8652", ["-z", "0"]),
+    ("0 0", ["-z", "0"]),
+    ("83 10", ["-z", "0"]),
+    ("83.7011 0", ["-z", "0"]),
 ]
 
 
@@ -54,7 +60,7 @@ BAD_REFERENCES = [
     ("32C 0334201 5077665", lambda: kestrin.from_utm(32, "N", 334201, 5077665, band="C", errors="raise")),
     ("Z 3500000 2000000", lambda: kestrin.from_utm(0, "N", 3500000, 2000000, errors="raise")),
     ("Y 2100000 2000000", lambda: kestrin.from_utm(0, "N", 2100000, 2000000, band="Y", errors="raise")),
-    ("n 2000000 1300000", lambda: kestrin.from_utm(0, "N", 2000000, 1300000, errors="raise")),
+    ("n 2000000 1299999", lambda: kestrin.from_utm(0, "N", 2000000, 1299999, errors="raise")),
     ("32TLR342007766", lambda: kestrin.from_mgrs("32TLR342007766", errors="raise")),
     ("32ILR3420077664", lambda: kestrin.from_mgrs("32ILR3420077664", errors="raise")),
     ("32TIR3420077664", lambda: kestrin.from_mgrs("32TIR3420077664", errors="raise")),
@@ -132,3 +138,66 @@ def test_parse_marks_lines_without_a_point():
     assert np.isnan(p.latitude[1:]).all()
     with pytest.raises(ValueError, match="ni position, ni reference UTM ou MGRS"):
         kestrin.parse("nonsense", errors="raise")
+
+
+def test_forced_ups_is_one_domain_in_every_front_end_and_reads_back(conv):
+    # Around both caps, out to well beyond their MGRS squares: the points
+    # kestrin-conv -z 0 converts are those to_utm(zone="ups") gives, and
+    # everything given reads back, from the grid and as MGRS.
+    rng = np.random.default_rng(84)
+    lat = np.concatenate([rng.uniform(70, 90, 2000), rng.uniform(-90, -65, 2000), [83.8, 45.0, 0.0]])
+    lon = np.concatenate([rng.uniform(-180, 180, 4000), [0.0, 6.8652, 0.0]])
+    lines = [f"{a:.6f} {b:.6f}" for a, b in zip(lat, lon)]
+    lat = np.array([float(line.split()[0]) for line in lines])
+    lon = np.array([float(line.split()[1]) for line in lines])
+    r = kestrin.to_utm(lat, lon, zone="ups")
+    theirs = conv(["-u", "-z", "0"], lines)
+    np.testing.assert_array_equal(r.valid, [not line.startswith(ERROR) for line in theirs])
+    assert 1000 < r.valid.sum() < len(lines) - 1000
+    assert r.valid[-3] and not r.valid[-2:].any()  # 83.8 0 off the cap, in its squares
+    p = kestrin.from_utm(r.zone[r.valid], r.hemisphere[r.valid], r.easting[r.valid], r.northing[r.valid],
+                         band=r.band[r.valid])
+    assert p.valid.all()
+    assert np.abs(p.latitude - lat[r.valid]).max() < 1e-11
+    refs, valid = kestrin.to_mgrs(lat, lon, 5, zone="ups", errors="mask")
+    np.testing.assert_array_equal(valid, r.valid)
+    assert kestrin.from_mgrs(refs[valid]).valid.all()
+    with pytest.raises(ValueError, match=r"hors du domaine UPS de la calotte \(--zone 0\)"):
+        kestrin.to_utm(45.0, 6.8652, zone="ups", errors="raise")
+
+
+def test_from_utm_takes_back_to_utms_invalid_rows():
+    r = kestrin.to_utm([45.0, np.nan], [6.0, 6.0])
+    p = kestrin.from_utm(r.zone, r.hemisphere, r.easting, r.northing, band=r.band)
+    np.testing.assert_array_equal(p.valid, [True, False])
+    assert abs(p.latitude[0] - 45.0) < 1e-11 and np.isnan([p.latitude[1], p.longitude[1]]).all()
+    with pytest.raises(ValueError, match=r"\(point 1; 1 in error\)"):
+        kestrin.from_utm(r.zone, r.hemisphere, r.easting, r.northing, band=r.band, errors="raise")
+
+
+@pytest.mark.parametrize("hemisphere", [
+    np.array(["N", ""]),
+    np.array(["N", "  "]),
+    ["north", ""],
+    np.array(["N", None], dtype=object),
+    np.array(["N", np.nan], dtype=object),
+], ids=["empty", "blank", "word-and-empty", "None", "NaN"])
+def test_a_row_without_its_hemisphere_is_an_invalid_row(hemisphere):
+    p = kestrin.from_utm(32, hemisphere, 334201, 5077665)
+    np.testing.assert_array_equal(p.valid, [True, False])
+    assert np.isnan(p.latitude[1]) and np.isnan(p.longitude[1])
+    with pytest.raises(ValueError, match=r"\(point 1; 1 in error\)"):
+        kestrin.from_utm(32, hemisphere, 334201, 5077665, errors="raise")
+
+
+def test_a_blank_hemisphere_cell_of_a_csv_file():
+    import io
+
+    import pandas as pd
+
+    table = pd.read_csv(io.StringIO("zone,hemisphere,easting,northing\n32,N,334201,5077665\n32,,334201,5077665\n"
+                                    ",,,\n"))
+    p = kestrin.from_utm(table.zone, table.hemisphere, table.easting, table.northing)
+    np.testing.assert_array_equal(p.valid, [True, False, False])
+    blank = pd.read_csv(io.StringIO("zone,hemisphere,easting,northing\n32,,334201,5077665\n"))
+    assert not kestrin.from_utm(blank.zone, blank.hemisphere, blank.easting, blank.northing).valid.any()

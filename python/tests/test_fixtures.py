@@ -32,7 +32,7 @@ def columns(rows, *indices, kind=float):
 
 
 def test_standard_zones_and_bands(data_dir):
-    rows = read_table(data_dir / "utm_zones.tsv")
+    rows = read_table(data_dir / "utm_zones.tsv", 701, 4)
     lat, lon, zone = columns(rows, 0, 1, 2)
     # The rows beyond the positions the module takes (latitudes beyond 90,
     # longitudes beyond [-540, 540)) are refused, not given a zone.
@@ -102,7 +102,7 @@ def _transformer(epsg: int):
 def test_mgrs_forward_at_every_precision(data_dir):
     # Each row in the zone the fixture gives (forced where it is not the
     # standard one: on both sides of zone and band lines).
-    rows = [row for row in read_table(data_dir / "mgrs_forward.tsv") if projects_there(row)]
+    rows = [row for row in read_table(data_dir / "mgrs_forward.tsv", 1001, 12) if projects_there(row)]
     assert len(rows) > 1100
     lat, lon, zone = columns(rows, 0, 1, 2)
     r = in_zones(zone, kestrin.to_utm, lat, lon)
@@ -125,7 +125,7 @@ def test_mgrs_forward_at_every_precision(data_dir):
 
 
 def test_mgrs_reverse_centres_corners_and_errors(data_dir):
-    rows = read_table(data_dir / "mgrs_reverse.tsv")
+    rows = read_table(data_dir / "mgrs_reverse.tsv", 201, 2)
     good = [r for r in rows if r[1] != "error"]
     bad = [r[0] for r in rows if r[1] == "error"]
     assert len(good) > 200 and len(bad) > 50
@@ -157,7 +157,7 @@ def test_mgrs_reverse_centres_corners_and_errors(data_dir):
 def test_exact_transverse_mercator(data_dir):
     # Each row in the zone of its longitude alone (the fixture knows no
     # exceptions), below the northern cap where a UTM zone can be forced.
-    rows = [r for r in read_table(data_dir / "accuracy.tsv") if float(r[0]) < 84]
+    rows = [r for r in read_table(data_dir / "accuracy.tsv", 5000, 6) if float(r[0]) < 84]
     lat, lon, easting, northing, scale = columns(rows, 0, 1, 2, 3, 4)
     zone = np.floor(lon / 6) + 31
     r = in_zones(zone, kestrin.to_utm, lat, lon)
@@ -173,19 +173,26 @@ def test_exact_transverse_mercator(data_dir):
 
 
 def test_polar_stereographic(data_dir):
-    rows = read_table(data_dir / "ups.tsv")
+    rows = read_table(data_dir / "ups.tsv", 701, 7)
     lat, lon, x, y, conv, scale = columns(rows, 1, 2, 3, 4, 5, 6)
     r = kestrin.to_utm(lat, lon, zone="ups")
-    assert r.valid.all() and (r.zone == 0).all()
-    assert np.abs(r.easting - (x + 2e6)).max() <= CAP_METRE_TOLERANCE
-    assert np.abs(r.northing - (y + 2e6)).max() <= CAP_METRE_TOLERANCE
-    assert np.abs(angle_difference(kestrin.convergence(lat, lon, zone="ups"), conv)).max() <= 1e-12
-    assert np.abs(kestrin.scale_factor(lat, lon, zone="ups") - scale).max() <= 1e-14
+    # Forced UPS is the cap's MGRS squares, by GeographicLib's numbers: some
+    # rows near 83N lie beyond, and are in error.
+    reach = np.where(lat > 0, 7e5, 12e5)
+    inside = (np.abs(x) <= reach) & (np.abs(y) <= reach)
+    assert inside.any() and not inside.all()
+    np.testing.assert_array_equal(r.valid, inside)
+    assert (r.zone[inside] == 0).all() and (r.zone[~inside] == -1).all()
+    assert np.abs(r.easting - (x + 2e6))[inside].max() <= CAP_METRE_TOLERANCE
+    assert np.abs(r.northing - (y + 2e6))[inside].max() <= CAP_METRE_TOLERANCE
+    assert np.abs(angle_difference(kestrin.convergence(lat, lon, zone="ups"), conv))[inside].max() <= 1e-12
+    k = kestrin.scale_factor(lat, lon, zone="ups")
+    assert np.abs(k - scale)[inside].max() <= 1e-14 and np.isnan(k[~inside]).all()
 
 
 @pytest.mark.parametrize("fixture", ["conv_points.tsv", "conv_polar.tsv"])
 def test_geoconvert(data_dir, fixture):
-    rows = read_table(data_dir / fixture)
+    rows = read_table(data_dir / fixture, 250, 11)
     lat, lon, easting, northing, conv, scale = columns(rows, 0, 1, 3, 4, 9, 10)
     r = kestrin.to_utm(lat, lon)
     grid = np.array([row[2] for row in rows])

@@ -50,7 +50,7 @@ void Console::send_line() {
 // zero padding: digits, a minus sign against them, blanks on the left.
 void Console::append_integer(std::int32_t value) {
     std::array<char, record_int_width> field{};
-    grid::PUT_INT_FIELD(field, 1, static_cast<int>(field.size()), 1, value);
+    kestrin::grid::PUT_INT_FIELD(field, 1, static_cast<int>(field.size()), 1, value);
     append({field.data(), field.size()});
 }
 

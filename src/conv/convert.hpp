@@ -44,7 +44,7 @@ struct LineResult {
 };
 
 /// The digits of a line's fields: the defaults, or a step's
-/// (conv/precision.hpp), and the cell's outline with --contour.
+/// (coords/precision.hpp), and the cell's outline with --contour.
 struct LineDigits {
     bool has_step = false;  ///< else the defaults
     Printing printing{};

@@ -29,9 +29,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (platform::is_native_help_switch(argv[i])) cl.action = conv::CommandLine::Action::help;
     }
-    // Help and version to a reader that leaves early (| head -1) are done.
-    auto status_of = [](platform::WriteResult written) {
-        return written == platform::WriteResult::failed ? conv::exit_status::trouble : conv::exit_status::all_converted;
+    // Help and version to a reader that leaves early (| head -1) are done;
+    // to one that fails, they say so, as the run does.
+    auto status_of = [&](platform::WriteResult written) {
+        return written == platform::WriteResult::failed ? conv::output_failure(platform)
+                                                        : conv::exit_status::all_converted;
     };
     switch (cl.action) {
     case conv::CommandLine::Action::help:

@@ -27,11 +27,6 @@ enum class Layout {
 /// A hemisphere named on the command line, or none.
 using Hemisphere = kestrin::Hemisphere;
 
-/// The largest longitude offset from the central meridian of a forced
-/// zone, in degrees: the limit up to which the transverse Mercator series
-/// is promised within 0.1 micrometre (projection/transverse_mercator.hpp).
-inline constexpr double max_forced_offset = 40.0;
-
 struct Options {
     bool geographic = false;            ///< print latitude and longitude
     bool utm = false;                   ///< print the UTM reference
@@ -42,7 +37,7 @@ struct Options {
     bool epsg = false;                  ///< print the EPSG code of the point's UTM/UPS CRS
     int mgrs_precision = 5;             ///< digits per coordinate (-p): -1 (the grid zone alone) to 11
     bool mgrs_precision_given = false;  ///< -p was given: it wins over --pas for MGRS
-    /// --pas: every printed quantity to the step 10^step m (conv/precision.hpp);
+    /// --pas: every printed quantity to the step 10^step m (coords/precision.hpp);
     /// `step_from_input`: each line to the resolution of its own digits.
     bool step_given = false;
     int step = 0;

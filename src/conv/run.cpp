@@ -7,8 +7,8 @@
 
 #include "conv/convert.hpp"
 #include "conv/table.hpp"
-#include "kestrin/reasons.hpp"
 #include "coords/format.hpp"
+#include "kestrin/reasons.hpp"
 
 #include <algorithm>
 #include <array>
@@ -96,16 +96,24 @@ public:
           err_(platform, platform::Stream::error, buffers.error.data(), buffers.error.size()),
           line_end_(platform.line_end()) {}
 
-    bool start() {
+    /// The CSV header line, once, before the first source read line by
+    /// line (a table keeps its own header), or at the end of a run that
+    /// read no table. False when output failed.
+    bool header() {
+        if (!header_due_) return true;
+        header_due_ = false;
         char header[max_output_line];
         const std::size_t n = converter_.header(header);
         if (n == 0) return true;
         return out_.put(std::string_view(header, n)) && out_.put(line_end_);
     }
 
+    /// Whether a source has been read as a table.
+    bool read_table() const { return read_table_; }
+
     /// Reads a whole source; `read` fills a span as Platform::read_input
-    /// does. Its first line decides how: as a table (conv/table.hpp), or
-    /// line by line. False when output failed.
+    /// does. Its first line and first record decide how: as a table
+    /// (conv/table.hpp), or line by line. False when output failed.
     template <typename Read>
     bool source(std::string_view name, Read read) {
         name_ = name;
@@ -115,35 +123,64 @@ public:
         bool ended = false;
         // To the first line end, and the byte after a CR (an LF or not);
         // what has been searched is not searched again, however small the
-        // reads.
+        // reads. A first line that fills the buffer is too long, whatever
+        // its end.
         std::size_t searched = 0;
+        std::size_t stop = std::string_view::npos;
         for (;;) {
-            const std::size_t stop = std::string_view(data, end).find_first_of("\r\n", searched);
+            stop = std::string_view(data, end).find_first_of("\r\n", searched);
             if (stop != std::string_view::npos && (data[stop] == '\n' || stop + 1 < end)) break;
+            if (ended || end == buffers_.input.size()) break;
             searched = std::min(stop, end);
-            if (end > max_line_length + byte_order_mark.size() + 1) break;  // too long to decide on
             if (const std::optional<bool> done = refill(read, end, ended)) return *done;
-            if (ended) break;
         }
         const bool bom = std::string_view(data, end).starts_with(byte_order_mark);
         const std::size_t begin = bom ? byte_order_mark.size() : 0;
-        const std::string_view head(data + begin, end - begin);
-        const std::size_t stop = std::min(head.find_first_of("\r\n"), head.size());
-        if (stop <= max_line_length) {
-            std::string_view why;
-            if (std::optional<Table> table = Table::open(head.substr(0, stop), options_, why)) {
-                table->share_zones(converter_.zones());  // the first zone is the run's, across its files
-                return table_source(*table, bom, begin, end, ended, read);
-            }
-            if (!why.empty()) {
-                status_ = exit_status::trouble;
-                message_line(why, false);
-                return true;
+        const bool line_ended = stop != std::string_view::npos && (data[stop] == '\n' || stop + 1 < end || ended);
+        const std::string_view line(data + begin, (line_ended ? stop : end) - begin);
+        FileStart start{line, {line, line, line}};
+        if (line.find('"') != std::string_view::npos) {
+            // Quotes may hold line ends: each delimiter's first record, to
+            // its end or past the limit.
+            std::array<RecordScanner, 3> scanners{RecordScanner(delimiters[0]), RecordScanner(delimiters[1]),
+                                                  RecordScanner(delimiters[2])};
+            std::array<bool, 3> found{};
+            for (;;) {
+                bool all = true;
+                for (std::size_t k = 0; k < delimiters.size(); ++k) {
+                    if (found[k]) continue;
+                    const std::string_view bytes(data + begin, end - begin);
+                    if (const std::optional<RecordEnd> e = scanners[k].find(bytes)) {
+                        start.records[k] = bytes.substr(0, e->content);
+                    } else if (ended || bytes.size() > max_line_length) {
+                        start.records[k] = bytes.substr(0, max_line_length + 1);
+                    } else {
+                        all = false;
+                        continue;
+                    }
+                    found[k] = true;
+                }
+                if (all) break;
+                if (const std::optional<bool> done = refill(read, end, ended)) return *done;
             }
         }
+        std::string_view why;
+        if (std::optional<Table> table = Table::open(start, options_, why)) {
+            // One zone for the whole run, --zone-premiere's, across files.
+            table->share_zones(converter_.zones());
+            read_table_ = true;
+            return table_source(*table, bom, begin, end, ended, read);
+        }
+        if (!why.empty()) {
+            status_ = exit_status::trouble;
+            message_line(why, false);
+            return true;
+        }
+        if (!header()) return false;
+        if (!line_ended && !ended) return after_long_first_line(read, end, ended);
         // Lines end in LF (a CR before it taken off), or, in a file whose
         // first line ends in a CR alone, in CR.
-        const bool cr_only = stop + 1 < head.size() && head[stop] == '\r' && head[stop + 1] != '\n';
+        const bool cr_only = line_ended && data[stop] == '\r' && stop + 1 < end && data[stop + 1] != '\n';
         return line_source(begin, end, ended, cr_only, read);
     }
 
@@ -179,6 +216,29 @@ public:
     int status() const { return status_; }
 
 private:
+    /// The rest of a source whose first line fills the buffer: that line
+    /// read to its end without being kept, an error line; its end says how
+    /// the lines after it end.
+    template <typename Read>
+    bool after_long_first_line(Read& read, std::size_t end, bool ended) {
+        char* const data = buffers_.input.data();
+        for (;;) {
+            const std::size_t at = std::string_view(data, end).find_first_of("\r\n");
+            if (at != std::string_view::npos && (data[at] == '\n' || at + 1 < end || ended)) {
+                const bool cr_only = data[at] == '\r' && at + 1 < end && data[at + 1] != '\n';
+                const std::size_t begin = at + (data[at] == '\r' && !cr_only && at + 1 < end ? 2 : 1);
+                if (!long_line()) return false;
+                return line_source(begin, end, ended, cr_only, read);
+            }
+            if (ended) return long_line();
+            // Nothing kept but a CR last, whose next byte decides.
+            const bool cr_last = at != std::string_view::npos;
+            if (cr_last) data[0] = '\r';
+            end = cr_last ? 1 : 0;
+            if (const std::optional<bool> done = refill(read, end, ended)) return *done;
+        }
+    }
+
     bool unreadable_source() {
         status_ = exit_status::trouble;
         message_line(unreadable, false);
@@ -404,6 +464,8 @@ private:
     std::string_view name_;
     std::uint64_t line_number_ = 0;
     int status_ = exit_status::all_converted;
+    bool header_due_ = true;
+    bool read_table_ = false;
 };
 
 }  // namespace
@@ -412,14 +474,7 @@ int run(const Options& options, const std::vector<std::string_view>& files, plat
     static Buffers buffers;  // large: not on the stack
     Runner runner(options, platform, buffers);
     auto standard_input = [&](std::span<char> into) { return platform.read_input(into); };
-    auto output_failure = [&] {
-        static_cast<void>(platform.write_all(platform::Stream::error, program));
-        static_cast<void>(platform.write_all(platform::Stream::error, output_failed));
-        static_cast<void>(platform.write_all(platform::Stream::error, platform.line_end()));
-        return exit_status::trouble;
-    };
-
-    bool ok = runner.start();
+    bool ok = true;
     if (files.empty()) {
         ok = ok && runner.source(standard_input_name, standard_input);
     } else {
@@ -437,6 +492,7 @@ int run(const Options& options, const std::vector<std::string_view>& files, plat
             ok = runner.source(name, [&](std::span<char> into) { return opened.file->read(into); });
         }
     }
+    if (ok && !runner.read_table()) ok = runner.header();
     if (ok && runner.finish()) return runner.status();
     // A reader that leaves early (| head) ends the run as it ends a
     // pipeline: quietly, with the status of what was converted until then.
@@ -444,7 +500,14 @@ int run(const Options& options, const std::vector<std::string_view>& files, plat
         runner.finish_errors();
         return runner.status();
     }
-    return output_failure();
+    return output_failure(platform);
+}
+
+int output_failure(platform::Platform& platform) {
+    static_cast<void>(platform.write_all(platform::Stream::error, program));
+    static_cast<void>(platform.write_all(platform::Stream::error, output_failed));
+    static_cast<void>(platform.write_all(platform::Stream::error, platform.line_end()));
+    return exit_status::trouble;
 }
 
 }  // namespace conv

@@ -28,4 +28,8 @@ inline constexpr int trouble = 2;  ///< usage, a file that cannot be read, outpu
 /// failure of output ends it at once with status 2 and a message.
 int run(const Options& options, const std::vector<std::string_view>& files, platform::Platform& platform);
 
+/// Says on standard error, as the run does, that standard output could not
+/// be written; the status to end with (2).
+int output_failure(platform::Platform& platform);
+
 }  // namespace conv

@@ -108,42 +108,50 @@ std::optional<RecordEnd> RecordScanner::find(std::string_view bytes) {
 }
 
 // Once a file too.
-[[gnu::cold]] std::optional<Table> Table::open(std::string_view first, const Options& options,
+[[gnu::cold]] std::optional<Table> Table::open(const FileStart& start, const Options& options,
                                                std::string_view& error) {
     error = {};
+    auto record_of = [&](char delimiter) {
+        return start.records[static_cast<std::size_t>(std::find(delimiters.begin(), delimiters.end(), delimiter) -
+                                                      delimiters.begin())];
+    };
     const bool asked = options.delimiter != 0 || !options.columns.empty();
     char delimiter = options.delimiter;
     std::optional<Columns> named;
     if (!asked) {
         // The header row that every front end reads so.
         Columns columns;
-        if (!kestrin::table_header(first, delimiter, columns)) return std::nullopt;
+        if (!table_header(start.line, start.records, delimiter, columns)) return std::nullopt;
         named = columns;
-    } else if (delimiter != 0) {
-        named = header_columns(first, delimiter);
     } else {
-        for (const char candidate : {';', '\t', ','}) {
-            if (first.find(candidate) == std::string_view::npos) continue;
-            named = header_columns(first, candidate);
+        for (const char candidate : delimiters) {
+            const std::string_view record = record_of(candidate);
+            if ((delimiter != 0 && candidate != delimiter) || record.size() > max_line_length ||
+                (delimiter == 0 && record.find(candidate) == std::string_view::npos)) {
+                continue;
+            }
+            named = header_columns(record, candidate);
             if (named) {
                 delimiter = candidate;
                 break;
             }
         }
     }
-    if (!asked && !named) return std::nullopt;
     if (delimiter == 0) {
         // Columns named by number and no header: the most frequent candidate.
         std::size_t most = 0;
         delimiter = ';';
-        for (const char candidate : {';', '\t', ','}) {
-            const auto n = static_cast<std::size_t>(std::count(first.begin(), first.end(), candidate));
+        for (const char candidate : delimiters) {
+            const std::string_view record = record_of(candidate);
+            const auto n = static_cast<std::size_t>(std::count(record.begin(), record.end(), candidate));
             if (n > most) {
                 most = n;
                 delimiter = candidate;
             }
         }
     }
+    const std::string_view first = record_of(delimiter);
+    const bool whole = first.size() <= max_line_length;
 
     bool has_header = named.has_value();
     Columns columns = named.value_or(Columns{});
@@ -162,6 +170,10 @@ std::optional<RecordEnd> RecordScanner::find(std::string_view bytes) {
                 continue;
             }
             by_name = true;
+            if (!whole) {
+                error = reason_text(Reason::long_header);
+                return std::nullopt;
+            }
             char wanted[max_header_name];
             const std::string_view want = header_name(Field{items[k], false}, wanted);
             std::size_t index = 0;
@@ -200,8 +212,13 @@ std::optional<RecordEnd> RecordScanner::find(std::string_view bytes) {
             has_header = !digits;
         }
     } else if (!named) {
-        error = reason_text(Reason::no_columns);
+        error = reason_text(whole ? Reason::no_columns : Reason::long_header);
         return std::nullopt;
+    }
+    if (!whole) {
+        // The first record is an error row: nothing is known of its fields,
+        // and every row's results follow all of its own.
+        return Table(options, delimiter, columns, false, false, static_cast<std::size_t>(-1));
     }
 
     std::size_t fields = 0;
@@ -237,6 +254,7 @@ Table::Table(const Options& options, char delimiter, Columns columns, bool has_h
       rows_(delimiter, columns),
       has_header_(has_header),
       quote_all_(quote_all),
+      requote_(quote_all || options.dms),
       width_(width) {
     char names[max_output_line];
     const std::size_t n = converter_.header(names);
@@ -318,23 +336,32 @@ std::size_t Table::put_results(std::string_view fields, std::string_view reason,
     }
     // The converter's fields hold neither line ends nor the delimiter, and
     // quotes only around a whole field (the outline's, whose commas are
-    // not separators).
-    if (!quote_all_) {
+    // not separators), or, in DMS, inside one.
+    if (!requote_) {
         std::memcpy(out, fields.data(), fields.size());
         if (result_separator_ != delimiter_) to_delimiter(out, out + fields.size());
         return fields.size();
     }
-    bool first = true;
-    for (;;) {
+    return put_fields(fields, out);
+}
+
+std::size_t Table::put_fields(std::string_view fields, char* out) const {
+    std::size_t n = 0;
+    for (bool first = true;; first = false) {
+        // A quote opens a quoted field at the field's start only: DMS's
+        // second mark is a character of its field.
         std::size_t end = 0;
-        while (end < fields.size() && fields[end] != result_separator_) {
-            end = fields[end] == '"' ? std::min(fields.find('"', end + 1), fields.size() - 1) + 1 : end + 1;
-        }
-        std::string_view field = fields.substr(0, end);
-        if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
+        if (!fields.empty() && fields[0] == '"') end = std::min(fields.find('"', 1), fields.size() - 1) + 1;
+        end = std::min(fields.find(result_separator_, end), fields.size());
+        const std::string_view field = fields.substr(0, end);
         if (!first) out[n++] = delimiter_;
-        first = false;
-        n += put_field(field, out + n);
+        if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+            // Quoted already, and without a quote inside.
+            std::memcpy(out + n, field.data(), field.size());
+            n += field.size();
+        } else {
+            n += put_field(field, out + n);
+        }
         if (end == fields.size()) break;
         fields.remove_prefix(end + 1);
     }
@@ -363,7 +390,7 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
     const std::size_t n = put_record(record, fields, out);
     char* const results = out + n;
     char quoted[max_output_line];
-    const LineResult r = converter_.convert(line, quote_all_ ? quoted : results);
+    const LineResult r = converter_.convert(line, requote_ ? quoted : results);
     std::string_view fields_quoted;
     std::string_view why;
     switch (r.kind) {
@@ -371,7 +398,7 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
         // Text beside a coordinate belongs in a column of its own.
         if (!r.trailing.empty()) {
             why = reason_text(Reason::extra_text);
-        } else if (quote_all_) {
+        } else if (requote_) {
             fields_quoted = std::string_view(quoted, r.length);
         } else {
             if (result_separator_ != delimiter_) to_delimiter(results, results + r.length);

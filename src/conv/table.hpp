@@ -6,7 +6,8 @@
 // the results appended as new columns, in the same delimiter and quoting.
 // Pure: records in, rows out, no streams; the run (conv/run.hpp) cuts the
 // records out of its read buffer with RecordScanner and decides, from a
-// file's first record, whether the file is a table (table_for).
+// file's first line and first record, whether the file is a table
+// (Table::open).
 #pragma once
 
 #include "conv/convert.hpp"
@@ -87,17 +88,33 @@ private:
     std::size_t cr_free_ = 0;
 };
 
+/// The start of a file (its BOM taken off), as Table::open looks at it.
+struct FileStart {
+    std::string_view line;  ///< to its first line end (LF, CR LF or CR), without it
+    /// Its first record as each of `delimiters` cuts it (a quote opens a
+    /// field only after the delimiter, and may hold line ends). A record
+    /// of more than max_line_length bytes is too long to read: only its
+    /// first max_line_length + 1 bytes need be there.
+    std::array<std::string_view, 3> records;
+};
+
 /// A file read as a table: its delimiter, its columns, and the rows.
 class Table {
 public:
-    /// Whether the file whose first record is `first` (its BOM taken off)
-    /// is a table, and how it is read. Without --separateur or --colonnes,
-    /// it is one when that record is a header row (header_columns, with the
-    /// first of ';', tab and ',' that makes it one) that the plain reader
-    /// does not read: the program's own CSV headers, and every line it reads
-    /// today, keep their reading. With either option, every file is one; a
-    /// column that the option names and the header lacks gives `error`.
-    static std::optional<Table> open(std::string_view first, const Options& options, std::string_view& error);
+    /// Whether the file that starts with `start` is a table, and how it is
+    /// read. Without --separateur or --colonnes, it is one when its first
+    /// record is a header row (header_columns, with the first of
+    /// `delimiters` that makes it one) that the plain reader does not read
+    /// as references, nor as the program's own CSV header: a header that
+    /// the reader takes for the program's is a table's only when it holds
+    /// nothing but the coordinate columns (latitude,longitude; zone,est,nord);
+    /// one that names the results too (latitude,longitude,zone,est,nord,mgrs)
+    /// keeps its reading, line by line. With either option, every file is
+    /// one; a column that the option names and the header lacks, or a
+    /// header needed and too long to read, gives `error`. A first record too
+    /// long to read, with columns named by number, is a row like the others
+    /// (the overlong record's error).
+    static std::optional<Table> open(const FileStart& start, const Options& options, std::string_view& error);
 
     /// Places the rows' points by the run's zone policy (another
     /// converter's, which outlives the table).
@@ -123,6 +140,10 @@ public:
 private:
     Table(const Options& options, char delimiter, Columns columns, bool has_header, bool quote_all, std::size_t width);
 
+    /// Writes the converter's fields `fields` (separated by result_separator_)
+    /// into `out`, each quoted where RFC 4180 wants it; their length.
+    std::size_t put_fields(std::string_view fields, char* out) const;
+
     /// Writes `record` into `out` with the result columns in `fields`
     /// (the converter's, separated by result_separator_), or `reason` in
     /// the first of them and the others empty; its length.
@@ -144,6 +165,7 @@ private:
     RowLine rows_;           // the line of each row's coordinate fields
     bool has_header_;
     bool quote_all_;           // the first record quotes every field: so are the results
+    bool requote_;             // the results may need quotes: quote_all_, or DMS (its second mark)
     std::size_t width_;        // the first record's fields, a trailing empty one left out
     std::size_t results_ = 0;  // result columns
 };

@@ -22,6 +22,8 @@ Reason forward_reason(Error error) {
         return Reason::far_from_forced;
     case Error::easting:
         return Reason::negative_easting;
+    case Error::outside_cap:
+        return Reason::forced_ups;
     default:
         return Reason::no_value;
     }
@@ -90,7 +92,8 @@ Reason conversion_reason(Error error, Conversion conversion, const LatLon& posit
             return position_reason(error, position, false);
         if (conversion == Conversion::to_mgrs) {
             if (error == Error::easting || error == Error::northing) return Reason::mgrs_range;
-            if (error != Error::forced_zone_on_cap && error != Error::far_from_meridian) return mgrs_reason(error);
+            if (error != Error::forced_zone_on_cap && error != Error::far_from_meridian && error != Error::outside_cap)
+                return mgrs_reason(error);
         }
         return forward_reason(error);
     case Conversion::from_grid:

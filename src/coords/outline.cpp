@@ -23,6 +23,8 @@ struct Vertex {
 };
 
 constexpr std::size_t max_vertices = 16;
+// How far off its cap, degrees, a clipped UPS square's corner is taken.
+constexpr double cap_margin = 0.01;
 
 class Ring {
 public:
@@ -118,6 +120,15 @@ constexpr std::string_view utm_bands = "CDEFGHJKLMNPQRSTUVWX";
             const kestrin::GridPoint p{sw.zone, sw.north, 0, easting, northing};
             kestrin::Geographic g{};
             if (kestrin::utmups_reverse(p, g) != kestrin::Error::none) return false;
+            // Clipped to its cap, a UPS square ends, as a UTM one does at
+            // 80S and 84N, where the grid meets the cap's edge within its
+            // margin: a corner beyond, joined straight to the cap's, would
+            // cut the edge off the grid line.
+            if (clip && sw.zone == kestrin::zone_ups &&
+                (sw.north ? g.position.latitude < kestrin::utm_north_limit - cap_margin
+                          : g.position.latitude > kestrin::utm_south_limit + cap_margin)) {
+                return false;
+            }
             v = {g.position.longitude, g.position.latitude};
             return true;
         };

@@ -217,10 +217,15 @@ bool zone_forced(const ZoneRun& run) {
 Reason place_point(const LinePoint& point, const ZoneRun& run, Extras extras, Projected& out, Error& forward) {
     const LatLon& p = point.position;
     const ZoneChoice& choice = run.choice;
-    const bool forced_ups = run.forced_ups;
     GridPoint& g = out.point;
     const Error e = utmups_forward(p.latitude, p.longitude, run.zone, out, extras);
     forward = e;
+    // Off the cap forced with its hemisphere (-z 0s), the other hemisphere
+    // is the point's first fault.
+    if (e == Error::outside_cap && choice.hemisphere != Hemisphere::either &&
+        (choice.hemisphere == Hemisphere::north) == std::signbit(p.latitude)) {
+        return Reason::wrong_hemisphere;
+    }
     if (e != Error::none && e != Error::easting && e != Error::northing) return forward_reason(e);
     if (point.source != LinePoint::Source::position && point.grid.zone == g.zone &&
         (g.zone != zone_ups || point.grid.north == g.north)) {
@@ -244,19 +249,6 @@ Reason place_point(const LinePoint& point, const ZoneRun& run, Extras extras, Pr
         g.band = north ? 'N' : 'M';
         g.north = north;
         g.northing = carried;
-    }
-    // UPS forced (-z 0) off its cap gives numbers that no reader takes back
-    // (GeoConvert refuses them too): the cap's domain and its margin only,
-    // as the metres are written.
-    if (forced_ups && e == Error::none) {
-        // (Beyond the range written, the numbers are refused by the writer.)
-        if (!(g.easting >= 0.0 && g.easting < coords::metres_end && g.northing >= 0.0 &&
-              g.northing < coords::metres_end))
-            return Reason::forced_ups;
-        GridPoint written = g;
-        written.easting = static_cast<double>(coords::round_half_up(g.easting));
-        written.northing = static_cast<double>(coords::round_half_up(g.northing));
-        if (Geographic back{}; utmups_reverse(written, back) != Error::none) return Reason::forced_ups;
     }
     return Reason::none;
 }

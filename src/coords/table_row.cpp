@@ -104,6 +104,34 @@ std::string_view field_text(Field field, char* scratch) {
     return c;
 }
 
+// Once a file too.
+[[gnu::cold]] bool table_header(std::string_view line, const std::array<std::string_view, 3>& records, char& delimiter,
+                                Columns& out) {
+    // What the plain reader reads stays read as it is: references, and the
+    // program's own CSV header when it names its results too.
+    if (line.size() > max_line_length) return false;
+    ReadContext context;
+    const LineKind kind = read_line(line, context).kind;
+    if (kind == LineKind::references) return false;
+    for (std::size_t k = 0; k < delimiters.size(); ++k) {
+        const char candidate = delimiters[k];
+        const std::string_view record = records[k];
+        if (record.size() > max_line_length || record.find(candidate) == std::string_view::npos) continue;
+        const std::optional<Columns> named = header_columns(record, candidate);
+        if (!named) continue;
+        std::size_t fields = 0;
+        for_each_field<false>(record, candidate, [&](Field) {
+            ++fields;
+            return true;
+        });
+        if (kind == LineKind::passthrough && fields != named->count) return false;
+        delimiter = candidate;
+        out = *named;
+        return true;
+    }
+    return false;
+}
+
 RowLine::RowLine(char delimiter, const Columns& columns) : delimiter_(delimiter), columns_(columns) {
     // Three at the most: an insertion sort, which keeps equal columns in order.
     for (std::size_t k = 0; k < columns_.count; ++k) {
@@ -168,9 +196,10 @@ Reason RowLine::line(std::string_view record, char* scratch, std::string_view& l
     for (std::size_t k = 0; k < columns_.count && !as_written; ++k) {
         if (!found[k]) return Reason::missing_column;
         const Field field = wanted[k];
+        // The semicolon first: a quoted field's text is written after it.
+        if (k > 0) scratch[length++] = ';';
         const std::string_view text = field.quoted ? trimmed(field_text(field, scratch + length)) : trimmed_raw[k];
         if (text.empty()) return Reason::empty_coordinate;
-        if (k > 0) scratch[length++] = ';';
         std::memmove(scratch + length, text.data(), text.size());
         // On a line with a semicolon a comma is a decimal comma: a lone one
         // is written as a point, the same number, which the reader's fast
@@ -196,19 +225,8 @@ bool header_columns(std::string_view record, char delimiter, TableColumns& out) 
     return columns.has_value();
 }
 
-// Once a file too.
-[[gnu::cold]] bool table_header(std::string_view first, char& delimiter, TableColumns& out) {
-    // What the plain reader reads stays read as it is.
-    coords::ReadContext context;
-    if (coords::read_line(first, context).kind != coords::LineKind::error) return false;
-    for (const char candidate : {';', '\t', ','}) {
-        if (first.find(candidate) == std::string_view::npos) continue;
-        if (header_columns(first, candidate, out)) {
-            delimiter = candidate;
-            return true;
-        }
-    }
-    return false;
+bool table_header(std::string_view first, char& delimiter, TableColumns& out) {
+    return coords::table_header(first, {first, first, first}, delimiter, out);
 }
 
 Reason table_row_line(std::string_view record, char delimiter, const TableColumns& columns, char* scratch,

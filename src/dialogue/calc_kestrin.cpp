@@ -15,7 +15,7 @@ constexpr std::string_view too_far_south = " Trop au Sud ";
 
 }  // namespace
 
-projection::UtmResult CALC_KESTRIN(console::Console& console, double longitude, double latitude) {
+kestrin::projection::UtmResult CALC_KESTRIN(console::Console& console, double longitude, double latitude) {
     // Refused before anything else can fail, whatever the longitude; both
     // limits themselves convert, and a NaN passes on to have no band.
     if (latitude > northern_limit) {
@@ -24,7 +24,7 @@ projection::UtmResult CALC_KESTRIN(console::Console& console, double longitude, 
     if (latitude < southern_limit) {
         console.STOP_RUN(too_far_south);
     }
-    return projection::dialogue_utm(latitude, longitude);
+    return kestrin::projection::dialogue_utm(latitude, longitude);
 }
 
 }  // namespace dialogue

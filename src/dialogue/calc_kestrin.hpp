@@ -18,6 +18,6 @@ namespace dialogue {
 /// scale; a longitude that is not finite, or whose zone arithmetic does not
 /// fit 32 bits (beyond about 1.29e10 degrees), has no zone and no easting,
 /// northing or scale either.
-projection::UtmResult CALC_KESTRIN(console::Console& console, double longitude, double latitude);
+kestrin::projection::UtmResult CALC_KESTRIN(console::Console& console, double longitude, double latitude);
 
 }  // namespace dialogue

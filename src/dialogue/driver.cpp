@@ -63,7 +63,7 @@ void KESTRIN(console::Console& con) {
     // that gives none.
     double latitude = 0.0;
     double longitude = 0.0;
-    grid::References references{};
+    kestrin::grid::References references{};
 
     write_banner(con);
     for (;;) {
@@ -83,9 +83,9 @@ void KESTRIN(console::Console& con) {
         }
         if (status > 0) continue;
 
-        const projection::UtmResult utm = dialogue::CALC_KESTRIN(con, longitude, latitude);
+        const kestrin::projection::UtmResult utm = dialogue::CALC_KESTRIN(con, longitude, latitude);
         dialogue::WRITE_DISTORTION(con, utm.scale_factor);
-        grid::BUILD_REFERENCES(references, utm.zone, utm.band, utm.easting, utm.northing);
+        kestrin::grid::BUILD_REFERENCES(references, utm.zone, utm.band, utm.easting, utm.northing);
         dialogue::WRITE_REFERENCE_TABLE(con, references);
     }
 }

@@ -39,10 +39,10 @@ template <typename UtmText>
 constexpr bool aligned(std::string_view label, std::string_view gap) {
     return label.size() + std::tuple_size_v<UtmText> + gap.size() == mgrs_column;
 }
-static_assert(aligned<decltype(grid::References::UTM_KM)>(km_label, km_gap));
-static_assert(aligned<decltype(grid::References::UTM_HM)>(hm_label, hm_gap));
-static_assert(aligned<decltype(grid::References::UTM_DAM)>(dam_label, dam_gap));
-static_assert(aligned<decltype(grid::References::UTM_M)>(m_label, m_gap));
+static_assert(aligned<decltype(kestrin::grid::References::UTM_KM)>(km_label, km_gap));
+static_assert(aligned<decltype(kestrin::grid::References::UTM_HM)>(hm_label, hm_gap));
+static_assert(aligned<decltype(kestrin::grid::References::UTM_DAM)>(dam_label, dam_gap));
+static_assert(aligned<decltype(kestrin::grid::References::UTM_M)>(m_label, m_gap));
 
 }  // namespace
 
@@ -51,21 +51,21 @@ void WRITE_DISTORTION(console::Console& console, double scale_factor) {
     // decides where a value near a half goes.
     const double product = (scale_factor - unit_scale) * millimetres_per_kilometre;
     console.WRITE_RECORD();
-    if (grid::rounds_to_int32(product)) {
-        console.WRITE_RECORD({distortion_label, grid::ROUND_NEAREST(product)});
+    if (kestrin::grid::rounds_to_int32(product)) {
+        console.WRITE_RECORD({distortion_label, kestrin::grid::ROUND_NEAREST(product)});
     } else {
         console.WRITE_RECORD({distortion_label, no_distortion});
     }
     console.WRITE_RECORD();
 }
 
-void WRITE_REFERENCE_TABLE(console::Console& console, const grid::References& texts) {
+void WRITE_REFERENCE_TABLE(console::Console& console, const kestrin::grid::References& texts) {
     console.WRITE_RECORD({heading});
     console.WRITE_RECORD({rule});
-    console.WRITE_RECORD({km_label, grid::view(texts.UTM_KM), km_gap, grid::view(texts.MGRS_KM)});
-    console.WRITE_RECORD({hm_label, grid::view(texts.UTM_HM), hm_gap, grid::view(texts.MGRS_HM)});
-    console.WRITE_RECORD({dam_label, grid::view(texts.UTM_DAM), dam_gap, grid::view(texts.MGRS_DAM)});
-    console.WRITE_RECORD({m_label, grid::view(texts.UTM_M), m_gap, grid::view(texts.MGRS_M)});
+    console.WRITE_RECORD({km_label, kestrin::grid::view(texts.UTM_KM), km_gap, kestrin::grid::view(texts.MGRS_KM)});
+    console.WRITE_RECORD({hm_label, kestrin::grid::view(texts.UTM_HM), hm_gap, kestrin::grid::view(texts.MGRS_HM)});
+    console.WRITE_RECORD({dam_label, kestrin::grid::view(texts.UTM_DAM), dam_gap, kestrin::grid::view(texts.MGRS_DAM)});
+    console.WRITE_RECORD({m_label, kestrin::grid::view(texts.UTM_M), m_gap, kestrin::grid::view(texts.MGRS_M)});
     console.WRITE_RECORD();
     console.WRITE_RECORD();
 }

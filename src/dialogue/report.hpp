@@ -16,6 +16,6 @@ void WRITE_DISTORTION(console::Console& console, double scale_factor);
 
 /// Writes the heading, the rule, the four rows (label, UTM text, blanks, MGRS
 /// text, so every MGRS text starts in the same column) and two empty records.
-void WRITE_REFERENCE_TABLE(console::Console& console, const grid::References& texts);
+void WRITE_REFERENCE_TABLE(console::Console& console, const kestrin::grid::References& texts);
 
 }  // namespace dialogue

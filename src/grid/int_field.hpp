@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-namespace grid {
+namespace kestrin::grid {
 
 namespace field_detail {
 
@@ -44,4 +44,4 @@ inline void PUT_INT_FIELD(std::span<char> target, int first, int width, int min_
     put_any_field(begin, width, min_digits, value);
 }
 
-}  // namespace grid
+}  // namespace kestrin::grid

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace grid {
+namespace kestrin::grid {
 
 namespace field_detail {
 
@@ -32,4 +32,4 @@ void put_any_field(char* begin, int width, int min_digits, std::int32_t value) {
 
 }  // namespace field_detail
 
-}  // namespace grid
+}  // namespace kestrin::grid

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string_view>
 
-namespace grid {
+namespace kestrin::grid {
 
 namespace {
 
@@ -137,4 +137,4 @@ void BUILD_REFERENCES(References& texts, std::int32_t zone, std::int32_t band, d
     put_pair(texts.MGRS_M, mgrs_easting_first, easting_rest, northing_rest);
 }
 
-}  // namespace grid
+}  // namespace kestrin::grid

@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace grid {
+namespace kestrin::grid {
 
 /// Latitude band letters; position = band index (1..20).
 inline constexpr std::string_view VEK_CK = utm_band_letters;
@@ -60,4 +60,4 @@ struct References {
 /// values have no letter), easting and northing of a UtmResult.
 void BUILD_REFERENCES(References& texts, std::int32_t zone, std::int32_t band, double easting, double northing);
 
-}  // namespace grid
+}  // namespace kestrin::grid

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace grid {
+namespace kestrin::grid {
 
 namespace rounding_detail {
 
@@ -51,4 +51,4 @@ constexpr std::int64_t floor_div(std::int64_t a, std::int32_t p) {
     return (a % p < 0) ? q - 1 : q;
 }
 
-}  // namespace grid
+}  // namespace kestrin::grid

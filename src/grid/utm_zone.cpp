@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-namespace grid {
+namespace kestrin::grid {
 
 namespace {
 
@@ -34,7 +34,7 @@ int standard_zone(double latitude, double longitude) {
     return zone;
 }
 
-}  // namespace grid
+}  // namespace kestrin::grid
 
 char kestrin::utm_band(double latitude) {
     if (!(latitude >= utm_south_limit && latitude <= utm_north_limit)) return 0;

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace grid {
+namespace kestrin::grid {
 
 /// The zone number of the polar caps (UPS).
 inline constexpr int ups_zone = 0;
@@ -51,7 +51,4 @@ inline int band_index(double latitude) {
     return (whole - static_cast<int>(kestrin::utm_south_limit)) / static_cast<int>(band_height);
 }
 
-/// The central meridian of UTM zone 1..60, in degrees: 6 * zone - 183.
-constexpr double central_meridian(int zone) { return 6.0 * zone - 183.0; }
-
-}  // namespace grid
+}  // namespace kestrin::grid

@@ -89,12 +89,36 @@ Error project_utm(double latitude, double longitude, int zone, Projected& out, E
     return Error::none;
 }
 
+// The UPS domain of a cap, easting and northing alike, ends included: its
+// MGRS squares, so that every forward reads back by the reverse and as MGRS
+// (whose upper end belongs to the square below).
+bool in_ups_range(bool north, double metres) {
+    const double reach = north ? grid::ups_north_reach : grid::ups_south_reach;
+    return metres >= ups_false_origin - reach && metres <= ups_false_origin + reach;
+}
+
+// A point of the domain's edge, read back and projected again, lands up to
+// a few nanometres beyond it: within the projection's accuracy on the caps
+// (0.01 micrometre) of the edge, a forward is put on it. False beyond, and
+// for a NaN.
+bool into_ups_range(bool north, double& metres) {
+    constexpr double snap = 1e-8;
+    const double reach = north ? grid::ups_north_reach : grid::ups_south_reach;
+    const double low = ups_false_origin - reach;
+    const double high = ups_false_origin + reach;
+    if (metres < low && metres >= low - snap) metres = low;
+    if (metres > high && metres <= high + snap) metres = high;
+    return metres >= low && metres <= high;
+}
+
 Error project_ups(double latitude, double longitude, Projected& out, Extras extras) {
     const bool north = northern(latitude);
     const projection::PsPoint ps = projection::ps_forward(north, latitude, longitude);
-    if (!std::isfinite(ps.x) || !std::isfinite(ps.y)) return Error::outside_cap;  // the opposite pole
-    const double easting = ps.x + ups_false_origin;
-    out.point = GridPoint{zone_ups, north, grid::ups_band(north, easting), easting, ps.y + ups_false_origin};
+    double easting = ps.x + ups_false_origin;
+    double northing = ps.y + ups_false_origin;
+    // Beyond the domain, and NaN at the opposite pole.
+    if (!into_ups_range(north, easting) || !into_ups_range(north, northing)) return Error::outside_cap;
+    out.point = GridPoint{zone_ups, north, grid::ups_band(north, easting), easting, northing};
     const bool wanted = extras == Extras::convergence_and_scale;
     out.convergence = wanted ? ps.convergence : not_a_number;
     out.scale = wanted ? ps.scale : not_a_number;
@@ -136,11 +160,8 @@ Error reverse_utm(const GridPoint& point, Geographic& out, Extras extras) {
 }
 
 Error reverse_ups(const GridPoint& point, Geographic& out, Extras extras) {
-    const double reach = point.north ? grid::ups_north_reach : grid::ups_south_reach;
-    const double low = ups_false_origin - reach;
-    const double high = ups_false_origin + reach;
-    if (!(point.easting >= low && point.easting <= high)) return Error::easting;
-    if (!(point.northing >= low && point.northing <= high)) return Error::northing;
+    if (!in_ups_range(point.north, point.easting)) return Error::easting;
+    if (!in_ups_range(point.north, point.northing)) return Error::northing;
     if (point.band != 0) {
         const bool west = point.band == 'A' || point.band == 'Y';
         const bool north = point.band == 'Y' || point.band == 'Z';
@@ -152,10 +173,6 @@ Error reverse_ups(const GridPoint& point, Geographic& out, Extras extras) {
     }
     const Geographic g = grid::grid_to_geographic(point, extras);
     if (!std::isfinite(g.position.latitude) || !std::isfinite(g.position.longitude)) return Error::not_finite;
-    if (point.north ? g.position.latitude < utm_north_limit - latitude_margin
-                    : g.position.latitude > utm_south_limit + latitude_margin) {
-        return Error::outside_cap;
-    }
     out = g;
     return Error::none;
 }
@@ -206,7 +223,7 @@ Error distortion(double latitude, double longitude, int zone, Distortion& out) {
 
 }  // namespace kestrin
 
-namespace grid {
+namespace kestrin::grid {
 
 kestrin::Geographic grid_to_geographic(const kestrin::GridPoint& point, kestrin::Extras extras) {
     using namespace kestrin;
@@ -223,4 +240,4 @@ kestrin::Geographic grid_to_geographic(const kestrin::GridPoint& point, kestrin:
         {tm.latitude, wrap(central_meridian(point.zone) + tm.longitude_offset)}, tm.convergence, tm.scale};
 }
 
-}  // namespace grid
+}  // namespace kestrin::grid

@@ -4,7 +4,7 @@
 
 #include "kestrin/utmups.hpp"
 
-namespace grid {
+namespace kestrin::grid {
 
 /// The reach of a cap's UPS references from the pole, metres, easting and
 /// northing alike: that of its MGRS squares (13..26 north, 8..31 south).
@@ -24,4 +24,4 @@ constexpr char ups_band(bool north, double easting) {
 /// [-180, 180], 0 at the pole). NaN where the projection has no value.
 kestrin::Geographic grid_to_geographic(const kestrin::GridPoint& point, kestrin::Extras extras);
 
-}  // namespace grid
+}  // namespace kestrin::grid

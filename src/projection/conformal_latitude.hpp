@@ -18,7 +18,7 @@
 #include "projection/trigonometric_series.hpp"
 #include "projection/wgs84.hpp"
 
-namespace projection::ellipsoid {
+namespace kestrin::projection::ellipsoid {
 
 /// The value at n of the polynomial n * (c[0] + c[1] n + c[2] n^2 + ...).
 template <std::size_t size>
@@ -80,4 +80,4 @@ inline Turned turn_latitude(const std::array<double, size>& p, double sin_phi, d
     return Turned{sin_phi * (cos_delta + shift * cos_phi * cos_phi), cos_phi * cos_ratio, cos_ratio};
 }
 
-}  // namespace projection::ellipsoid
+}  // namespace kestrin::projection::ellipsoid

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace projection::elementary {
+namespace kestrin::projection::elementary {
 
 namespace {
 
@@ -261,4 +261,4 @@ double tan(double x) {
     return kernel_tan(y.hi, y.lo, (static_cast<unsigned>(y.quadrant) & 1U) != 0);
 }
 
-}  // namespace projection::elementary
+}  // namespace kestrin::projection::elementary

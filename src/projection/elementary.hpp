@@ -73,7 +73,7 @@
 #define KESTRIN_ELEMENTARY_HOT [[gnu::always_inline]] inline
 #endif
 
-namespace projection::elementary {
+namespace kestrin::projection::elementary {
 
 namespace detail {
 
@@ -592,4 +592,4 @@ inline double log1p(double x) {
     return s * (hfsq + R) + (dk * ln2_lo + c) - hfsq + f + dk * ln2_hi;
 }
 
-}  // namespace projection::elementary
+}  // namespace kestrin::projection::elementary

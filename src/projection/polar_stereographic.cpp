@@ -12,7 +12,7 @@
 #include "projection/conformal_latitude.hpp"
 #include "projection/elementary.hpp"
 
-namespace projection {
+namespace kestrin::projection {
 
 namespace {
 
@@ -115,4 +115,4 @@ PsPosition ps_reverse(bool north, double x, double y) {
     return position;
 }
 
-}  // namespace projection
+}  // namespace kestrin::projection

@@ -31,7 +31,7 @@
 
 #include "kestrin/constants.hpp"
 
-namespace projection {
+namespace kestrin::projection {
 
 /// Scale of UPS at the pole (the API's constant).
 using kestrin::ups_central_scale;
@@ -69,4 +69,4 @@ struct PsPosition {
 /// every field.
 PsPosition ps_reverse(bool north, double x, double y);
 
-}  // namespace projection
+}  // namespace kestrin::projection

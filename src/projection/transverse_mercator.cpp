@@ -24,7 +24,7 @@
 #include "projection/elementary.hpp"
 #include "projection/trigonometric_series.hpp"
 
-namespace projection {
+namespace kestrin::projection {
 
 namespace {
 
@@ -226,4 +226,4 @@ TmPosition tm_reverse(double x, double y, Extras extras) {
     return position;
 }
 
-}  // namespace projection
+}  // namespace kestrin::projection

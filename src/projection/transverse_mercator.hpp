@@ -39,7 +39,7 @@
 
 #include "kestrin/constants.hpp"
 
-namespace projection {
+namespace kestrin::projection {
 
 /// Scale of the UTM grid on its central meridian (the API's constant).
 using kestrin::utm_central_scale;
@@ -85,4 +85,4 @@ struct TmPosition {
 /// coordinate that is not finite gives NaN in every field.
 TmPosition tm_reverse(double x, double y, Extras extras = Extras::convergence_and_scale);
 
-}  // namespace projection
+}  // namespace kestrin::projection

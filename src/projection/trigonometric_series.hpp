@@ -14,7 +14,7 @@
 #include <array>
 #include <cstddef>
 
-namespace projection::series {
+namespace kestrin::projection::series {
 
 /// Monomial coefficients (degree 0 first) of sum c_j U_(j-1)(w): the sum
 /// of c_j sin(2 j z) is sin 2z times this polynomial.
@@ -106,4 +106,4 @@ inline double polynomial(const std::array<double, size>& p, double x) {
     return sum;
 }
 
-}  // namespace projection::series
+}  // namespace kestrin::projection::series

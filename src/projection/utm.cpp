@@ -12,7 +12,7 @@
 #include <limits>
 #include <optional>
 
-namespace projection {
+namespace kestrin::projection {
 
 namespace {
 
@@ -157,4 +157,4 @@ double CALC_S1(double phi) {
     return arc;
 }
 
-}  // namespace projection
+}  // namespace kestrin::projection

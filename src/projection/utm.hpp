@@ -33,7 +33,7 @@
 #include <limits>
 #include <optional>
 
-namespace projection {
+namespace kestrin::projection {
 
 /// A zone number or band index that does not exist.
 inline constexpr std::int32_t no_index = std::numeric_limits<std::int32_t>::min();
@@ -81,4 +81,4 @@ UtmResult dialogue_utm(double latitude, double longitude);
 /// 4984944.378 m.
 double CALC_S1(double phi);
 
-}  // namespace projection
+}  // namespace kestrin::projection

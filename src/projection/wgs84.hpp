@@ -4,7 +4,7 @@
 
 #include "kestrin/constants.hpp"
 
-namespace projection::ellipsoid {
+namespace kestrin::projection::ellipsoid {
 
 inline constexpr double semi_major_axis = kestrin::wgs84_semi_major_axis;  // a, metres
 inline constexpr double flattening = kestrin::wgs84_flattening;
@@ -24,4 +24,4 @@ inline constexpr double dialogue_second_eccentricity_squared = 0.006739496742276
 inline constexpr double radians_per_degree = 0.017453292519943295;
 inline constexpr double degrees_per_radian = 57.295779513082323;
 
-}  // namespace projection::ellipsoid
+}  // namespace kestrin::projection::ellipsoid

@@ -82,6 +82,7 @@ constexpr std::array<Entry, static_cast<std::size_t>(Reason::count)> catalogue{{
     {Reason::unnamed_column, "unnamed_column", "colonne nommee par --colonnes absente de l'en-tete"},
     {Reason::zone_choice, "zone_choice", "zone : un entier de 0 (UPS) a 60, suivi ou non de n ou s"},
     {Reason::precision_choice, "precision_choice", "precision MGRS hors de -1 (zone seule) a 11 (1 um)"},
+    {Reason::long_header, "long_header", "en-tete trop long (plus de 65536 octets)"},
 }};
 
 constexpr bool in_order() {

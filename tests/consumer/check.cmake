@@ -7,7 +7,13 @@
 #   - cmake --install into a scratch prefix, then this folder's program
 #     built against it with find_package (shared and static) and with
 #     pkg-config (shared), each run and its output compared with
-#     expected.txt (GeographicLib's GeoConvert for the same position).
+#     expected.txt (GeographicLib's GeoConvert for the same position),
+#     the find_package builds in C++14 (the library's targets raise it);
+#   - a program with namespaces projection and grid of its own links the
+#     static library and runs;
+#   - every installed header compiles alone as C++17;
+#   - installed under /usr (staged with DESTDIR), pkg-config --cflags
+#     gives no -I, the system's folder being written as it is.
 # Variables: BUILD (the build tree), SOURCE (the project), WORK (a scratch
 # folder), VERSION, MAJOR, LIBRARY (the built shared library), CXX, NM,
 # READELF, PKG_CONFIG.
@@ -96,6 +102,19 @@ run(${READELF} -d ${WORK}/cmake/consumer)
 if(NOT out MATCHES "Shared library: \\[libkestrin\\.so\\.${MAJOR}\\]")
   message(FATAL_ERROR "the find_package consumer does not link libkestrin.so.${MAJOR}:\n${out}")
 endif()
+run(${WORK}/cmake/consumer_own_names)
+string(STRIP "${out}" out)
+message(STATUS "find_package, kestrin::kestrin_static beside the program's own projection:: and grid::: ${out}")
+
+# Each installed header alone, as C++17, warnings as errors.
+file(GLOB installed_headers RELATIVE ${prefix}/include ${prefix}/include/kestrin/*.hpp)
+foreach(header IN LISTS installed_headers)
+  string(MAKE_C_IDENTIFIER ${header} name)
+  file(WRITE ${WORK}/headers/${name}.cpp "#include <${header}>\n")
+  run(${CXX} -std=c++17 -Wall -Wextra -Wpedantic -Werror -fsyntax-only -I${prefix}/include ${WORK}/headers/${name}.cpp)
+endforeach()
+list(LENGTH installed_headers count)
+message(STATUS "${count} installed headers, each alone as C++17")
 
 # pkg-config: kestrin.pc, found by PKG_CONFIG_PATH alone.
 file(GLOB_RECURSE pc_files ${prefix}/kestrin.pc)
@@ -111,8 +130,27 @@ if(NOT out STREQUAL "${VERSION}\n")
 endif()
 run(${PKG_CONFIG} --cflags --libs kestrin)
 separate_arguments(flags UNIX_COMMAND "${out}")
+set(prefix_flags "${out}")
 file(MAKE_DIRECTORY ${WORK}/pkg-config)
 run(${CXX} -std=c++17 -Wall -Wextra -Wpedantic -Werror ${SOURCE}/tests/consumer/main.cpp ${flags}
     -o ${WORK}/pkg-config/consumer)
 get_filename_component(libdir ${pc_dir} DIRECTORY)
 check_run("pkg-config" ${WORK}/pkg-config/consumer)
+
+# pkg-config leaves out the system's own folders only when they are written
+# as they are: for a /usr install, no -I at all. (Staged with DESTDIR, as a
+# package is, the file names /usr.)
+set(staged ${WORK}/staged)
+run(${CMAKE_COMMAND} -E env DESTDIR=${staged} ${CMAKE_COMMAND} --install ${BUILD} --prefix /usr --component development)
+file(GLOB_RECURSE pc_files ${staged}/kestrin.pc)
+get_filename_component(pc_dir ${pc_files} DIRECTORY)
+set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+run(${PKG_CONFIG} --cflags kestrin)
+if(NOT out MATCHES "^[ \n]*$")
+  message(FATAL_ERROR "pkg-config --cflags kestrin for a /usr install gives '${out}', not nothing")
+endif()
+run(${PKG_CONFIG} --libs kestrin)
+if(NOT out MATCHES "-lkestrin")
+  message(FATAL_ERROR "pkg-config --libs kestrin for a /usr install gives '${out}'")
+endif()
+message(STATUS "pkg-config for a /usr install: no -I, '${out}'; for ${prefix}: ${prefix_flags}")
