@@ -18,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -645,6 +647,93 @@ TEST(ConvProgram, ReferencesOnCellLinesKeepTheirCells) {
     // (32TLR3420077664 gave 32TLR3419977664).
     EXPECT_EQ(conv({"-m", "--coin"}, metre_references).out, metre_references);
     EXPECT_EQ(conv({"-m", "--coin"}, "32TLR3420077664\n").out, "32TLR3420077664\n");
+}
+
+// A fixed sequence of numbers in [0, 1), the same on every system.
+class Sequence {
+public:
+    explicit Sequence(std::uint64_t seed) : state_(seed) {}
+    double in(double low, double high) {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return low + (high - low) * (static_cast<double>(state_ >> 11U) * 0x1p-53);
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+// Metres to the micrometre, halves up, as the exact decimal value of the
+// double rounds (printf writes it whole, given the room): "0334200.123457".
+std::string micrometres_half_up(double metres) {
+    std::array<char, 80> text{};
+    const int n = std::snprintf(text.data(), text.size(), "%.40f", metres);
+    const std::string exact(text.data(), static_cast<std::size_t>(std::max(n, 0)));
+    const std::size_t point = exact.find('.');
+    // The micrometres, and one more when the rest is half of one or more.
+    std::uint64_t units = std::stoull(exact.substr(0, point) + exact.substr(point + 1, 6));
+    if (exact[point + 7] >= '5') ++units;
+    std::array<char, 32> written{};
+    const int m =
+        std::snprintf(written.data(), written.size(), "%07llu.%06llu", static_cast<unsigned long long>(units / 1000000),
+                      static_cast<unsigned long long>(units % 1000000));
+    return {written.data(), static_cast<std::size_t>(std::max(m, 0))};
+}
+
+// A reference of 6 to 11 digits, read and written again in its own zone,
+// stands for the library's centre of its cell (mgrs_grid_point), or with
+// --coin its corner: the UTM at 1 um and the MGRS at 11 digits are those
+// of that grid point. kestrin-conv once added half the side to the corner
+// itself, and at 11 digits wrote another micrometre for most references.
+TEST(ConvProgram, FineCellsStandForTheLibrarysCentreAndCorner) {
+    Sequence random(20270104);
+    std::vector<kestrin::Mgrs> refs;
+    std::string input;
+    for (int i = 0; i < 600; ++i) {
+        // A tenth on each cap.
+        const double latitude = i % 10 == 0   ? random.in(84.0, 90.0)
+                                : i % 10 == 5 ? random.in(-90.0, -80.0)
+                                              : random.in(-80.0, 84.0);
+        kestrin::Mgrs ref{};
+        const int precision = 6 + i % 6;
+        ASSERT_EQ(kestrin::to_mgrs(latitude, random.in(-180.0, 180.0), precision, ref), kestrin::Error::none);
+        std::array<char, kestrin::mgrs_max_length> text{};
+        std::size_t length = 0;
+        ASSERT_EQ(kestrin::write_mgrs(ref, false, text.data(), text.size(), length), kestrin::Error::none);
+        refs.push_back(ref);
+        input += std::string(text.data(), length) + "\n";
+    }
+    for (const kestrin::CellPoint where : {kestrin::CellPoint::centre, kestrin::CellPoint::corner}) {
+        const bool corner = where == kestrin::CellPoint::corner;
+        SCOPED_TRACE(corner ? "--coin" : "centre");
+        std::string expected;
+        for (const kestrin::Mgrs& ref : refs) {
+            kestrin::GridPoint g{};
+            kestrin::LatLon p{};
+            ASSERT_EQ(kestrin::mgrs_grid_point(ref, where, g), kestrin::Error::none);
+            ASSERT_EQ(kestrin::mgrs_reverse(ref, where, p), kestrin::Error::none);
+            kestrin::Mgrs finest{};
+            ASSERT_EQ(kestrin::mgrs_forward(g, p.latitude, kestrin::mgrs_max_precision, finest), kestrin::Error::none);
+            std::array<char, kestrin::mgrs_max_length> text{};
+            std::size_t length = 0;
+            ASSERT_EQ(kestrin::write_mgrs(finest, false, text.data(), text.size(), length), kestrin::Error::none);
+            std::array<char, 8> zone{};  // two digits, none for UPS
+            if (g.zone != kestrin::zone_ups) std::snprintf(zone.data(), zone.size(), "%02d", g.zone);
+            expected += std::string(zone.data()) + finest.band + ' ' + micrometres_half_up(g.easting) + ' ' +
+                        micrometres_half_up(g.northing) + ' ' + std::string(text.data(), length) + '\n';
+        }
+        std::vector<std::string> args = {"-u", "-m", "--pas=1um"};
+        if (corner) args.emplace_back("--coin");
+        const ProgramRun run = conv(args, input);
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        std::istringstream got(run.out);
+        std::istringstream want(expected);
+        int differ = 0;
+        for (std::string g, w; std::getline(want, w);) {
+            std::getline(got, g);
+            if (g != w && ++differ <= 5) ADD_FAILURE() << "got " << g << "\nnot " << w;
+        }
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 // A forced zone once wrote an easting between 0 and 0.5 m as 0000000,

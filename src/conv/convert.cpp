@@ -317,12 +317,10 @@ std::string_view resolve(const Options& options, const Reading& r, Resolved& poi
         const kestrin::CellPoint where = options.corner ? kestrin::CellPoint::corner : kestrin::CellPoint::centre;
         if (const Error e = kestrin::mgrs_reverse(r.mgrs, where, point.position); e != Error::none)
             return e == Error::not_finite ? no_value_reason : mgrs_reason(e);
-        double size = 0.0;
-        kestrin::mgrs_cell(r.mgrs, point.grid, size);
-        if (where == kestrin::CellPoint::centre) {
-            point.grid.easting += size / 2.0;
-            point.grid.northing += size / 2.0;
-        }
+        // The grid point the position is of, kept for writing the line in
+        // the reference's own zone.
+        if (const Error e = kestrin::mgrs_grid_point(r.mgrs, where, point.grid); e != Error::none)
+            return mgrs_reason(e);
         point.from_grid = true;
         break;
     }
