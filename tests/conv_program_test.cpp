@@ -1329,6 +1329,82 @@ TEST(ConvProgram, OutlineOfTheMgrsCell) {
     unlink(quoted.c_str());
 }
 
+// Every outline runs counter-clockwise: a positive signed area, taken about
+// its first vertex, at every precision, for cells all over the globe and for
+// cells cut by the edges of their zones and bands (points on a zone's
+// meridian, a band's parallel, the caps' edges and the Norway and Svalbard
+// zones' edges). At 7 digits and finer a fifth of them once ran clockwise:
+// the sign of the area was lost in the products of whole coordinates.
+TEST(ConvProgram, OutlinesRunCounterClockwiseAtEveryPrecision) {
+    Sequence random(20270105);
+    std::string input;
+    int on_edges = 0;
+    for (int i = 0; i < 300; ++i) {
+        input += std::to_string(random.in(-90.0, 90.0)) + " " + std::to_string(random.in(-180.0, 180.0)) + "\n";
+    }
+    const auto edge = [&](double latitude, double longitude) {
+        std::array<char, 64> line{};
+        std::snprintf(line.data(), line.size(), "%.9f %.9f\n", latitude, longitude);
+        input += line.data();
+        ++on_edges;
+    };
+    for (int i = 0; i < 40; ++i) {
+        edge(random.in(-80.0, 84.0), 6.0 * std::floor(random.in(-30.0, 30.0)));    // a zone's meridian
+        edge(8.0 * std::floor(random.in(-10.0, 10.0)), random.in(-180.0, 180.0));  // a band's parallel
+    }
+    for (const double latitude : {84.0, -80.0, 56.0, 64.0, 72.0}) {
+        for (const double longitude : {3.0, 9.0, 21.0, 33.0, 42.0, 0.0, -179.5}) edge(latitude, longitude);
+    }
+    edge(60.0, 3.0);
+    edge(78.0, 9.0);
+    edge(78.0, 21.0);
+    edge(78.0, 33.0);
+    for (int precision = kestrin::mgrs_grid_zone_only; precision <= kestrin::mgrs_max_precision; ++precision) {
+        SCOPED_TRACE("-p " + std::to_string(precision));
+        const ProgramRun run = conv({"-m", "-p", std::to_string(precision), "--contour"}, input);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        std::istringstream lines(run.out);
+        int clockwise = 0;
+        int rings = 0;
+        int clipped = 0;
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t at = line.find("POLYGON((");
+            ASSERT_NE(at, std::string::npos) << line;
+            std::vector<std::pair<double, double>> ring;
+            std::istringstream vertices(line.substr(at + 9));
+            for (double lon = 0, lat = 0; vertices >> lon >> lat;) {
+                ring.emplace_back(lon, lat);
+                vertices.ignore(2);  // ", " or "))"
+            }
+            ASSERT_GE(ring.size(), 4U) << line;
+            EXPECT_EQ(ring.front(), ring.back()) << line;
+            long double twice = 0;
+            const auto [x0, y0] = ring.front();
+            for (std::size_t i = 1; i + 2 < ring.size(); ++i) {
+                const long double ax = ring[i].first - x0;
+                const long double ay = ring[i].second - y0;
+                const long double bx = ring[i + 1].first - x0;
+                const long double by = ring[i + 1].second - y0;
+                twice += ax * by - bx * ay;
+            }
+            // A sliver that a cut leaves of a cell may be flat once written
+            // to its cell's decimals; only a cut cell.
+            const bool cut = rings++ >= 300;
+            if (!(twice > 0) && !(cut && twice == 0) && ++clockwise <= 3) ADD_FAILURE() << line;
+            // Cut cells have a vertex on the edge, a whole degree.
+            const auto on_edge = [](const std::pair<double, double>& v) {
+                return v.first == std::round(v.first) || v.second == std::round(v.second);
+            };
+            if (cut && std::any_of(ring.begin(), ring.end(), on_edge)) ++clipped;
+        }
+        EXPECT_EQ(rings, 300 + on_edges);
+        EXPECT_EQ(clockwise, 0);
+        if (precision >= 0) {
+            EXPECT_GT(clipped, on_edges / 2);
+        }
+    }
+}
+
 // Every new mode's lines, fed back, give the point again, within the step
 // they were written to.
 TEST(ConvProgram, ReadsBackWhatItWritesAtEveryStep) {
