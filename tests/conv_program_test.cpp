@@ -1480,6 +1480,91 @@ TEST(ConvProgram, ReadsBackWhatItWritesAtEveryStep) {
     }
 }
 
+// Every line written with -a, -m, -u (and -u -m, -a -d) at every step and
+// with every -p, its MGRS cell as fine or as coarse as it may be beside the
+// other fields, reads back (status 0), to a point within half again the
+// resolution of its first reference: the step, or the cell with -m. With
+// --pas=entree, positions of every digit count, the latitude's and the
+// longitude's unlike, the step each gives stated with them. Such lines once
+// read "pas le meme point" wherever the cell was under a metre or more
+// than 10000 times finer than the position (-a --pas=100m -p 6).
+TEST(ConvProgram, ReadsBackAtEveryStepWithEveryMgrsPrecision) {
+    Sequence random(20270106);
+    std::string positions =
+        "45.8326 6.8652\n-33.9249 18.4241\n78.5 15.25\n60.5 5.5\n85 10\n-85 10\n45.5 5.9999\n0.0001 -179.9999\n"
+        "-0.00001 12\n83.9999 20\n-79.9999 -60\n72 9\n56 3\n90 0\n-90 0\n";
+    for (int i = 0; i < 40; ++i) {
+        std::array<char, 64> line{};
+        std::snprintf(line.data(), line.size(), "%.9f %.9f\n", random.in(-90.0, 90.0), random.in(-180.0, 180.0));
+        positions += line.data();
+    }
+    // With --pas=entree: each line and the step its digits give, 10^k m.
+    const std::vector<std::pair<std::string, int>> own_digits = {
+        {"45.8326 6.8652", 1},       {"45.83 6.87", 3},     {"46 7", 5},         {"45.5 7", 5},
+        {"45.83261 7.1", 4},         {"-33.924917 18", 5},  {"85 10", 5},        {"-85.00 10.000", 3},
+        {"0.000001 9.0", 4},         {"78.50000 15.25", 2}, {"60.5 5.50000", 4}, {"1.234567891 2.5", 4},
+        {"45.832612345 6.86521", 0}, {"-0.5 179.5", 4},     {"83.99 20", 4},     {"-79.99 -60.0", 3},
+    };
+    std::string own;
+    for (const auto& [line, k] : own_digits) own += line + "\n";
+    const std::vector<std::vector<std::string>> modes = {{"-a"}, {"-m"}, {"-u"}, {"-u", "-m"}, {"-a", "-d"}};
+    const std::vector<std::pair<std::string, int>> steps = {{"1km", 3},   {"100m", 2}, {"10m", 1},   {"1m", 0},
+                                                            {"1dm", -1},  {"1cm", -2}, {"1mm", -3},  {"100um", -4},
+                                                            {"10um", -5}, {"1um", -6}, {"entree", 0}};
+    for (const auto& mode : modes) {
+        for (const auto& [step, k] : steps) {
+            const bool entree = step == "entree";
+            for (int p = kestrin::mgrs_grid_zone_only - 1; p <= kestrin::mgrs_max_precision; ++p) {
+                std::vector<std::string> args = mode;
+                args.push_back("--pas=" + step);
+                std::string name;
+                if (p >= kestrin::mgrs_grid_zone_only) {  // below it, -p not given
+                    args.emplace_back("-p");
+                    args.push_back(std::to_string(p));
+                }
+                for (const std::string& a : args) name += a + " ";
+                SCOPED_TRACE(name);
+                const std::string& input = entree ? own : positions;
+                const ProgramRun forward = conv(args, input);
+                ASSERT_EQ(forward.exit_status, 0) << forward.err;
+                const ProgramRun back = conv({"-g", "--pas=1um"}, forward.out);
+                ASSERT_EQ(back.exit_status, 0) << back.err << forward.out;
+                std::istringstream lines(back.out);
+                std::istringstream wanted(input);
+                std::size_t at = 0;
+                for (std::string line, want; std::getline(wanted, want); ++at) {
+                    ASSERT_TRUE(std::getline(lines, line));
+                    // The first reference's resolution: the step, or the
+                    // cell written alone; DMS seconds are a third of the
+                    // step's decade on the ground (1" is 30.9 m).
+                    const int line_k = entree ? own_digits[at].second : k;
+                    const bool cell_first = mode == std::vector<std::string>{"-m"};
+                    const double dms = mode.back() == "-d" ? 3.1 : 1.0;
+                    const double unit = cell_first && p >= kestrin::mgrs_grid_zone_only
+                                            ? (p < 0 ? 1e6 : std::pow(10.0, 5 - p))
+                                            : dms * std::pow(10.0, std::min(line_k, cell_first ? 6 : 5));
+                    const double metres = 1.5 * unit + 3e-6;
+                    double latitude = 0;
+                    double longitude = 0;
+                    double want_latitude = 0;
+                    double want_longitude = 0;
+                    std::istringstream(line) >> latitude >> longitude;
+                    std::istringstream(want) >> want_latitude >> want_longitude;
+                    const double degree = 111694.0;  // the longest, at the poles
+                    EXPECT_LE(std::fabs(latitude - want_latitude) * degree, metres) << want << " -> " << line;
+                    double dlon = std::fabs(longitude - want_longitude);
+                    dlon = std::min(dlon, 360.0 - dlon);
+                    const double parallel =
+                        111320.0 * std::cos(std::min(std::fabs(want_latitude), 90.0) * 3.141592653589793 / 180.0);
+                    if (std::fabs(want_latitude) < 89.0) {
+                        EXPECT_LE(dlon * parallel, metres) << want << " -> " << line;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(ConvProgram, StepUsageErrors) {
     const std::string step =
         "pas : entree, ou une longueur de 1km a 1um : 1km, 100m, 10m, 1m, 1dm, 1cm, 1mm, 100um, 10um, 1um";
