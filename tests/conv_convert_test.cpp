@@ -601,10 +601,11 @@ TEST(ConvConvert, ReferencesAgreeWithinTheSpreadOfTheirDigits) {
                                                  ? kestrin::utmups_forward(latitude, longitude, zone, q)
                                                  : kestrin::utm_forward(latitude, longitude, zone, q);
                     ASSERT_EQ(e, kestrin::Error::none) << latitude << ' ' << longitude;
+                    // The hemisphere, not the band, whichever side of a band's edge; no zone in UPS.
                     std::array<char, 64> utm{};
-                    std::snprintf(utm.data(), utm.size(),
-                                  zone == kestrin::zone_ups ? "%.0d%s %.3f %.3f" : "%02d%s %.3f %.3f", zone,
-                                  q.point.north ? "n" : "s", q.point.easting, q.point.northing);
+                    static_cast<void>(std::snprintf(utm.data(), utm.size(), "%.*d%s %.3f %.3f",
+                                                    zone == kestrin::zone_ups ? 0 : 2, zone, q.point.north ? "n" : "s",
+                                                    q.point.easting, q.point.northing));
                     std::vector<std::string> lines = {c.position + " " + utm.data()};
                     if (c.zone == kestrin::zone_standard) {
                         kestrin::Mgrs cell{};

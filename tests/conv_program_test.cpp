@@ -717,7 +717,7 @@ TEST(ConvProgram, FineCellsStandForTheLibrarysCentreAndCorner) {
             std::size_t length = 0;
             ASSERT_EQ(kestrin::write_mgrs(finest, false, text.data(), text.size(), length), kestrin::Error::none);
             std::array<char, 8> zone{};  // two digits, none for UPS
-            if (g.zone != kestrin::zone_ups) std::snprintf(zone.data(), zone.size(), "%02d", g.zone);
+            if (g.zone != kestrin::zone_ups) static_cast<void>(std::snprintf(zone.data(), zone.size(), "%02d", g.zone));
             expected += std::string(zone.data()) + finest.band + ' ' + micrometres_half_up(g.easting) + ' ' +
                         micrometres_half_up(g.northing) + ' ' + std::string(text.data(), length) + '\n';
         }
@@ -1344,7 +1344,7 @@ TEST(ConvProgram, OutlinesRunCounterClockwiseAtEveryPrecision) {
     }
     const auto edge = [&](double latitude, double longitude) {
         std::array<char, 64> line{};
-        std::snprintf(line.data(), line.size(), "%.9f %.9f\n", latitude, longitude);
+        static_cast<void>(std::snprintf(line.data(), line.size(), "%.9f %.9f\n", latitude, longitude));
         input += line.data();
         ++on_edges;
     };
@@ -1495,7 +1495,8 @@ TEST(ConvProgram, ReadsBackAtEveryStepWithEveryMgrsPrecision) {
         "-0.00001 12\n83.9999 20\n-79.9999 -60\n72 9\n56 3\n90 0\n-90 0\n";
     for (int i = 0; i < 40; ++i) {
         std::array<char, 64> line{};
-        std::snprintf(line.data(), line.size(), "%.9f %.9f\n", random.in(-90.0, 90.0), random.in(-180.0, 180.0));
+        static_cast<void>(
+            std::snprintf(line.data(), line.size(), "%.9f %.9f\n", random.in(-90.0, 90.0), random.in(-180.0, 180.0)));
         positions += line.data();
     }
     // With --pas=entree: each line and the step its digits give, 10^k m.
