@@ -86,9 +86,9 @@ constexpr std::string_view utm_bands = "CDEFGHJKLMNPQRSTUVWX";
     return out;
 }
 
-// Twice the area, taken about the first vertex: a cell of 1e-11 degrees
-// has an area some 26 orders below the products of whole coordinates,
-// whose roundings would decide its sign; the differences to a vertex
+// Twice the area, taken about the first vertex: a cell of 1e-11 degree
+// has an area of 1e-22, far below the roundings of products of whole
+// coordinates (1e-13), which decided its sign; differences to a vertex
 // close by are exact.
 [[gnu::cold]] double signed_area(const Ring& r) {
     double twice = 0.0;
