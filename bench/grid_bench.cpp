@@ -73,7 +73,8 @@ const std::vector<Sample>& samples() {
             kestrin::Mgrs ref{};
             if (kestrin::mgrs_forward(corner, latitude, metre_precision, ref) != kestrin::Error::none) continue;
             std::array<char, kestrin::mgrs_max_length> text{};
-            const std::size_t length = kestrin::write_mgrs(ref, false, text.data());
+            std::size_t length = 0;
+            if (kestrin::write_mgrs(ref, false, text.data(), text.size(), length) != kestrin::Error::none) continue;
             values.push_back({corner, latitude, std::string(text.data(), length)});
         }
         return values;
@@ -115,12 +116,13 @@ void forward_text(benchmark::State& state) {
     const auto& all = samples();
     std::size_t i = 0;
     std::array<char, kestrin::mgrs_max_length> text{};
+    std::size_t length = 0;
     for (auto _ : state) {
         const Sample& s = all[i];
         i = (i + 1) % all.size();
         kestrin::Mgrs ref{};
         benchmark::DoNotOptimize(kestrin::mgrs_forward(s.point, s.latitude, metre_precision, ref));
-        benchmark::DoNotOptimize(kestrin::write_mgrs(ref, false, text.data()));
+        benchmark::DoNotOptimize(kestrin::write_mgrs(ref, false, text.data(), text.size(), length));
         benchmark::DoNotOptimize(text.data());
     }
     per_item(state);

@@ -120,7 +120,10 @@ TEST_P(Bulk, MgrsTextsAndBackAreTheSinglePointResults) {
             const Error e = kestrin::to_mgrs(p.latitude[i], p.longitude[i], precision, ref, zone);
             ASSERT_EQ(errors[i], e) << i;
             std::array<char, stride> expected{};
-            if (e == Error::none) kestrin::write_mgrs(ref, false, expected.data());
+            std::size_t length = 0;
+            if (e == Error::none) {
+                ASSERT_EQ(kestrin::write_mgrs(ref, false, expected.data(), expected.size(), length), Error::none);
+            }
             ASSERT_EQ(std::memcmp(texts.data() + i * stride, expected.data(), stride), 0)
                 << std::string(texts.data() + i * stride, stride);
         }

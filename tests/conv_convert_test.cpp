@@ -8,6 +8,7 @@
 // conventions equal to the dialogue's own numbers and texts.
 #include "conv/convert.hpp"
 
+#include "kestrin/ellipsoid.hpp"
 #include "kestrin/mgrs.hpp"
 #include "kestrin/reasons.hpp"
 #include "kestrin/utmups.hpp"
@@ -21,12 +22,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -492,9 +497,11 @@ TEST(ConvConvert, Refusals) {
         {Options{}, "ZAQ", "lettre de ligne inconnue"},
         {Options{}, "Y ZI 00000 00000", "lettre de ligne inconnue"},
         {Options{}, "0N 500000 0", "zone hors de 1 a 60"},
-        {Options{}, "85 10 Z 2096454 1452984", "les references de la ligne ne designent pas le meme point"},
+        {Options{}, "85.000000000 10.000000000 Z 2096454 1452984",
+         "les references de la ligne ne designent pas le meme point"},
         {Options{}, "85 10 s 2096454 1452981", "les references de la ligne ne designent pas le meme point"},
-        {Options{}, "85 10 ZAB9645452984", "les references de la ligne ne designent pas le meme point"},
+        {Options{}, "85.000000000 10.000000000 ZAB9645452984",
+         "les references de la ligne ne designent pas le meme point"},
         {Options{}, "Z 2096454 1452981 ZAB9645452984", "les references de la ligne ne designent pas le meme point"},
         {forced, "45 50", "trop loin de la zone imposee (plus de 40 degres de son meridien central)"},
         // Band S is 32 to 40 degrees north, never the south: the message says how to write that.
@@ -510,7 +517,8 @@ TEST(ConvConvert, Refusals) {
         {Options{}, "31s 500000 900000", "le point est hors du domaine UTM (80 degres Sud a 84 degres Nord)"},
         {Options{}, "31n 500000 9700000", "ordonnee (nord) hors du domaine de l'hemisphere"},
         {Options{}, "34H 0259583 *******", "ordonnee (nord) inconnue (asterisques)"},
-        {Options{}, "45 7 32T 0342369 4984999", "les references de la ligne ne designent pas le meme point"},
+        {Options{}, "45.000000000 7.000000000 32T 0342369 4984999",
+         "les references de la ligne ne designent pas le meme point"},
         {Options{}, "32T 0342369 4984896 32TLQ4236984899", "les references de la ligne ne designent pas le meme point"},
     };
     for (const Case& c : cases) {
@@ -537,6 +545,121 @@ TEST(ConvConvert, Refusals) {
 namespace {
 
 // The library's MGRS errors, said in kestrin-conv's French.
+// The references of a line agree within the spread of the first one's
+// digits and no further: a position stands for the positions within half
+// the unit of its latitude's and its longitude's last digits, a grid
+// reference for those within half its unit, an MGRS cell for itself, and
+// 1.5 m more for the metre's roundings. References made by the library for
+// points just inside each side and corner of a position's spread agree;
+// for points north, south, east or west of it by three quarters of its
+// resolution (the larger unit on the ground: half of it, and the turn of
+// the grid against the meridian) and 3 m, they do not: at whole degrees
+// and whole minutes too, on a cap, across the equator and 27 degrees from a
+// forced zone's meridian. Fine references once agreed with a coarse
+// position within 1.5 m only.
+TEST(ConvConvert, ReferencesAgreeWithinTheSpreadOfTheirDigits) {
+    struct Case {
+        std::string position;
+        double latitude, longitude;  // as written
+        double unit_latitude, unit_longitude;
+        int zone;  // the UTM reference's, or the standard zone; MGRS only there
+    };
+    const double minute = 1.0 / 60.0;
+    const Case cases[] = {
+        {"45.83 6.87", 45.83, 6.87, 0.01, 0.01, kestrin::zone_standard},
+        {"-33.9 18.4", -33.9, 18.4, 0.1, 0.1, kestrin::zone_standard},
+        {"46 7", 46.0, 7.0, 1.0, 1.0, kestrin::zone_standard},
+        {"85 10", 85.0, 10.0, 1.0, 1.0, kestrin::zone_standard},  // UPS
+        {"-85.0 -150.0", -85.0, -150.0, 0.1, 0.1, kestrin::zone_standard},
+        {"60.5 5.5", 60.5, 5.5, 0.1, 0.1, kestrin::zone_standard},  // zone 32V, widened
+        {"0 9", 0.0, 9.0, 1.0, 1.0, kestrin::zone_standard},        // across the equator
+        {"78.50 15.2", 78.5, 15.2, 0.01, 0.1, kestrin::zone_standard},
+        {"45d50'N 6d52'E", 45.0 + 50 * minute, 6.0 + 52 * minute, minute, minute, kestrin::zone_standard},
+        {"45 30", 45.0, 30.0, 1.0, 1.0, 31},
+    };
+    Converter converter(Options{});
+    int checked = 0;
+    for (const Case& c : cases) {
+        kestrin::Projected own{};
+        ASSERT_EQ(kestrin::utmups_forward(c.latitude, c.longitude, c.zone, own), kestrin::Error::none);
+        const int zone = own.point.zone;
+        const kestrin::DegreeLengths degree = kestrin::degree_lengths(c.latitude);
+        // Three quarters of the position's resolution, the larger of its
+        // units on the ground, and 3 m: past half of it and the grid's turn.
+        const double beyond =
+            0.75 * std::max(c.unit_latitude * degree.meridian, c.unit_longitude * degree.parallel) + 3.0;
+        for (int i = -1; i <= 1; ++i) {
+            for (int j = -1; j <= 1; ++j) {
+                if (i == 0 && j == 0) continue;
+                for (const bool inside : {true, false}) {
+                    // North, south, east or west.
+                    if (!inside && i != 0 && j != 0) continue;
+                    const double dlat = inside ? 0.98 * c.unit_latitude / 2 : beyond / degree.meridian;
+                    const double dlon = inside ? 0.98 * c.unit_longitude / 2 : beyond / degree.parallel;
+                    const double latitude = std::clamp(c.latitude + i * dlat, -90.0, 90.0);
+                    const double longitude = c.longitude + j * dlon;
+                    kestrin::Projected q{};
+                    const kestrin::Error e = zone == kestrin::zone_ups
+                                                 ? kestrin::utmups_forward(latitude, longitude, zone, q)
+                                                 : kestrin::utm_forward(latitude, longitude, zone, q);
+                    ASSERT_EQ(e, kestrin::Error::none) << latitude << ' ' << longitude;
+                    // The hemisphere, not the band, whichever side of a band's edge; no zone in UPS.
+                    std::array<char, 64> utm{};
+                    static_cast<void>(std::snprintf(utm.data(), utm.size(), "%.*d%s %.3f %.3f",
+                                                    zone == kestrin::zone_ups ? 0 : 2, zone, q.point.north ? "n" : "s",
+                                                    q.point.easting, q.point.northing));
+                    std::vector<std::string> lines = {c.position + " " + utm.data()};
+                    if (c.zone == kestrin::zone_standard) {
+                        kestrin::Mgrs cell{};
+                        ASSERT_EQ(kestrin::mgrs_forward(q.point, latitude, kestrin::mgrs_max_precision, cell),
+                                  kestrin::Error::none);
+                        std::array<char, kestrin::mgrs_max_length> text{};
+                        std::size_t length = 0;
+                        ASSERT_EQ(kestrin::write_mgrs(cell, false, text.data(), text.size(), length),
+                                  kestrin::Error::none);
+                        lines.push_back(c.position + " " + std::string(text.data(), length));
+                    }
+                    for (const std::string& line : lines) {
+                        const Converted r = convert(converter, line);
+                        EXPECT_EQ(r.result.kind, inside ? LineResult::Kind::converted : LineResult::Kind::error)
+                            << (inside ? "inside: " : "beyond: ") << line << "\n"
+                            << r.text;
+                        if (!inside) {
+                            EXPECT_EQ(r.result.code, kestrin::Reason::disagree) << line;
+                        }
+                        ++checked;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, (8 + 4) * (2 * 9 + 1));  // 8 inside, 4 beyond, UTM and MGRS but in the forced zone
+    // A UTM reference first: its own unit, apparent in its zeros (1 km,
+    // 1 m), and the metre's roundings, for an 11-digit cell east, north,
+    // west or south of it.
+    for (const auto& [utm, easting, northing, unit] : {std::tuple{"32n 334000 5078000", 334000.0, 5078000.0, 1000.0},
+                                                       std::tuple{"32n 334201 5077665", 334201.0, 5077665.0, 1.0}}) {
+        for (const bool inside : {true, false}) {
+            const double reach = unit / 2 + 1.5;
+            const double off = inside ? reach - 0.05 : reach + 0.3;
+            for (const auto& [de, dn] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}}) {
+                // West and south, the cell's far side is what must reach.
+                const double far = inside && (de < 0 || dn < 0) ? 1e-6 : 0.0;
+                const kestrin::GridPoint g{32, true, 0, easting + de * (off + far), northing + dn * (off + far)};
+                kestrin::Mgrs cell{};
+                ASSERT_EQ(kestrin::mgrs_forward(g, 45.8, kestrin::mgrs_max_precision, cell), kestrin::Error::none);
+                std::array<char, kestrin::mgrs_max_length> text{};
+                std::size_t length = 0;
+                ASSERT_EQ(kestrin::write_mgrs(cell, false, text.data(), text.size(), length), kestrin::Error::none);
+                const std::string line = std::string(utm) + " " + std::string(text.data(), length);
+                EXPECT_EQ(convert(converter, line).result.kind,
+                          inside ? LineResult::Kind::converted : LineResult::Kind::error)
+                    << (inside ? "inside: " : "beyond: ") << line;
+            }
+        }
+    }
+}
+
 TEST(ConvReasons, EveryMgrsErrorHasAFrenchAsciiReason) {
     using kestrin::Error;
     EXPECT_EQ(kestrin::reason_text(kestrin::mgrs_reason(Error::none)), "");

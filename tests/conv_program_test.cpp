@@ -18,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -663,6 +665,93 @@ TEST(ConvProgram, ReferencesOnCellLinesKeepTheirCells) {
     // (32TLR3420077664 gave 32TLR3419977664).
     EXPECT_EQ(conv({"-m", "--coin"}, metre_references).out, metre_references);
     EXPECT_EQ(conv({"-m", "--coin"}, "32TLR3420077664\n").out, "32TLR3420077664\n");
+}
+
+// A fixed sequence of numbers in [0, 1), the same on every system.
+class Sequence {
+public:
+    explicit Sequence(std::uint64_t seed) : state_(seed) {}
+    double in(double low, double high) {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return low + (high - low) * (static_cast<double>(state_ >> 11U) * 0x1p-53);
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+// Metres to the micrometre, halves up, as the exact decimal value of the
+// double rounds (printf writes it whole, given the room): "0334200.123457".
+std::string micrometres_half_up(double metres) {
+    std::array<char, 80> text{};
+    const int n = std::snprintf(text.data(), text.size(), "%.40f", metres);
+    const std::string exact(text.data(), static_cast<std::size_t>(std::max(n, 0)));
+    const std::size_t point = exact.find('.');
+    // The micrometres, and one more when the rest is half of one or more.
+    std::uint64_t units = std::stoull(exact.substr(0, point) + exact.substr(point + 1, 6));
+    if (exact[point + 7] >= '5') ++units;
+    std::array<char, 32> written{};
+    const int m =
+        std::snprintf(written.data(), written.size(), "%07llu.%06llu", static_cast<unsigned long long>(units / 1000000),
+                      static_cast<unsigned long long>(units % 1000000));
+    return {written.data(), static_cast<std::size_t>(std::max(m, 0))};
+}
+
+// A reference of 6 to 11 digits, read and written again in its own zone,
+// stands for the library's centre of its cell (mgrs_grid_point), or with
+// --coin its corner: the UTM at 1 um and the MGRS at 11 digits are those
+// of that grid point. kestrin-conv once added half the side to the corner
+// itself, and at 11 digits wrote another micrometre for most references.
+TEST(ConvProgram, FineCellsStandForTheLibrarysCentreAndCorner) {
+    Sequence random(20270104);
+    std::vector<kestrin::Mgrs> refs;
+    std::string input;
+    for (int i = 0; i < 600; ++i) {
+        // A tenth on each cap.
+        const double latitude = i % 10 == 0   ? random.in(84.0, 90.0)
+                                : i % 10 == 5 ? random.in(-90.0, -80.0)
+                                              : random.in(-80.0, 84.0);
+        kestrin::Mgrs ref{};
+        const int precision = 6 + i % 6;
+        ASSERT_EQ(kestrin::to_mgrs(latitude, random.in(-180.0, 180.0), precision, ref), kestrin::Error::none);
+        std::array<char, kestrin::mgrs_max_length> text{};
+        std::size_t length = 0;
+        ASSERT_EQ(kestrin::write_mgrs(ref, false, text.data(), text.size(), length), kestrin::Error::none);
+        refs.push_back(ref);
+        input += std::string(text.data(), length) + "\n";
+    }
+    for (const kestrin::CellPoint where : {kestrin::CellPoint::centre, kestrin::CellPoint::corner}) {
+        const bool corner = where == kestrin::CellPoint::corner;
+        SCOPED_TRACE(corner ? "--coin" : "centre");
+        std::string expected;
+        for (const kestrin::Mgrs& ref : refs) {
+            kestrin::GridPoint g{};
+            kestrin::LatLon p{};
+            ASSERT_EQ(kestrin::mgrs_grid_point(ref, where, g), kestrin::Error::none);
+            ASSERT_EQ(kestrin::mgrs_reverse(ref, where, p), kestrin::Error::none);
+            kestrin::Mgrs finest{};
+            ASSERT_EQ(kestrin::mgrs_forward(g, p.latitude, kestrin::mgrs_max_precision, finest), kestrin::Error::none);
+            std::array<char, kestrin::mgrs_max_length> text{};
+            std::size_t length = 0;
+            ASSERT_EQ(kestrin::write_mgrs(finest, false, text.data(), text.size(), length), kestrin::Error::none);
+            std::array<char, 8> zone{};  // two digits, none for UPS
+            if (g.zone != kestrin::zone_ups) static_cast<void>(std::snprintf(zone.data(), zone.size(), "%02d", g.zone));
+            expected += std::string(zone.data()) + finest.band + ' ' + micrometres_half_up(g.easting) + ' ' +
+                        micrometres_half_up(g.northing) + ' ' + std::string(text.data(), length) + '\n';
+        }
+        std::vector<std::string> args = {"-u", "-m", "--pas=1um"};
+        if (corner) args.emplace_back("--coin");
+        const ProgramRun run = conv(args, input);
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        std::istringstream got(run.out);
+        std::istringstream want(expected);
+        int differ = 0;
+        for (std::string g, w; std::getline(want, w);) {
+            std::getline(got, g);
+            if (g != w && ++differ <= 5) ADD_FAILURE() << "got " << g << "\nnot " << w;
+        }
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 // A forced zone once wrote an easting between 0 and 0.5 m as 0000000,
@@ -1312,6 +1401,82 @@ TEST(ConvProgram, OutlineOfTheMgrsCell) {
     unlink(quoted.c_str());
 }
 
+// Every outline runs counter-clockwise: a positive signed area, taken about
+// its first vertex, at every precision, for cells all over the globe and for
+// cells cut by the edges of their zones and bands (points on a zone's
+// meridian, a band's parallel, the caps' edges and the Norway and Svalbard
+// zones' edges). At 7 digits and finer a fifth of them once ran clockwise:
+// the sign of the area was lost in the products of whole coordinates.
+TEST(ConvProgram, OutlinesRunCounterClockwiseAtEveryPrecision) {
+    Sequence random(20270105);
+    std::string input;
+    int on_edges = 0;
+    for (int i = 0; i < 300; ++i) {
+        input += std::to_string(random.in(-90.0, 90.0)) + " " + std::to_string(random.in(-180.0, 180.0)) + "\n";
+    }
+    const auto edge = [&](double latitude, double longitude) {
+        std::array<char, 64> line{};
+        static_cast<void>(std::snprintf(line.data(), line.size(), "%.9f %.9f\n", latitude, longitude));
+        input += line.data();
+        ++on_edges;
+    };
+    for (int i = 0; i < 40; ++i) {
+        edge(random.in(-80.0, 84.0), 6.0 * std::floor(random.in(-30.0, 30.0)));    // a zone's meridian
+        edge(8.0 * std::floor(random.in(-10.0, 10.0)), random.in(-180.0, 180.0));  // a band's parallel
+    }
+    for (const double latitude : {84.0, -80.0, 56.0, 64.0, 72.0}) {
+        for (const double longitude : {3.0, 9.0, 21.0, 33.0, 42.0, 0.0, -179.5}) edge(latitude, longitude);
+    }
+    edge(60.0, 3.0);
+    edge(78.0, 9.0);
+    edge(78.0, 21.0);
+    edge(78.0, 33.0);
+    for (int precision = kestrin::mgrs_grid_zone_only; precision <= kestrin::mgrs_max_precision; ++precision) {
+        SCOPED_TRACE("-p " + std::to_string(precision));
+        const ProgramRun run = conv({"-m", "-p", std::to_string(precision), "--contour"}, input);
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        std::istringstream lines(run.out);
+        int clockwise = 0;
+        int rings = 0;
+        int clipped = 0;
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t at = line.find("POLYGON((");
+            ASSERT_NE(at, std::string::npos) << line;
+            std::vector<std::pair<double, double>> ring;
+            std::istringstream vertices(line.substr(at + 9));
+            for (double lon = 0, lat = 0; vertices >> lon >> lat;) {
+                ring.emplace_back(lon, lat);
+                vertices.ignore(2);  // ", " or "))"
+            }
+            ASSERT_GE(ring.size(), 4U) << line;
+            EXPECT_EQ(ring.front(), ring.back()) << line;
+            long double twice = 0;
+            const auto [x0, y0] = ring.front();
+            for (std::size_t i = 1; i + 2 < ring.size(); ++i) {
+                const long double ax = ring[i].first - x0;
+                const long double ay = ring[i].second - y0;
+                const long double bx = ring[i + 1].first - x0;
+                const long double by = ring[i + 1].second - y0;
+                twice += ax * by - bx * ay;
+            }
+            // A sliver that a cut leaves of a cell may be flat once written
+            // to its cell's decimals; only a cut cell.
+            const bool cut = rings++ >= 300;
+            if (!(twice > 0) && !(cut && twice == 0) && ++clockwise <= 3) ADD_FAILURE() << line;
+            // Cut cells have a vertex on the edge, a whole degree.
+            const auto on_edge = [](const std::pair<double, double>& v) {
+                return v.first == std::round(v.first) || v.second == std::round(v.second);
+            };
+            if (cut && std::any_of(ring.begin(), ring.end(), on_edge)) ++clipped;
+        }
+        EXPECT_EQ(rings, 300 + on_edges);
+        EXPECT_EQ(clockwise, 0);
+        if (precision >= 0) {
+            EXPECT_GT(clipped, on_edges / 2);
+        }
+    }
+}
+
 // Every new mode's lines, fed back, give the point again, within the step
 // they were written to.
 TEST(ConvProgram, ReadsBackWhatItWritesAtEveryStep) {
@@ -1382,6 +1547,92 @@ TEST(ConvProgram, ReadsBackWhatItWritesAtEveryStep) {
             dlon = std::min(dlon, 360.0 - dlon);
             if (std::fabs(want_latitude) < 89.0) {
                 EXPECT_LE(dlon * parallel, c.metres) << line;
+            }
+        }
+    }
+}
+
+// Every line written with -a, -m, -u (and -u -m, -a -d) at every step and
+// with every -p, its MGRS cell as fine or as coarse as it may be beside the
+// other fields, reads back (status 0), to a point within half again the
+// resolution of its first reference: the step, or the cell with -m. With
+// --pas=entree, positions of every digit count, the latitude's and the
+// longitude's unlike, the step each gives stated with them. Such lines once
+// read "pas le meme point" wherever the cell was under a metre or more
+// than 10000 times finer than the position (-a --pas=100m -p 6).
+TEST(ConvProgram, ReadsBackAtEveryStepWithEveryMgrsPrecision) {
+    Sequence random(20270106);
+    std::string positions =
+        "45.8326 6.8652\n-33.9249 18.4241\n78.5 15.25\n60.5 5.5\n85 10\n-85 10\n45.5 5.9999\n0.0001 -179.9999\n"
+        "-0.00001 12\n83.9999 20\n-79.9999 -60\n72 9\n56 3\n90 0\n-90 0\n";
+    for (int i = 0; i < 40; ++i) {
+        std::array<char, 64> line{};
+        static_cast<void>(
+            std::snprintf(line.data(), line.size(), "%.9f %.9f\n", random.in(-90.0, 90.0), random.in(-180.0, 180.0)));
+        positions += line.data();
+    }
+    // With --pas=entree: each line and the step its digits give, 10^k m.
+    const std::vector<std::pair<std::string, int>> own_digits = {
+        {"45.8326 6.8652", 1},       {"45.83 6.87", 3},     {"46 7", 5},         {"45.5 7", 5},
+        {"45.83261 7.1", 4},         {"-33.924917 18", 5},  {"85 10", 5},        {"-85.00 10.000", 3},
+        {"0.000001 9.0", 4},         {"78.50000 15.25", 2}, {"60.5 5.50000", 4}, {"1.234567891 2.5", 4},
+        {"45.832612345 6.86521", 0}, {"-0.5 179.5", 4},     {"83.99 20", 4},     {"-79.99 -60.0", 3},
+    };
+    std::string own;
+    for (const auto& [line, k] : own_digits) own += line + "\n";
+    const std::vector<std::vector<std::string>> modes = {{"-a"}, {"-m"}, {"-u"}, {"-u", "-m"}, {"-a", "-d"}};
+    const std::vector<std::pair<std::string, int>> steps = {{"1km", 3},   {"100m", 2}, {"10m", 1},   {"1m", 0},
+                                                            {"1dm", -1},  {"1cm", -2}, {"1mm", -3},  {"100um", -4},
+                                                            {"10um", -5}, {"1um", -6}, {"entree", 0}};
+    for (const auto& mode : modes) {
+        for (const auto& [step, k] : steps) {
+            const bool entree = step == "entree";
+            for (int p = kestrin::mgrs_grid_zone_only - 1; p <= kestrin::mgrs_max_precision; ++p) {
+                std::vector<std::string> args = mode;
+                args.push_back("--pas=" + step);
+                std::string name;
+                if (p >= kestrin::mgrs_grid_zone_only) {  // below it, -p not given
+                    args.emplace_back("-p");
+                    args.push_back(std::to_string(p));
+                }
+                for (const std::string& a : args) name += a + " ";
+                SCOPED_TRACE(name);
+                const std::string& input = entree ? own : positions;
+                const ProgramRun forward = conv(args, input);
+                ASSERT_EQ(forward.exit_status, 0) << forward.err;
+                const ProgramRun back = conv({"-g", "--pas=1um"}, forward.out);
+                ASSERT_EQ(back.exit_status, 0) << back.err << forward.out;
+                std::istringstream lines(back.out);
+                std::istringstream wanted(input);
+                std::size_t at = 0;
+                for (std::string line, want; std::getline(wanted, want); ++at) {
+                    ASSERT_TRUE(std::getline(lines, line));
+                    // The first reference's resolution: the step, or the
+                    // cell written alone; DMS seconds are a third of the
+                    // step's decade on the ground (1" is 30.9 m).
+                    const int line_k = entree ? own_digits[at].second : k;
+                    const bool cell_first = mode == std::vector<std::string>{"-m"};
+                    const double dms = mode.back() == "-d" ? 3.1 : 1.0;
+                    const double unit = cell_first && p >= kestrin::mgrs_grid_zone_only
+                                            ? (p < 0 ? 1e6 : std::pow(10.0, 5 - p))
+                                            : dms * std::pow(10.0, std::min(line_k, cell_first ? 6 : 5));
+                    const double metres = 1.5 * unit + 3e-6;
+                    double latitude = 0;
+                    double longitude = 0;
+                    double want_latitude = 0;
+                    double want_longitude = 0;
+                    std::istringstream(line) >> latitude >> longitude;
+                    std::istringstream(want) >> want_latitude >> want_longitude;
+                    const double degree = 111694.0;  // the longest, at the poles
+                    EXPECT_LE(std::fabs(latitude - want_latitude) * degree, metres) << want << " -> " << line;
+                    double dlon = std::fabs(longitude - want_longitude);
+                    dlon = std::min(dlon, 360.0 - dlon);
+                    const double parallel =
+                        111320.0 * std::cos(std::min(std::fabs(want_latitude), 90.0) * 3.141592653589793 / 180.0);
+                    if (std::fabs(want_latitude) < 89.0) {
+                        EXPECT_LE(dlon * parallel, metres) << want << " -> " << line;
+                    }
+                }
             }
         }
     }

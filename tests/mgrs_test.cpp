@@ -39,8 +39,9 @@ double number(const std::string& text) {
 
 std::string text_of(const Mgrs& ref, bool spaced) {
     std::array<char, kestrin::mgrs_max_length> out{};
-    const std::size_t length = kestrin::write_mgrs(ref, spaced, out.data());
-    return {out.data(), length};
+    std::size_t length = 0;
+    const Error e = kestrin::write_mgrs(ref, spaced, out.data(), out.size(), length);
+    return e == Error::none ? std::string(out.data(), length) : "error " + std::string(kestrin::error_name(e));
 }
 
 bool same(const Mgrs& a, const Mgrs& b) {
@@ -142,6 +143,50 @@ TEST(WriteMgrs, Forms) {
     for (const auto& c : cases) {
         EXPECT_EQ(text_of(c.ref, c.spaced), c.text);
     }
+}
+
+// The text fits a buffer of its own length and writes nothing into one a
+// byte short; no byte past `size` is touched either way. The longest text
+// is mgrs_max_length.
+TEST(WriteMgrs, NeverWritesPastItsSize) {
+    std::size_t longest = 0;
+    for (int precision = kestrin::mgrs_grid_zone_only; precision <= kestrin::mgrs_max_precision; ++precision) {
+        for (const Mgrs& ref : {Mgrs{32, 'T', 'L', 'R', precision, 0, 0}, Mgrs{0, 'Z', 'A', 'H', precision, 0, 0}}) {
+            Mgrs filled = ref;
+            if (precision < 0) filled.column = filled.row = 0;
+            // The last cell of the square: every digit a 9.
+            filled.east = filled.north = precision <= 0 ? 0 : [&] {
+                std::int64_t last = 1;
+                for (int i = 0; i < precision; ++i) last *= 10;
+                return last - 1;
+            }();
+            for (const bool spaced : {false, true}) {
+                SCOPED_TRACE(std::to_string(ref.zone) + ref.band + " precision " + std::to_string(precision) +
+                             (spaced ? " spaced" : ""));
+                const std::string text = text_of(filled, spaced);
+                ASSERT_EQ(text.rfind("error", 0), std::string::npos) << text;
+                longest = std::max(longest, text.size());
+                std::array<char, 64> out{};
+                for (const std::size_t size : {text.size(), text.size() - 1}) {
+                    out.fill('#');
+                    std::size_t length = 99;
+                    const Error e = kestrin::write_mgrs(filled, spaced, out.data(), size, length);
+                    const std::size_t written = std::string_view(out.data(), out.size()).find_first_of('#');
+                    if (size == text.size()) {
+                        EXPECT_EQ(e, Error::none);
+                        EXPECT_EQ(length, text.size());
+                        EXPECT_EQ(std::string(out.data(), length), text);
+                        EXPECT_EQ(written, text.size());
+                    } else {
+                        EXPECT_EQ(e, Error::precision);
+                        EXPECT_EQ(length, 0U);
+                        EXPECT_EQ(written, 0U);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(longest, kestrin::mgrs_max_length);
 }
 
 // ---- from the grid zone alone to the micrometre ----------------------------
@@ -523,7 +568,10 @@ TEST(MgrsReverse, RefusesReferencesMadeByHand) {
         {{32, 'T', 'L', 'R', 2, 100, 0}, Error::mgrs_digits},
         {{32, 'T', 'L', 'R', 2, 0, -1}, Error::mgrs_digits},
         {{32, 'T', 'L', 'R', 12, 0, 0}, Error::precision},
+        {{32, 'T', 'L', 'R', 12, 1, 1}, Error::precision},
+        {{32, 'T', 'L', 'R', 1000, 1, 1}, Error::precision},
         {{32, 'T', 'L', 'R', -2, 0, 0}, Error::precision},
+        {{32, 'T', 'L', 'R', 5, 123456789, 1}, Error::mgrs_digits},
         {{32, 'T', 0, 0, -1, 0, 0}, Error::none},
         {{32, 'T', 0, 0, -1, 1, 0}, Error::mgrs_digits},
         {{32, 'T', 'L', 'R', 11, 99999999999, 0}, Error::none},
@@ -539,6 +587,17 @@ TEST(MgrsReverse, RefusesReferencesMadeByHand) {
         double size = 0;
         EXPECT_EQ(kestrin::mgrs_cell(c.ref, corner, size), c.error)
             << c.ref.zone << c.ref.band << c.ref.column << c.ref.row << ' ' << c.ref.precision;
+        // Written only when it reads back; refused, nothing written.
+        std::array<char, 4096> out{};
+        out.fill('#');
+        std::size_t length = 99;
+        for (const bool spaced : {false, true}) {
+            EXPECT_EQ(kestrin::write_mgrs(c.ref, spaced, out.data(), kestrin::mgrs_max_length, length), c.error)
+                << c.ref.zone << c.ref.band << c.ref.column << c.ref.row << ' ' << c.ref.precision;
+            if (c.error == Error::none) continue;
+            EXPECT_EQ(length, 0U);
+            EXPECT_EQ(std::string_view(out.data(), out.size()).find_first_not_of('#'), std::string_view::npos);
+        }
     }
 }
 

@@ -175,8 +175,9 @@ TEST(UtmupsForward, StandardZonesGiveGeoConvertsGridAndMgrs) {
                 kestrin::Mgrs ref{};
                 ASSERT_EQ(kestrin::to_mgrs(latitude, longitude, precision, ref), Error::none) << f[0] << ' ' << f[1];
                 std::array<char, kestrin::mgrs_max_length> text{};
-                EXPECT_EQ(std::string(text.data(), kestrin::write_mgrs(ref, false, text.data())), expected)
-                    << f[0] << ' ' << f[1];
+                std::size_t length = 0;
+                ASSERT_EQ(kestrin::write_mgrs(ref, false, text.data(), text.size(), length), Error::none);
+                EXPECT_EQ(std::string(text.data(), length), expected) << f[0] << ' ' << f[1];
                 EXPECT_EQ(ref.band, p.point.band) << f[0] << ' ' << f[1];
             }
             ++compared;

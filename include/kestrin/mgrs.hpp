@@ -88,12 +88,16 @@ KESTRIN_API Error mgrs_forward(const GridPoint& point, double latitude, int prec
 /// mgrs_forward of its grid position, with its errors and utmups_forward's.
 KESTRIN_API Error to_mgrs(double latitude, double longitude, int precision, Mgrs& out, int zone = zone_standard);
 
-/// Writes `ref` into `out` (room for mgrs_max_length bytes, no NUL):
-/// "32TLR3420077664", or with `spaced` "32T LR 34200 77664"; the zone in two
-/// digits, none for UPS; the grid zone alone as "32T" or "Z". Returns the
-/// number of bytes. `ref` must be valid, as mgrs_forward and parse_mgrs
-/// give it.
-KESTRIN_API std::size_t write_mgrs(const Mgrs& ref, bool spaced, char* out);
+/// Writes `ref` into `out`, which has room for `size` bytes (no NUL is
+/// written; mgrs_max_length always suffices): "32TLR3420077664", or with
+/// `spaced` "32T LR 34200 77664"; the zone in two digits, none for UPS; the
+/// grid zone alone as "32T" or "Z". `length` is the number of bytes.
+/// The reference is checked as mgrs_cell checks it, with its errors
+/// (Error::precision, zone, mgrs_band, mgrs_column, mgrs_row, mgrs_digits,
+/// mgrs_square), so that what is written reads back; Error::precision too
+/// when the text is longer than `size`. On an error nothing is written and
+/// `length` is 0.
+KESTRIN_API Error write_mgrs(const Mgrs& ref, bool spaced, char* out, std::size_t size, std::size_t& length);
 
 /// Parses a reference: an optional zone of 1 or 2 digits (absent for UPS),
 /// the band letter, then either nothing more (the grid zone alone,

@@ -16,7 +16,9 @@
 #include "kestrin/utmups.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -45,6 +47,8 @@ constexpr std::string_view error_prefix = "ERREUR : ";
 struct Placed {
     kestrin::Projected projected;  // the standard conventions
     kestrin::Mgrs mgrs;
+    std::array<char, kestrin::mgrs_max_length> mgrs_text;  // the standard conventions' MGRS field
+    std::size_t mgrs_length;
     kestrin::DialogueTexts texts;  // the dialogue's
     double scale;
     double convergence;
@@ -202,6 +206,11 @@ Reason place_standard(const Options& options, const LinePoint& point, const kest
             return kestrin::mgrs_reason(m);
         }
         if (g.zone != kestrin::zone_ups) g.band = placed.mgrs.band;  // the UTM band is the MGRS one
+        if (wanted.mgrs) {
+            const Error t = kestrin::write_mgrs(placed.mgrs, false, placed.mgrs_text.data(), placed.mgrs_text.size(),
+                                                placed.mgrs_length);
+            if (t != Error::none) return kestrin::mgrs_reason(t);
+        }
     }
     if (wanted.utm) {
         if (e != Error::none) return kestrin::forward_reason(e);
@@ -284,7 +293,7 @@ std::size_t write(const Options& options, const LinePoint& point, const Wanted& 
         }
         if (wanted.mgrs) {
             fields.next();
-            w.advance(kestrin::write_mgrs(placed.mgrs, false, w.tail()));
+            w.put(std::string_view(placed.mgrs_text.data(), placed.mgrs_length));
         }
     }
     if (options.scale) {

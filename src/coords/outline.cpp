@@ -88,14 +88,19 @@ constexpr std::string_view utm_bands = "CDEFGHJKLMNPQRSTUVWX";
     return out;
 }
 
+// Twice the area, taken about the first vertex: a cell of 1e-11 degree
+// has an area of 1e-22, far below the roundings of products of whole
+// coordinates (1e-13), which decided its sign; differences to a vertex
+// close by are exact.
 [[gnu::cold]] double signed_area(const Ring& r) {
     double twice = 0.0;
-    for (std::size_t i = 0; i < r.size(); ++i) {
+    const Vertex& o = r[0];
+    for (std::size_t i = 1; i + 1 < r.size(); ++i) {
         const Vertex& a = r[i];
-        const Vertex& b = r[(i + 1) % r.size()];
-        twice += a.lon * b.lat - b.lon * a.lat;
+        const Vertex& b = r[i + 1];
+        twice += (a.lon - o.lon) * (b.lat - o.lat) - (b.lon - o.lon) * (a.lat - o.lat);
     }
-    return twice / 2.0;
+    return twice;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A line's point: its first reference read into a position (the MGRS
 // cell's point by mgrs_grid_point), the others held against it within the
-// roundings of their digits; then its place in the run's zone.
+// spread of its digits; then its place in the run's zone.
 #include "coords/point.hpp"
 
 #include "coords/format.hpp"
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kestrin::coords {
 
@@ -26,57 +27,135 @@ constexpr double agreement = 1.5;
 // The grid position of a position in a UTM or UPS zone, for holding it
 // against a reference: no cap refused (a UTM reference may be written a
 // little north of 84N), and an easting below 0 is a number like any other.
-bool project_in(const LatLon& p, int zone, GridPoint& out) {
-    Projected f{};
-    const Error e = zone == zone_ups ? utmups_forward(p.latitude, p.longitude, zone, f)
-                                     : utm_forward(p.latitude, p.longitude, zone, f);
+bool project_in(const kestrin::LatLon& p, int zone, kestrin::GridPoint& out) {
+    kestrin::Projected f{};
+    const Error e = zone == kestrin::zone_ups ? kestrin::utmups_forward(p.latitude, p.longitude, zone, f)
+                                              : kestrin::utm_forward(p.latitude, p.longitude, zone, f);
     out = f.point;
     return e == Error::none || e == Error::easting || e == Error::northing;
 }
 
-// Whether the point lies on the UTM or UPS reference, within `tolerance`
-// metres.
-bool agrees_with_utm(const LatLon& p, const UtmReference& utm, double tolerance) {
-    if (utm.zone == zone_ups && (p.latitude > 0.0) != utm.north) return false;
-    GridPoint f{};
-    if ((utm.zone != zone_ups && (utm.zone < utm_zone_first || utm.zone > utm_zone_last)) ||
-        !project_in(p, utm.zone, f)) {
-        return false;
+// How far from the point of a line's first reference the point it was
+// written for may lie, as its digits were rounded: for a position, the
+// positions within half the unit of its latitude's and its longitude's
+// last digits (degrees); for a grid reference, so many metres either way on
+// the grid.
+struct Spread {
+    double half_latitude = 0.0;
+    double half_longitude = 0.0;
+    double metres = 0.0;
+};
+
+/// A rectangle on a zone's grid, metres: eastings west..east, northings
+/// south..north.
+struct GridBox {
+    double west;
+    double east;
+    double south;
+    double north;
+};
+
+// The bounds on the grid of `zone` (hemisphere `north`) of the positions
+// `spread` allows about `p`: their images at the corners, the middles of
+// the sides and the centre, widened by a hundredth for the bow of the
+// sides between them, and by the spread's metres. False when none of them
+// has a place on that grid.
+bool box_on_grid(const kestrin::LatLon& p, const Spread& spread, int zone, bool north, GridBox& out) {
+    const int n = spread.half_latitude > 0.0 || spread.half_longitude > 0.0 ? 1 : 0;
+    bool any = false;
+    for (int i = -n; i <= n; ++i) {
+        for (int j = -n; j <= n; ++j) {
+            const kestrin::LatLon q{std::clamp(p.latitude + i * spread.half_latitude, -90.0, 90.0),
+                                    p.longitude + j * spread.half_longitude};
+            // UPS has a grid for each cap.
+            if (zone == kestrin::zone_ups && (q.latitude > 0.0) != north) continue;
+            kestrin::GridPoint f{};
+            if (!project_in(q, zone, f)) continue;
+            const double northing = kestrin::carry_northing(f.northing, f.north, north);
+            if (!any) {
+                out = GridBox{f.easting, f.easting, northing, northing};
+                any = true;
+            }
+            out.west = std::min(out.west, f.easting);
+            out.east = std::max(out.east, f.easting);
+            out.south = std::min(out.south, northing);
+            out.north = std::max(out.north, northing);
+        }
     }
-    const double northing = carry_northing(f.northing, f.north, utm.north);
-    if (!(std::fabs(f.easting - utm.easting) <= tolerance)) return false;
-    return std::isnan(utm.northing) || std::fabs(northing - written_northing(utm.north, utm.northing)) <= tolerance;
+    if (!any) return false;
+    constexpr double bow = 0.01;
+    const double across = bow * (out.east - out.west) / 2.0 + spread.metres;
+    const double along = bow * (out.north - out.south) / 2.0 + spread.metres;
+    out.west -= across;
+    out.east += across;
+    out.south -= along;
+    out.north += along;
+    return true;
 }
 
-// Whether the point lies in the MGRS cell, within `tolerance` metres.
-bool agrees_with_mgrs(const LatLon& p, const Mgrs& mgrs, double tolerance) {
-    if (mgrs.precision == mgrs_grid_zone_only) {
-        // The grid zone alone: the point's own in that zone, or, within the
-        // tolerance, that of a point beside it (a latitude rounded to whole
-        // degrees may lie across a band's edge).
-        const int zone = mgrs.zone == zone_ups ? zone_ups : mgrs.zone;
+// Whether the place `spread` gives the point about `p` meets `target` on
+// the grid of `zone`: the point alone first, which settles most lines in
+// one projection, then the whole spread.
+bool meets(const kestrin::LatLon& p, const Spread& spread, int zone, bool north, const GridBox& target) {
+    const auto overlaps = [&](const GridBox& b) {
+        return b.west <= target.east && b.east >= target.west && b.south <= target.north && b.north >= target.south;
+    };
+    GridBox b{};
+    if (box_on_grid(p, Spread{0.0, 0.0, spread.metres}, zone, north, b) && overlaps(b)) return true;
+    const bool spread_out = spread.half_latitude > 0.0 || spread.half_longitude > 0.0;
+    return spread_out && box_on_grid(p, spread, zone, north, b) && overlaps(b);
+}
+
+// Whether the point lies on the UTM or UPS reference, within `tolerance`
+// metres of it and the spread of the point.
+bool agrees_with_utm(const kestrin::LatLon& p, const Spread& spread, const UtmReference& utm, double tolerance) {
+    if (utm.zone != kestrin::zone_ups && (utm.zone < kestrin::utm_zone_first || utm.zone > kestrin::utm_zone_last))
+        return false;
+    // The dialogue's asterisks: the easting alone.
+    constexpr double anywhere = std::numeric_limits<double>::infinity();
+    const double northing = kestrin::written_northing(utm.north, utm.northing);
+    const GridBox target =
+        std::isnan(utm.northing)
+            ? GridBox{utm.easting - tolerance, utm.easting + tolerance, -anywhere, anywhere}
+            : GridBox{utm.easting - tolerance, utm.easting + tolerance, northing - tolerance, northing + tolerance};
+    return meets(p, spread, utm.zone, utm.north, target);
+}
+
+// Whether the point lies in the MGRS cell, within `tolerance` metres of it
+// and the spread of the point.
+bool agrees_with_mgrs(const kestrin::LatLon& p, const Spread& spread, const kestrin::Mgrs& mgrs, double tolerance) {
+    if (mgrs.precision == kestrin::mgrs_grid_zone_only) {
+        // The grid zone alone: the point's own in that zone, or that of a
+        // point the spread and the tolerance reach (a latitude rounded to
+        // whole degrees may lie across a band's edge). The grid's metres
+        // in degrees half as much again: its axes turn against the
+        // meridian, by up to 45 degrees in a cap's corner.
+        const int zone = mgrs.zone == kestrin::zone_ups ? kestrin::zone_ups : mgrs.zone;
         const auto in_band = [&](double latitude, double longitude) {
-            Mgrs own{};
-            return to_mgrs(std::clamp(latitude, -90.0, 90.0), longitude, mgrs_grid_zone_only, own, zone) ==
-                       Error::none &&
+            kestrin::Mgrs own{};
+            return kestrin::to_mgrs(std::clamp(latitude, -90.0, 90.0), longitude, kestrin::mgrs_grid_zone_only, own,
+                                    zone) == Error::none &&
                    own.band == mgrs.band;
         };
         if (in_band(p.latitude, p.longitude)) return true;
-        const DegreeLengths degree = degree_lengths(p.latitude);
-        const double dlat = tolerance / degree.meridian;
-        const double dlon = degree.parallel > 0.0 ? std::min(tolerance / degree.parallel, 180.0) : 180.0;
-        return in_band(p.latitude - dlat, p.longitude) || in_band(p.latitude + dlat, p.longitude) ||
-               in_band(p.latitude, p.longitude - dlon) || in_band(p.latitude, p.longitude + dlon);
+        const kestrin::DegreeLengths degree = kestrin::degree_lengths(p.latitude);
+        const double metres = 1.5 * (tolerance + spread.metres);
+        const double dlat = spread.half_latitude + metres / degree.meridian;
+        const double dlon =
+            degree.parallel > 0.0 ? std::min(spread.half_longitude + metres / degree.parallel, 180.0) : 180.0;
+        for (int i = -1; i <= 1; ++i) {
+            for (int j = -1; j <= 1; ++j) {
+                if (in_band(p.latitude + i * dlat, p.longitude + j * dlon)) return true;
+            }
+        }
+        return false;
     }
-    GridPoint sw{};
+    kestrin::GridPoint sw{};
     double size = 0.0;
-    if (mgrs_cell(mgrs, sw, size) != Error::none) return false;
-    if (sw.zone == zone_ups && (p.latitude > 0.0) != sw.north) return false;
-    GridPoint f{};
-    if (!project_in(p, sw.zone, f)) return false;
-    const double northing = carry_northing(f.northing, f.north, sw.north);
-    return f.easting >= sw.easting - tolerance && f.easting <= sw.easting + size + tolerance &&
-           northing >= sw.northing - tolerance && northing <= sw.northing + size + tolerance;
+    if (kestrin::mgrs_cell(mgrs, sw, size) != Error::none) return false;
+    const GridBox cell{sw.easting - tolerance, sw.easting + size + tolerance, sw.northing - tolerance,
+                       sw.northing + size + tolerance};
+    return meets(p, spread, sw.zone, sw.north, cell);
 }
 
 // How coarse a UTM or UPS reference looks: the unit of its last digit when
@@ -156,38 +235,39 @@ Reason resolve_any(const ReadOptions& options, const Reading& r, LinePoint& poin
         const CellPoint where = options.corner ? CellPoint::corner : CellPoint::centre;
         if (const Error e = mgrs_reverse(r.mgrs, where, point.position); e != Error::none)
             return e == Error::not_finite ? Reason::no_value : mgrs_reason(e);
-        // The cell's point on its grid as kestrin-conv has always written
-        // it: the corner, and half the side added. (mgrs_grid_point's
-        // centre of a finer-than-metre cell, the double nearest the exact
-        // one, can lie below a rounding tie that this sum reaches.)
-        double size = 0.0;
-        mgrs_cell(r.mgrs, point.grid, size);
-        if (where == CellPoint::centre) {
-            point.grid.easting += size / 2.0;
-            point.grid.northing += size / 2.0;
-        }
+        // The grid point the position is of, kept for writing the line in
+        // the reference's own zone.
+        if (const Error e = mgrs_grid_point(r.mgrs, where, point.grid); e != Error::none) return mgrs_reason(e);
         break;
     }
     }
     if (options.resolution) point.resolution = resolution_of(options, first, r, point.position);
     if ((r.has_utm && first != RefKind::utm) || (r.has_mgrs && first != RefKind::mgrs)) {
-        // Within two metre roundings; when both references are written to
-        // a metre or coarser, within a factor of 10000 of each other (as at
-        // one step, UTM held at 1 km), within half of each one's resolution
-        // more (a cell's side is its own).
-        const double first_metres =
-            first == RefKind::utm ? apparent_unit(r.utm) : resolution_of(options, first, r, point.position);
-        const double utm_metres = r.has_utm ? apparent_unit(r.utm) : 0.0;
-        const double cell_metres = r.has_mgrs ? mgrs_resolution(r.mgrs.precision) : 0.0;
-        const auto alike = [](double a, double b) {
-            constexpr double factor = 10000.0;
-            return a >= 1.0 && b >= 1.0 && a <= factor * b && b <= factor * a;
-        };
-        const double to_utm =
-            alike(first_metres, utm_metres) ? agreement + first_metres / 2.0 + utm_metres / 2.0 : agreement;
-        const double to_mgrs = alike(first_metres, cell_metres) ? agreement + first_metres / 2.0 : agreement;
-        if ((r.has_utm && first != RefKind::utm && !agrees_with_utm(point.position, r.utm, to_utm)) ||
-            (r.has_mgrs && first != RefKind::mgrs && !agrees_with_mgrs(point.position, r.mgrs, to_mgrs))) {
+        // Each reference within half its own resolution of the first's
+        // point and the first's spread (a cell counts as itself), and
+        // two roundings to the metre more: lines written at any step, with
+        // any MGRS digits, read back.
+        Spread spread;
+        switch (first) {
+        case RefKind::position: {
+            const bool swapped = options.longitude_first && !r.lettered;
+            spread.half_latitude = std::min(digit_unit(r.position_units[swapped ? 1 : 0]) / 2.0, 90.0);
+            spread.half_longitude = std::min(digit_unit(r.position_units[swapped ? 0 : 1]) / 2.0, 180.0);
+            break;
+        }
+        case RefKind::utm:
+            spread.metres = apparent_unit(r.utm) / 2.0;
+            break;
+        case RefKind::mgrs: {
+            // From the corner, the whole cell one way.
+            const double side = mgrs_resolution(r.mgrs.precision);
+            spread.metres = options.corner ? side : side / 2.0;
+            break;
+        }
+        }
+        if ((r.has_utm && first != RefKind::utm &&
+             !agrees_with_utm(point.position, spread, r.utm, agreement + apparent_unit(r.utm) / 2.0)) ||
+            (r.has_mgrs && first != RefKind::mgrs && !agrees_with_mgrs(point.position, spread, r.mgrs, agreement))) {
             return Reason::disagree;
         }
     }

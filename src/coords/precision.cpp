@@ -14,13 +14,6 @@ namespace kestrin::coords {
 
 namespace {
 
-// The unit of a digit in degrees, or metres.
-[[gnu::cold]] double digit_value(DigitUnit u) {
-    double value = power_of_ten(u.decimal);
-    for (int i = 0; i < u.sexagesimal; ++i) value /= 60.0;
-    return value;
-}
-
 // No digit says less than where on the Earth: half a meridian, about
 // 20000 km (an exponent of 4000 writes no larger resolution).
 constexpr double largest_resolution = 2e7;
@@ -34,6 +27,12 @@ constexpr int mgrs_coarsest = kestrin::mgrs_grid_zone_only;
 constexpr int metre_digits = kestrin::mgrs_metre_precision;
 
 }  // namespace
+
+[[gnu::cold]] double digit_unit(DigitUnit unit) {
+    double value = power_of_ten(unit.decimal);
+    for (int i = 0; i < unit.sexagesimal; ++i) value /= 60.0;
+    return value;
+}
 
 [[gnu::cold]] std::optional<int> step_named(std::string_view text) {
     if (text.empty() || text.front() != '1') return std::nullopt;
@@ -63,12 +62,12 @@ constexpr int metre_digits = kestrin::mgrs_metre_precision;
 
 [[gnu::cold]] double position_resolution(double latitude, const DigitUnit units[2]) {
     const kestrin::DegreeLengths degree = kestrin::degree_lengths(latitude);
-    return std::min(std::max(digit_value(units[0]) * degree.meridian, digit_value(units[1]) * degree.parallel),
+    return std::min(std::max(digit_unit(units[0]) * degree.meridian, digit_unit(units[1]) * degree.parallel),
                     largest_resolution);
 }
 
 [[gnu::cold]] double grid_resolution(const DigitUnit units[2]) {
-    return std::min(std::max(digit_value(units[0]), digit_value(units[1])), largest_resolution);
+    return std::min(std::max(digit_unit(units[0]), digit_unit(units[1])), largest_resolution);
 }
 
 [[gnu::cold]] double mgrs_resolution(int precision) {

@@ -46,6 +46,10 @@ struct Printing {
 };
 Printing printing_at(int k);
 
+/// The unit of a number's last digit in the number's own unit (degrees,
+/// or metres): 10^decimal, divided by 60 for each sexagesimal place.
+double digit_unit(DigitUnit unit);
+
 /// The resolution, in metres, of a position's digits at `latitude`
 /// (degrees): the larger of the latitude's unit along the meridian and
 /// the longitude's along the parallel (WGS 84); 20000 km at most, as for

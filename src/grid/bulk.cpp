@@ -71,17 +71,12 @@ void to_mgrs_n(std::size_t count, const double* latitude, const double* longitud
     for (std::size_t i = 0; i < count; ++i) {
         Mgrs ref{};
         Error e = to_mgrs(latitude[i], longitude[i], precision, ref, zone);
-        std::array<char, mgrs_max_length> text{};
-        std::size_t length = 0;
-        if (e == Error::none) length = write_mgrs(ref, false, text.data());
         if (texts != nullptr && stride > 0) {
-            // A row too short for the text and its NUL holds none of it.
-            if (length >= stride) {
-                length = 0;
-                e = Error::precision;
-            }
+            // The text and at least one NUL: a row too short for them holds
+            // none of the text (write_mgrs's Error::precision).
             char* row = texts + i * stride;
-            std::memcpy(row, text.data(), length);
+            std::size_t length = 0;
+            if (e == Error::none) e = write_mgrs(ref, false, row, stride - 1, length);
             std::fill(row + length, row + stride, '\0');
         }
         put(errors, i, e);

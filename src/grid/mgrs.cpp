@@ -563,6 +563,36 @@ double at_or_above(std::int64_t units, int digits) {
     return value;
 }
 
+/// The south-west corner and side of the cell of a reference `locate` took.
+void cell_of(const Mgrs& ref, const Square& square, GridPoint& south_west, double& cell_size) {
+    south_west.zone = ref.zone;
+    south_west.north = square.north;
+    south_west.band = ref.band;
+    if (ref.precision > metre_digits) {
+        const int digits = ref.precision - metre_digits;
+        south_west.easting = at_or_above(fine_units(square.column, ref.east, ref.precision), digits);
+        south_west.northing = at_or_above(fine_units(square.row, ref.north, ref.precision), digits);
+        cell_size = cell_metres[static_cast<std::size_t>(ref.precision)];
+        return;
+    }
+    // Whole metres, exact in double.
+    const double cell =
+        ref.precision == mgrs_grid_zone_only ? 0.0 : cell_metres[static_cast<std::size_t>(ref.precision)];
+    south_west.easting = square.column * square_metres + static_cast<double>(ref.east) * cell;
+    south_west.northing = square.row * square_metres + static_cast<double>(ref.north) * cell;
+    cell_size = cell;
+}
+
+/// The bytes write_mgrs writes for a reference `locate` took.
+std::size_t text_length(const Mgrs& ref, bool spaced) {
+    const std::size_t blank = spaced ? 1 : 0;
+    std::size_t n = (ref.zone != ups_zone ? 2 : 0) + 1;
+    if (ref.precision == mgrs_grid_zone_only) return n;
+    n += blank + 2;
+    if (ref.precision > 0) n += 2 * (blank + static_cast<std::size_t>(ref.precision));
+    return n;
+}
+
 }  // namespace
 
 Error mgrs_forward(const GridPoint& point, double latitude, int precision, Mgrs& out) {
@@ -574,21 +604,27 @@ Error mgrs_forward(const GridPoint& point, double latitude, int precision, Mgrs&
     return forward_utm(point, latitude, precision, out);
 }
 
-std::size_t write_mgrs(const Mgrs& ref, bool spaced, char* out) {
+Error write_mgrs(const Mgrs& ref, bool spaced, char* out, std::size_t size, std::size_t& length) {
+    length = 0;
+    Square square{};
+    if (const Error e = locate(ref, square); e != Error::none) return e;
+    if (text_length(ref, spaced) > size) return Error::precision;
     char* at = out;
     if (ref.zone != ups_zone) at = put_number(at, ref.zone, 2);
     *at++ = ref.band;
-    if (ref.precision == mgrs_grid_zone_only) return static_cast<std::size_t>(at - out);
-    if (spaced) *at++ = ' ';
-    *at++ = ref.column;
-    *at++ = ref.row;
-    if (ref.precision > 0) {
+    if (ref.precision != mgrs_grid_zone_only) {
         if (spaced) *at++ = ' ';
-        at = put_number(at, ref.east, ref.precision);
-        if (spaced) *at++ = ' ';
-        at = put_number(at, ref.north, ref.precision);
+        *at++ = ref.column;
+        *at++ = ref.row;
+        if (ref.precision > 0) {
+            if (spaced) *at++ = ' ';
+            at = put_number(at, ref.east, ref.precision);
+            if (spaced) *at++ = ' ';
+            at = put_number(at, ref.north, ref.precision);
+        }
     }
-    return static_cast<std::size_t>(at - out);
+    length = static_cast<std::size_t>(at - out);
+    return Error::none;
 }
 
 Error parse_mgrs(std::string_view text, Mgrs& out) {
@@ -666,33 +702,18 @@ Error parse_mgrs(std::string_view text, Mgrs& out) {
 Error mgrs_cell(const Mgrs& ref, GridPoint& south_west, double& cell_size) {
     Square square{};
     if (const Error e = locate(ref, square); e != Error::none) return e;
-    south_west.zone = ref.zone;
-    south_west.north = square.north;
-    south_west.band = ref.band;
-    if (ref.precision > metre_digits) {
-        const int digits = ref.precision - metre_digits;
-        south_west.easting = at_or_above(fine_units(square.column, ref.east, ref.precision), digits);
-        south_west.northing = at_or_above(fine_units(square.row, ref.north, ref.precision), digits);
-        cell_size = cell_metres[static_cast<std::size_t>(ref.precision)];
-        return Error::none;
-    }
-    // Whole metres, exact in double.
-    const double cell =
-        ref.precision == mgrs_grid_zone_only ? 0.0 : cell_metres[static_cast<std::size_t>(ref.precision)];
-    south_west.easting = square.column * square_metres + static_cast<double>(ref.east) * cell;
-    south_west.northing = square.row * square_metres + static_cast<double>(ref.north) * cell;
-    cell_size = cell;
+    cell_of(ref, square, south_west, cell_size);
     return Error::none;
 }
 
 Error mgrs_grid_point(const Mgrs& ref, CellPoint where, GridPoint& out) {
+    Square square{};
+    if (const Error e = locate(ref, square); e != Error::none) return e;
     double size = 0.0;
-    if (const Error e = mgrs_cell(ref, out, size); e != Error::none) return e;
+    cell_of(ref, square, out, size);
     if (where == CellPoint::corner) return Error::none;
     if (ref.precision > metre_digits) {
         // The centre in half cells, an odd count of them: one division.
-        Square square{};
-        locate(ref, square);
         const double half_cells =
             2.0 * static_cast<double>(powers_of_ten[static_cast<std::size_t>(ref.precision - metre_digits)]);
         out.easting = static_cast<double>(2 * fine_units(square.column, ref.east, ref.precision) + 1) / half_cells;

@@ -33,7 +33,8 @@ int main() {
     kestrin::Mgrs mgrs{};
     if (failed(kestrin::to_mgrs(latitude, longitude, kestrin::mgrs_metre_precision, mgrs), "MGRS")) return 1;
     char text[kestrin::mgrs_max_length];
-    const std::size_t length = kestrin::write_mgrs(mgrs, false, text);
+    std::size_t length = 0;
+    if (failed(kestrin::write_mgrs(mgrs, false, text, sizeof text, length), "MGRS text")) return 1;
     std::printf("MGRS %.*s\n", static_cast<int>(length), text);
 
     // The MGRS text back to the position of its cell's centre.
