@@ -40,19 +40,17 @@ enum class Context : int {
 };
 
 std::string_view reason(Context context, Error error, double detail) {
+    using kestrin::Conversion;
     if (error == Error::none) return "";
-    switch (context) {
-    case Context::mgrs:
-        return kestrin::reason_text(kestrin::mgrs_reason(error));
-    case Context::grid: {
+    if (context == Context::grid) {
         const int zone =
             detail >= kestrin::zone_ups && detail <= kestrin::utm_zone_last ? static_cast<int>(detail) : -1;
-        return kestrin::reason_text(kestrin::reverse_reason(error, kestrin::GridPoint{zone, true, 0, 0.0, 0.0}));
+        return kestrin::reason_text(kestrin::conversion_reason(error, Conversion::from_grid, kestrin::LatLon{},
+                                                               kestrin::GridPoint{zone, true, 0, 0.0, 0.0}));
     }
-    case Context::position:
-    case Context::dialogue:
-    case Context::to_mgrs:
-        break;
+    if (context == Context::mgrs) {
+        return kestrin::reason_text(
+            kestrin::conversion_reason(error, Conversion::from_mgrs, kestrin::LatLon{}, kestrin::GridPoint{}));
     }
     // position_reason tells a latitude's fault from a longitude's by the
     // latitude, and the cap by its sign: a latitude that stands for the one
@@ -60,15 +58,10 @@ std::string_view reason(Context context, Error error, double detail) {
     const bool latitude_at_fault = error == Error::latitude || (error == Error::not_finite && std::isnan(detail));
     const double latitude = latitude_at_fault ? __builtin_nan("") : std::isnan(detail) ? 0.0 : detail;
     const kestrin::LatLon position{latitude, 0.0};
-    if (context == Context::to_mgrs) {
-        return kestrin::reason_text(
-            kestrin::conversion_reason(error, kestrin::Conversion::to_mgrs, position, kestrin::GridPoint{}));
-    }
-    const bool dialogue = context == Context::dialogue;
-    if (!dialogue && error != Error::latitude && error != Error::longitude && error != Error::not_finite) {
-        return kestrin::reason_text(kestrin::forward_reason(error));
-    }
-    return kestrin::reason_text(kestrin::position_reason(error, position, dialogue));
+    if (context == Context::dialogue) return kestrin::reason_text(kestrin::position_reason(error, position, true));
+    // As the Python module words the same calls.
+    const Conversion conversion = context == Context::to_mgrs ? Conversion::to_mgrs : Conversion::to_grid;
+    return kestrin::reason_text(kestrin::conversion_reason(error, conversion, position, kestrin::GridPoint{}));
 }
 
 /// The number of error codes: one past the last.
