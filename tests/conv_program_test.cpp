@@ -1349,9 +1349,8 @@ TEST(ConvProgram, StepUsageErrors) {
     std::istringstream lines(help.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80U) << line;
     // Every step in every spelling.
-    for (const std::string spelling :
-         {"1km", "1000m", "100m", "1m", "10dm", "1dm", "10cm", "1cm", "1mm", "100um", "10um", "1um", "1\xC2\xB5m",
-          "1\xCE\xBCm"}) {
+    for (const std::string spelling : {"1km", "1000m", "100m", "1m", "10dm", "1dm", "10cm", "1cm", "1mm", "100um",
+                                       "10um", "1um", "1\xC2\xB5m", "1\xCE\xBCm"}) {
         EXPECT_EQ(conv({"-u", "--pas", spelling}, "45.8326 6.8652\n").exit_status, 0) << spelling;
     }
     // The micro sign (U+00B5) and the Greek mu (U+03BC) are both micro.

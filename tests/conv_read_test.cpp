@@ -128,6 +128,9 @@ TEST(ConvRead, GridReferences) {
         {"01C 500000 1200000", true, 1, 'C', false, 500000, 1200000},
         {"32TLR3420077664", false, 32, 'T', true, 34200, 77664},
         {"32T LR 34200 77664", false, 32, 'T', true, 34200, 77664},
+        {"32 T LR 34200 77664", false, 32, 'T', true, 34200, 77664},  // blanks after the zone, as in UTM
+        {"32\t t  lr 342 776", false, 32, 'T', true, 342, 776},
+        {"32 T LR", false, 32, 'T', true, 0, 0},
         {"32TLR 3420077664", false, 32, 'T', true, 34200, 77664},
         {"32tlr3420077664", false, 32, 'T', true, 34200, 77664},
         {"  32T LR 342 776 ", false, 32, 'T', true, 342, 776},
@@ -223,6 +226,11 @@ TEST(ConvRead, Refusals) {
         {"45\xC2 7", "caractere non reconnu"},
         {"45 7\r", "caractere non reconnu"},
         {"45 7 \x7F", "caractere non reconnu"},
+        {"45 7 \xFF", "caractere non reconnu"},  // as text too: text is UTF-8
+        {"45 7 ab\xC3", "caractere non reconnu"},
+        {"45 7 \xED\xA0\x80", "caractere non reconnu"},  // a surrogate
+        {"45 .", "point decimal sans chiffres"},
+        {"45 -", "signe sans nombre"},
         {"45", form},
         {"pqr", form},
         // Three letters in lower case that name no polar square (band A,
@@ -310,6 +318,45 @@ TEST(ConvRead, FreeTextAfterTheReferences) {
     }
     // A line that reads whole has no text.
     EXPECT_EQ(read("45.8326 6.8652").trailing, "");
+}
+
+// A hemisphere after an unlettered pair is half of a lettered position
+// written whole, a separator or not between them: never free text (this
+// read 40.7128, 74.0060 W as 74 degrees east), and the line says why. The
+// text may still open with a number (an altitude) or a word.
+TEST(ConvRead, AHemisphereAfterAnUnletteredPairIsNoText) {
+    const std::string_view why =
+        "lettre d'hemisphere apres une position sans lettres : les deux valeurs ont une lettre, ou aucune";
+    for (const std::string line : {
+             "40.7128, 74.0060 W, New York",
+             "40.7128 74.0060 W New York",
+             "40.7128 74.0060 ouest, New York",
+             "40.7128 74.0060 west; New York",
+             "40.7128 74.0060 O;",
+             "33.9249, 18.4241 S, Le Cap",
+             "48\xC2\xB0"
+             "51\xE2\x80\xB2"
+             "30\xE2\x80\xB3, 2\xC2\xB0"
+             "17\xE2\x80\xB2"
+             "40\xE2\x80\xB3 ouest, Paris",
+             "45 7 30 N",
+             "45 7 30, N",
+             "45 7 30,N",
+             "45 7 30;N",
+             "45 7 30 nord du col",
+             "45 7 W74",
+             "45 7 E.5",
+         }) {
+        SCOPED_TRACE(line);
+        const Reading r = read(line);
+        EXPECT_EQ(r.kind, LineKind::error);
+        EXPECT_EQ(r.reason, why);
+    }
+    for (const std::string_view line : {"45.8326 6.8652 Mont Blanc", "45.8326 6.8652 1200", "45.8326 6.8652 1200 m",
+                                        "45 7 E. Leclerc", "45 7 Estienne", "45 7 30 m"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(read(line).kind, LineKind::references);
+    }
 }
 
 // A comma between two numbers, the second with a decimal point, is a

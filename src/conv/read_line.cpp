@@ -221,33 +221,58 @@ void read_spaced(std::string_view line, ReadContext& context, Reading& r) {
 // ones only, so that a long line that reads as nothing costs a few readings.
 constexpr std::size_t max_reference_words = 24;
 
+// What a text after a line's references may be.
+enum class TextVerdict : std::uint8_t {
+    text,      // free text
+    not_text,  // the rest of a value the references misread
+    lettered,  // a hemisphere, or a value with one: half of a lettered position
+};
+
+// Whether a hemisphere letter or word (N S E W O, nord, ouest...) starts
+// `text` at `at`, alone or glued to its number (W, ouest, W74, W.5): the
+// letters end at a blank, a separator, a digit, or a sign or point before one.
+bool hemisphere_at(std::string_view text, std::size_t at) {
+    std::size_t end = at;
+    while (end < text.size() && is_letter(text[end])) ++end;
+    if (end == at) return false;
+    const std::string_view word = text.substr(at, end - at);
+    bool hemisphere = false;
+    for (const std::string_view h :
+         {"n", "s", "e", "w", "o", "nord", "sud", "est", "ouest", "north", "south", "east", "west"}) {
+        hemisphere = hemisphere || same_word(word, h);
+    }
+    if (!hemisphere || end == text.size()) return hemisphere;
+    const char next = text[end];
+    const bool number_next =
+        (next == '+' || next == '-' || next == '.') && end + 1 < text.size() && is_digit(text[end + 1]);
+    return is_blank(next) || next == ',' || next == ';' || is_digit(next) || number_next;
+}
+
 // Whether `text`, after a line's references, can only be free text and not
 // the rest of a value the references misread: it opens neither with a
-// separator, a hemisphere, nor an extra's label (45 7 N, 45 7 ; x, 45 7
-// k=abc), and a text that opens with a number is that one plain number
-// and words (an altitude: 45.8326 6.8652 1200 Mont Blanc), so that degrees,
-// minutes and seconds spelt with blanks (45 49 57 6 51 54) are never read
-// as two numbers and a text.
-bool plausible_text(std::string_view text) {
+// separator, a hemisphere (45 7 N, 45 7 W, Paris), a number and a
+// hemisphere (45 7 30 N), nor an extra's label (45 7 k=abc), and a text
+// that opens with a number is that one plain number and words (an
+// altitude: 45.8326 6.8652 1200 Mont Blanc), so that degrees, minutes and
+// seconds spelt with blanks (45 49 57 6 51 54) are never read as two
+// numbers and a text.
+TextVerdict text_verdict(std::string_view text) {
     const auto word_end = [&](std::size_t from) {
         while (from < text.size() && !is_blank(text[from])) ++from;
         return from;
     };
     const std::string_view first = text.substr(0, word_end(0));
-    if (first.empty() || first.front() == ';' || first.front() == ',') return false;
-    for (const std::string_view hemisphere :
-         {"n", "s", "e", "w", "o", "nord", "sud", "est", "ouest", "north", "south", "east", "west"}) {
-        if (same_word(first, hemisphere)) return false;
-    }
+    if (first.empty() || first.front() == ';' || first.front() == ',') return TextVerdict::not_text;
+    if (hemisphere_at(text, 0)) return TextVerdict::lettered;
     for (const std::string_view label : extra_labels) {
         if (first.size() > label.size() && first[label.size()] == '=' &&
             same_word(first.substr(0, label.size()), label))
-            return false;
+            return TextVerdict::not_text;
     }
     const auto starts_a_number = [](char c) { return is_digit(c) || c == '+' || c == '-' || c == '.' || c == ','; };
-    if (!starts_a_number(first.front())) return true;
+    if (!starts_a_number(first.front())) return TextVerdict::text;
     // One plain number (a sign, digits, at most one decimal separator),
-    // then words alone.
+    // then words alone, the first of them no hemisphere.
     std::size_t i = first.front() == '+' || first.front() == '-' ? 1 : 0;
     bool digits = false;
     bool separator = false;
@@ -257,16 +282,21 @@ bool plausible_text(std::string_view text) {
         } else if ((first[i] == '.' || first[i] == ',') && !separator) {
             separator = true;
         } else {
-            return false;
+            break;
         }
     }
-    if (!digits) return false;
+    if (!digits) return TextVerdict::not_text;
+    // A separator does not part a value from its letter: 30, N.
+    std::size_t next = i;
+    while (next < text.size() && (is_blank(text[next]) || text[next] == ',' || text[next] == ';')) ++next;
+    if (hemisphere_at(text, next)) return TextVerdict::lettered;
+    if (i < first.size()) return TextVerdict::not_text;
     for (i = first.size(); i < text.size();) {
         while (i < text.size() && is_blank(text[i])) ++i;
-        if (i < text.size() && starts_a_number(text[i])) return false;
+        if (i < text.size() && starts_a_number(text[i])) return TextVerdict::not_text;
         i = word_end(i);
     }
-    return true;
+    return TextVerdict::text;
 }
 
 // A line that does not read whole may be references and free text after
@@ -274,7 +304,8 @@ bool plausible_text(std::string_view text) {
 // as references (without the separators after it), the rest from the next
 // word on being the text. Only a reading of references counts; a NUL byte
 // anywhere keeps the line an error.
-bool read_with_text(std::string_view line, const ReadContext& context, Reading& r) {
+// `why` is set when the text is refused for a reason of its own.
+bool read_with_text(std::string_view line, const ReadContext& context, Reading& r, std::string_view& why) {
     // Text is printable: a control byte keeps the line an error.
     for (const char c : line) {
         const auto u = static_cast<unsigned char>(c);
@@ -307,7 +338,21 @@ bool read_with_text(std::string_view line, const ReadContext& context, Reading& 
         const char next = line[cuts.at(k)];
         const bool numeric = is_digit(next) || next == '+' || next == '-' || next == '.' || next == ',';
         if (numeric && (reading.has_utm || reading.has_mgrs)) return false;
-        if (!plausible_text(line.substr(cuts.at(k)))) return false;
+        const std::string_view text = line.substr(cuts.at(k));
+        switch (text_verdict(text)) {
+        case TextVerdict::text:
+            break;
+        case TextVerdict::not_text:
+            return false;
+        case TextVerdict::lettered:
+            if (reading.has_position && !reading.lettered && !reading.has_utm && !reading.has_mgrs) {
+                why = reason::lettered_after_pair;
+            }
+            return false;
+        }
+        // Text is UTF-8: any other byte above ASCII is as unknown there as
+        // in the references.
+        if (!valid_utf8(text)) return false;
         r = reading;
         r.trailing = line.substr(cuts.at(k));
         return true;
@@ -371,8 +416,13 @@ void read_general(std::string_view line, ReadContext& context, Reading& r) {
     read_whole(line, context, r);
     if (r.kind != LineKind::error) return;
     Reading with_text;
-    if (read_with_text(line, context, with_text)) {
+    std::string_view why;
+    if (read_with_text(line, context, with_text, why)) {
         r = with_text;
+        return;
+    }
+    if (!why.empty()) {
+        r.reason = why;
         return;
     }
     // Once "zone hors de 1 a 60" for 0 nan (read as an MGRS zone 0).

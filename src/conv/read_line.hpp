@@ -19,11 +19,24 @@
 //     case) or a hemisphere (n, s, nord, sud, north, south, any case: no
 //     zone to clash with), easting, northing (Z 2000000 2000000, s 2000000
 //     2000000);
-//   - an MGRS reference (32TLR3420077664, 32T LR 34200 77664, and the
-//     caps' ZAH0000000000, Z AH 00000 00000);
+//   - an MGRS reference (32TLR3420077664, 32T LR 34200 77664, 32 T LR
+//     34200 77664, and the caps' ZAH0000000000, Z AH 00000 00000);
 // at least one of them; a line with several must have them agree. After
 // them may come the extras the program prints (k=, distorsion=,
 // convergence=; bare numbers in CSV rows after a header that names them).
+//
+// Free text: a line that does not read whole may be references, a blank,
+// then text to its end, the references being its longest run of first
+// words that reads (24 words at most). What a misread value would leave is
+// never text: the text may not open with a separator, an extra's label, a
+// hemisphere letter or word (alone or glued to its number: W, ouest, W74),
+// nor with a number followed by one (30 N), a separator between them or
+// not; after an unlettered position, such a line is an error that says a
+// lettered value follows an unlettered pair. A text that opens with a
+// number is that one plain number then words (an altitude: 1200 Mont
+// Blanc); digits after a UTM or MGRS reference are no text. Text is UTF-8
+// without control bytes. A text that opens with a double quote is text
+// whatever follows: the program quotes so the text it would not read back.
 //
 // The letter after a UTM zone: an upper-case letter is a band (C..X
 // without I and O, N and S included: 33S is band S, 32..40 degrees north);
