@@ -205,6 +205,53 @@ TEST(ConvRead, ProgramLinesWithSeveralReferences) {
     EXPECT_EQ(context.csv_extras, 0);
 }
 
+// The text column of the program's CSV header: in a row with as many
+// fields, the last is the text whatever it holds (digits, the separator
+// inside quotes, a quote as a seconds mark before it); the outline, quoted
+// in CSV and bare in the plain layout, is no text.
+TEST(ConvRead, TextAfterTheProgramsOwnFields) {
+    const std::string outline = "POLYGON((6.8628 45.8266, 6.8757 45.8268, 6.8754 45.8358, 6.8628 45.8266))";
+    const struct {
+        std::string header;  // empty: none
+        std::string line;
+        double latitude;  // of a position; an MGRS reference has none
+        std::string trailing;
+    } cases[] = {
+        {"latitude,longitude,texte", "45.8,6.8,Mont Blanc", 45.8, "Mont Blanc"},
+        {"latitude,longitude,texte", "45.8,6.8,", 45.8, ""},
+        {"latitude,longitude,texte", "45.8,6.8,1200", 45.8, "1200"},
+        {"latitude,longitude,texte", "45.8,6.8,\"Paris, \"\"France\"\"\"", 45.8, "\"Paris, \"\"France\"\"\""},
+        {"latitude,longitude,texte", "45.8,6.8,W", 45.8, "W"},
+        {"latitude;longitude;texte", "45,8;6,8;a,b", 45.8, "a,b"},
+        {"latitude,longitude,texte", "45d48'N,6d48'E,x", 45.8, "x"},
+        {"latitude,longitude,texte", "45d48'0\"N,6d48'0\"E,\"1200\"", 45.8, "\"1200\""},
+        {"mgrs,k,distorsion_mm_km,texte", "32TLR3420077664,0.999937959,-62.041,12", 0, "12"},
+        {"mgrs,contour_wkt,texte", "32TLR3477,\"" + outline + "\",Mont Blanc", 0, "Mont Blanc"},
+        {"mgrs,texte", "45.8,6.8", 45.8, ""},  // another shape: read as any line
+        {"", "32TLR3477 " + outline + " Mont Blanc", 0, "Mont Blanc"},
+        {"", "32TLR3477 " + outline, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ReadContext context;
+        if (!c.header.empty()) {
+            ASSERT_EQ(conv::read_line(c.header, context).kind, LineKind::passthrough);
+        }
+        const Reading r = conv::read_line(c.line, context);
+        ASSERT_EQ(r.kind, LineKind::references) << r.reason;
+        EXPECT_EQ(r.trailing, c.trailing);
+        if (r.has_position) {
+            EXPECT_EQ(r.position.latitude, c.latitude);
+        } else {
+            EXPECT_TRUE(r.has_mgrs);
+        }
+    }
+    // The text field is text: printable UTF-8.
+    ReadContext context;
+    ASSERT_EQ(conv::read_line("latitude,longitude,texte", context).kind, LineKind::passthrough);
+    EXPECT_EQ(conv::read_line("45.8,6.8,a\xFF", context).reason, "caractere non reconnu");
+}
+
 TEST(ConvRead, PassedThrough) {
     for (const std::string line : {"", "   ", "\t", "# un commentaire", "  #45 7", "# accents \xC3\xA9t\xC3\xA9"}) {
         SCOPED_TRACE(line);

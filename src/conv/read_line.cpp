@@ -143,20 +143,25 @@ Outcome read_with(std::string_view line, const ReadContext& context, bool comma_
 // separated by commas or by semicolons, starting with a reference.
 struct Header {
     int extras;    // the numbers after the references
-    bool outline;  // and the outline column last
+    bool outline;  // and the outline column
+    bool text;     // and the text column last
+    int columns;
+    char separator;
 };
 
 std::optional<Header> header_extras(std::string_view line) {
     if (line.empty() || !is_letter(line[0])) return std::nullopt;
     const char separator = line.find(';') != std::string_view::npos ? ';' : ',';
     // One past each column's group, and whether a group starts there.
-    constexpr int group_end[column_count] = {2, 2, 5, 5, 5, 6, 8, 8, 9, 10, 11, 12};
-    constexpr bool group_start[column_count] = {true, false, true, false, false, true,
-                                                true, false, true, true,  true,  true};
+    constexpr int group_end[column_count] = {2, 2, 5, 5, 5, 6, 8, 8, 9, 10, 11, 12, 13};
+    constexpr bool group_start[column_count] = {true,  false, true, false, false, true, true,
+                                                false, true,  true, true,  true,  true};
     int next_column = 0;
     int group_left = 0;  // columns still owed to the group begun
     int extras = 0;
+    int columns = 0;
     bool outline = false;
+    bool text = false;
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = std::min(line.find(separator, start), line.size());
@@ -168,7 +173,10 @@ std::optional<Header> header_extras(std::string_view line) {
         if (next_column == 0 && column >= static_cast<int>(Column::scale)) return std::nullopt;
         if (group_left == 0) group_left = group_end[column] - column;
         --group_left;
-        if (column == static_cast<int>(Column::outline)) {
+        ++columns;
+        if (column == static_cast<int>(Column::text)) {
+            text = true;
+        } else if (column == static_cast<int>(Column::outline)) {
             outline = true;
         } else if (column >= static_cast<int>(Column::scale)) {
             ++extras;
@@ -178,7 +186,7 @@ std::optional<Header> header_extras(std::string_view line) {
         start = end + 1;
     }
     if (group_left != 0) return std::nullopt;
-    return Header{extras, outline};
+    return Header{extras, outline, text, columns, separator};
 }
 
 // Whether the line holds a no-break space (U+00A0, U+202F, in UTF-8), as
@@ -195,6 +203,7 @@ bool has_no_break_space(std::string_view line) {
 }
 
 void read_whole(std::string_view line, ReadContext& context, Reading& r);
+void read_general(std::string_view line, ReadContext& context, Reading& r);
 
 // The line read with a space for each byte of its no-break spaces: blanks,
 // and every other byte where it was.
@@ -394,23 +403,110 @@ std::optional<std::pair<std::size_t, std::size_t>> outline_field(std::string_vie
     return std::pair{at - 1, end + close.size()};
 }
 
+// The outline as the plain layout writes it, after the references and a
+// blank, before any text: POLYGON((x y, ...)) and nothing but digits,
+// points, signs, blanks and commas in it. Its first byte (the blank) and
+// one past its end; nothing when there is none.
+std::optional<std::pair<std::size_t, std::size_t>> plain_outline(std::string_view line) {
+    constexpr std::string_view open = " POLYGON((";
+    const std::size_t at = line.find(open);
+    if (at == std::string_view::npos) return std::nullopt;
+    std::size_t end = at + open.size();
+    while (end < line.size() &&
+           (is_digit(line[end]) || line[end] == '.' || line[end] == '-' || line[end] == ',' || line[end] == ' ')) {
+        ++end;
+    }
+    if (!line.substr(end).starts_with("))") || (end + 2 < line.size() && !is_blank(line[end + 2]))) {
+        return std::nullopt;
+    }
+    return std::pair{at, end + 2};
+}
+
+// The line without the bytes [cut.first, cut.second), read into `r`; its
+// free text a view into `line`.
+void read_without(std::string_view line, std::pair<std::size_t, std::size_t> cut, const ReadContext& context,
+                  Reading& r) {
+    std::array<char, max_line_length> rest;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled below
+    const std::size_t head = cut.first;
+    const std::size_t tail = line.size() - cut.second;
+    std::copy_n(line.data(), head, rest.data());
+    std::copy_n(line.data() + cut.second, tail, rest.data() + head);
+    ReadContext trial = context;
+    trial.csv_outline = false;
+    read_general(std::string_view(rest.data(), head + tail), trial, r);
+    if (!r.trailing.empty()) {
+        const auto from = static_cast<std::size_t>(r.trailing.data() - rest.data());
+        r.trailing = line.substr(from - head + cut.second);
+    }
+}
+
+// Where the text field of a CSV row begins: after as many fields as the
+// header has columns before it. A field that opens with a quote runs to
+// its closing quote (the outline); in another, a quote is a mark of
+// seconds. Nothing when the row has fewer fields: a line of another
+// shape, read as any line.
+std::optional<std::size_t> text_field(std::string_view line, const ReadContext& context) {
+    std::size_t i = 0;
+    for (int field = 1; field < context.csv_columns; ++field) {
+        if (i < line.size() && line[i] == '"') {
+            for (++i; i < line.size(); ++i) {
+                if (line[i] != '"') continue;
+                if (i + 1 < line.size() && line[i + 1] == '"') {
+                    ++i;
+                } else {
+                    break;
+                }
+            }
+            if (i < line.size()) ++i;  // past the closing quote
+        }
+        while (i < line.size() && line[i] != context.csv_separator) ++i;
+        if (i == line.size()) return std::nullopt;
+        ++i;
+    }
+    return i;
+}
+
 void read_general(std::string_view line, ReadContext& context, Reading& r) {
+    if (context.csv_text && line.size() <= max_line_length) {
+        if (const auto at = text_field(line, context)) {
+            // The row without its text field, then the field as it is; a
+            // line whose fields before it are no references is read as any.
+            const std::string_view text = line.substr(*at);
+            ReadContext trial = context;
+            trial.csv_text = false;
+            Reading row;
+            read_general(line.substr(0, *at - 1), trial, row);
+            if (row.kind == LineKind::references && row.trailing.empty()) {
+                // Printable UTF-8, as any text.
+                const bool printable = std::none_of(text.begin(), text.end(), [](char c) {
+                    const auto u = static_cast<unsigned char>(c);
+                    return (u < 0x20 && c != '\t') || u == 0x7F;
+                });
+                if (!printable || !valid_utf8(text)) {
+                    r.reason = text.find('\0') != std::string_view::npos ? reason::nul : reason::unknown_byte;
+                    return;
+                }
+                r = row;
+                r.trailing = text;
+                return;
+            }
+        }
+    }
     if (context.csv_outline && line.size() <= max_line_length) {
         if (const auto field = outline_field(line)) {
-            std::array<char, max_line_length> rest;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled below
-            const std::size_t head = field->first;
-            const std::size_t tail = line.size() - field->second;
-            std::copy_n(line.data(), head, rest.data());
-            std::copy_n(line.data() + field->second, tail, rest.data() + head);
-            ReadContext trial = context;
-            trial.csv_outline = false;
-            read_general(std::string_view(rest.data(), head + tail), trial, r);
-            // The free text, a view into this line.
-            if (!r.trailing.empty()) {
-                const auto from = static_cast<std::size_t>(r.trailing.data() - rest.data());
-                r.trailing = line.substr(from - head + field->second);
-            }
+            read_without(line, *field, context, r);
             return;
+        }
+    }
+    if (line.size() <= max_line_length) {
+        if (const auto outline = plain_outline(line)) {
+            // A line that reads without its outline is the program's own.
+            Reading without;
+            read_without(line, *outline, context, without);
+            if (without.kind == LineKind::references) {
+                r = without;
+                return;
+            }
         }
     }
     read_whole(line, context, r);
@@ -458,6 +554,9 @@ void read_whole(std::string_view line, ReadContext& context, Reading& r) {
     if (const auto header = header_extras(line)) {
         context.csv_extras = header->extras;
         context.csv_outline = header->outline;
+        context.csv_text = header->text;
+        context.csv_columns = header->columns;
+        context.csv_separator = header->separator;
         r.kind = LineKind::passthrough;
         return;
     }
