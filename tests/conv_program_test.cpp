@@ -376,10 +376,9 @@ TEST(ConvProgram, WhatItWritesReadsBackWithItsText) {
         {"\"1200\"", "1200"},
         {"\"a \"\"b\"\"\"", "a \"b\""},
     };
+    const std::string degree = "\xC2\xB0";
     const std::vector<std::string> positions = {"45.8326 6.8652", "-33.9249, 18.4241", "85 10", "-85 -10.5",
-                                                "48\xC2\xB0"
-                                                "51'30\"N 2\xC2\xB0"
-                                                "17'40\"E"};
+                                                "48" + degree + "51'30\"N 2" + degree + "17'40\"E"};
     // After a grid reference, digits are no text unless quoted.
     const std::vector<std::string> references = {"32T 334200 5077665", "32TLR3420077664", "Z 2096454 1452981"};
     // The lines, with their texts and without; the polar caps apart, which
@@ -464,7 +463,7 @@ TEST(ConvProgram, WhatItWritesReadsBackWithItsText) {
             const std::string& alone = bare[0][i + headers];
             ASSERT_TRUE(once.starts_with(head(alone) + separator)) << once;
             const std::string written = once.substr(head(alone).size() + 1);
-            EXPECT_EQ(lines[1][i + 2 * headers], head(bare[1][i + 2 * headers]) + separator + written);
+            EXPECT_EQ(lines[1][i + 2 * headers], head(bare[1][i + 2 * headers]).append(separator).append(written));
             const std::string& text = in.texts[i]->written;
             if (!csv) {
                 // Quoted only where it must be.
@@ -1525,10 +1524,10 @@ TEST(ConvProgram, StepUsageErrors) {
     }
     // The micro sign (U+00B5) and the Greek mu (U+03BC) are both micro.
     for (const std::string micro : {"\xC2\xB5m", "\xCE\xBCm"}) {
-        for (const std::string tens : {"1", "10", "100"}) {
-            EXPECT_EQ(conv({"-u", "--pas=" + tens + micro}, "45.8326 6.8652\n").out,
-                      conv({"-u", "--pas=" + tens + "um"}, "45.8326 6.8652\n").out)
-                << tens << micro;
+        for (const std::string step : {"--pas=1", "--pas=10", "--pas=100"}) {
+            EXPECT_EQ(conv({"-u", step + micro}, "45.8326 6.8652\n").out,
+                      conv({"-u", step + "um"}, "45.8326 6.8652\n").out)
+                << step << micro;
         }
     }
 }
