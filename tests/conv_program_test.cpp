@@ -420,6 +420,8 @@ TEST(ConvProgram, WhatItWritesReadsBackWithItsText) {
         {{"-a", "-k", "-c", "--epsg"}, &all},
         {{"-a", "--contour"}, &all},
         {{"-m", "-p", "2", "--contour"}, &all},
+        {{"-m", "-p", "-1"}, &all},
+        {{"-a", "-p", "-1", "--contour"}, &all},
         {{"-a", "--resolution"}, &all},
         {{"-u", "-m", "--dialogue", "-k"}, &off_the_caps},
         {{"-g", "-w"}, &all},
@@ -429,6 +431,7 @@ TEST(ConvProgram, WhatItWritesReadsBackWithItsText) {
         {{"--csv", "-m", "-p", "2", "--contour"}, &all},
         {{"--tableur", "-a", "-k", "-c", "--epsg"}, &all},
         {{"--tableur", "-u", "--contour"}, &all},
+        {{"--tableur", "-m", "-p", "-1"}, &all},
         {{"--tableur", "--dialogue"}, &off_the_caps},
     };
     for (const Mode& mode : modes) {

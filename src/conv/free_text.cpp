@@ -20,9 +20,10 @@ bool quoted_field(std::string_view text) {
 }
 
 bool text_needs_quotes(Layout layout, std::string_view results, std::string_view text, const ReadContext& context) {
-    if (text.empty() || quoted_field(text)) return false;
+    if (text.empty()) return false;
     if (layout != Layout::plain) {
-        return text.find_first_of(layout == Layout::csv ? ",\"" : ";\"") != std::string_view::npos;
+        return !quoted_field(text) &&
+               text.find_first_of(layout == Layout::csv ? ",\"" : ";\"") != std::string_view::npos;
     }
     thread_local std::array<char, max_line_length> line;  // large: not on the stack
     if (results.size() + 1 + text.size() > line.size()) return true;

@@ -336,10 +336,11 @@ bool read_with_text(std::string_view line, const ReadContext& context, Reading& 
         if (reading.kind != LineKind::references) continue;
         // A grid zone alone (Y, 45N) before text is more likely a word or
         // a reference spelled out than a reference with a comment; before
-        // the outline of its box (--contour), it is the program's own line.
+        // the outline of its box (--contour) or a quoted text, it is the
+        // program's own line.
         if (reading.has_mgrs && !reading.has_position && !reading.has_utm &&
             reading.mgrs.precision == kestrin::mgrs_grid_zone_only &&
-            !line.substr(cuts.at(k)).starts_with("POLYGON((")) {
+            !line.substr(cuts.at(k)).starts_with("POLYGON((") && line[cuts.at(k)] != '"') {
             continue;
         }
         // Digits after a grid reference are more likely its own, cut

@@ -36,11 +36,13 @@
 // not; after an unlettered position, such a line is an error that says a
 // lettered value follows an unlettered pair. A text that opens with a
 // number is that one plain number then words (an altitude: 1200 Mont
-// Blanc); digits after a UTM or MGRS reference are no text. Text is UTF-8
-// without control bytes. A text that opens with a double quote is text
-// whatever follows: the program quotes so the text it would not read back.
-// In a CSV row after the program's header, which names it (texte), the
-// text is the last field, whatever it holds.
+// Blanc); digits after a UTM or MGRS reference are no text, and a grid
+// zone alone (Y, 45N) is a reference only before a quoted text or its
+// outline. Text is UTF-8 without control bytes. A text that opens with a
+// double quote is text whatever follows: the program quotes so the text it
+// would not read back (conv/free_text.hpp). In a CSV row after the
+// program's header, which names it (texte), the text is the last field,
+// whatever it holds.
 //
 // The letter after a UTM zone: an upper-case letter is a band (C..X
 // without I and O, N and S included: 33S is band S, 32..40 degrees north);
