@@ -318,6 +318,42 @@ TEST(ConvProgram, FreeTextAfterTheReferences) {
               "lat;lon;zone;est;nord;mgrs\n45,8326;6,8652 x;ERREUR : texte en trop dans un champ de coordonnee;;;\n");
 }
 
+// A hemisphere left after an unlettered pair was copied as text, with
+// status 0: 40.7128, 74.0060 W, New York gave 74 degrees east. Such a line,
+// and a byte that is no UTF-8 in the text, are error lines now.
+TEST(ConvProgram, WhatTheReaderLeavesIsNeverText) {
+    const std::string lettered =
+        "lettre d'hemisphere apres une position sans lettres : les deux valeurs ont une lettre, ou aucune";
+    const struct {
+        std::string line;
+        std::string reason;
+    } cases[] = {
+        {"40.7128, 74.0060 W, New York", lettered},
+        {"40.7128 74.0060 ouest, New York", lettered},
+        {"33.9249, 18.4241 S, Le Cap", lettered},
+        {"48\xC2\xB0"
+         "51\xE2\x80\xB2"
+         "30\xE2\x80\xB3, 2\xC2\xB0"
+         "17\xE2\x80\xB2"
+         "40\xE2\x80\xB3 ouest, Paris",
+         lettered},
+        {"45 7 30 N", lettered},
+        {"45 7 \xFF", "caractere non reconnu"},
+        {"45 .", "point decimal sans chiffres"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ProgramRun run = conv({"-g"}, c.line + "\n");
+        EXPECT_EQ(run.out, "ERREUR : " + c.reason + "\n");
+        EXPECT_EQ(run.err, "kestrin-conv: -:1: " + c.reason + "\n");
+        EXPECT_EQ(run.exit_status, 1);
+    }
+    // The manual's lines with text still read.
+    const ProgramRun run = conv({"-g"}, "45.8326 6.8652 Mont Blanc\n45.8326 6.8652 1200\n");
+    EXPECT_EQ(run.out, "45.832600000 6.865200000 Mont Blanc\n45.832600000 6.865200000 1200\n");
+    EXPECT_EQ(run.exit_status, 0);
+}
+
 // The lines of `text`, without their line feeds.
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
