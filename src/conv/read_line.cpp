@@ -257,8 +257,8 @@ bool hemisphere_at(std::string_view text, std::size_t at) {
     return is_blank(next) || next == ',' || next == ';' || is_digit(next) || number_next;
 }
 
-// Whether `text`, after a line's references, can only be free text and not
-// the rest of a value the references misread: it opens neither with a
+// What `text`, after a line's references, is: free text only when it can
+// be no rest of a value the references misread: it opens neither with a
 // separator, a hemisphere (45 7 N, 45 7 W, Paris), a number and a
 // hemisphere (45 7 30 N), nor an extra's label (45 7 k=abc), and a text
 // that opens with a number is that one plain number and words (an
