@@ -230,6 +230,8 @@ TEST(ConvRead, TextAfterTheProgramsOwnFields) {
         {"mgrs,texte", "45.8,6.8", 45.8, ""},  // another shape: read as any line
         {"", "32TLR3477 " + outline + " Mont Blanc", 0, "Mont Blanc"},
         {"", "32TLR3477 " + outline, 0, ""},
+        // An outline inside the text is text (once the text lost its head).
+        {"", "45.8 6.8 Mont " + outline + " fin", 45.8, "Mont " + outline + " fin"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

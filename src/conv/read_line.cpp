@@ -424,8 +424,9 @@ std::optional<std::pair<std::size_t, std::size_t>> plain_outline(std::string_vie
 }
 
 // The line without the bytes [cut.first, cut.second), read into `r`; its
-// free text a view into `line`.
-void read_without(std::string_view line, std::pair<std::size_t, std::size_t> cut, const ReadContext& context,
+// free text a view into `line`. False, `r` unread, when the text would
+// begin before the cut: then what was cut is text too.
+bool read_without(std::string_view line, std::pair<std::size_t, std::size_t> cut, const ReadContext& context,
                   Reading& r) {
     std::array<char, max_line_length> rest;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled below
     const std::size_t head = cut.first;
@@ -434,11 +435,15 @@ void read_without(std::string_view line, std::pair<std::size_t, std::size_t> cut
     std::copy_n(line.data() + cut.second, tail, rest.data() + head);
     ReadContext trial = context;
     trial.csv_outline = false;
-    read_general(std::string_view(rest.data(), head + tail), trial, r);
-    if (!r.trailing.empty()) {
-        const auto from = static_cast<std::size_t>(r.trailing.data() - rest.data());
-        r.trailing = line.substr(from - head + cut.second);
+    Reading reading;
+    read_general(std::string_view(rest.data(), head + tail), trial, reading);
+    if (!reading.trailing.empty()) {
+        const auto from = static_cast<std::size_t>(reading.trailing.data() - rest.data());
+        if (from < head) return false;
+        reading.trailing = line.substr(from - head + cut.second);
     }
+    r = reading;
+    return true;
 }
 
 // Where the text field of a CSV row begins: after as many fields as the
@@ -494,17 +499,13 @@ void read_general(std::string_view line, ReadContext& context, Reading& r) {
         }
     }
     if (context.csv_outline && line.size() <= max_line_length) {
-        if (const auto field = outline_field(line)) {
-            read_without(line, *field, context, r);
-            return;
-        }
+        if (const auto field = outline_field(line); field && read_without(line, *field, context, r)) return;
     }
     if (line.size() <= max_line_length) {
         if (const auto outline = plain_outline(line)) {
             // A line that reads without its outline is the program's own.
             Reading without;
-            read_without(line, *outline, context, without);
-            if (without.kind == LineKind::references) {
+            if (read_without(line, *outline, context, without) && without.kind == LineKind::references) {
                 r = without;
                 return;
             }
