@@ -521,6 +521,20 @@ TEST(ConvProgram, WhatItWritesReadsBackWithItsText) {
             EXPECT_EQ(no_text.back(), "") << alone;
         }
     }
+    // Longitude first, the header names the columns of a table, read by
+    // name: each row comes back whole, text included, then its position.
+    const ProgramRun lonlat = conv({"--csv", "-w", "-g"}, all.with_text);
+    ASSERT_EQ(lonlat.exit_status, 0) << lonlat.err;
+    const ProgramRun table = conv({"--csv", "-g"}, lonlat.out);
+    EXPECT_EQ(table.exit_status, 0) << table.err;
+    const std::vector<std::string> rows = lines_of(lonlat.out);
+    const std::vector<std::string> read = lines_of(table.out);
+    ASSERT_EQ(read.size(), rows.size() + 1);  // this run's header first
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const std::vector<std::string> fields = csv_fields(rows[i], ',');
+        ASSERT_EQ(fields.size(), 3U) << rows[i];
+        EXPECT_EQ(read[i + 1], rows[i] + "," + fields[1] + "," + fields[0]);
+    }
 }
 
 // A NaN or an infinity written as a value is named as such: 0 nan and 0
