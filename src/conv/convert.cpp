@@ -5,6 +5,7 @@
 #include "conv/convert.hpp"
 
 #include "conv/format.hpp"
+#include "conv/free_text.hpp"
 #include "conv/outline.hpp"
 #include "conv/precision.hpp"
 #include "conv/reasons.hpp"
@@ -660,7 +661,7 @@ Converter::Converter(const Options& options) : options_(options) {
     }
 }
 
-std::size_t Converter::header(char* out) const {
+std::size_t Converter::header(char* out, bool text) const {
     if (options_.layout == Layout::plain) return 0;
     LineWriter w(out);
     const char separator = options_.layout == Layout::csv ? ',' : ';';
@@ -689,6 +690,7 @@ std::size_t Converter::header(char* out) const {
     if (options_.epsg) column(Column::epsg);
     if (options_.resolution) column(Column::resolution);
     if (options_.outline) column(Column::outline);
+    if (text) column(Column::text);
     return w.size();
 }
 
@@ -769,6 +771,7 @@ LineResult Converter::convert(std::string_view line, char* out) {
     result.kind = LineResult::Kind::converted;
     result.trailing = r.trailing;
     result.length = write(options_, point, wanted, digits, placed, out);
+    result.quote_text = text_needs_quotes(options_.layout, std::string_view(out, result.length), r.trailing, context_);
     result.point = Position{point.position.latitude, point.position.longitude};
     return result;
 }

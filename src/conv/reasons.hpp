@@ -22,6 +22,9 @@ inline constexpr std::string_view glued_numbers = "deux nombres sans separateur 
 inline constexpr std::string_view not_finite = "valeur NaN ou infinie : pas un nombre";
 inline constexpr std::string_view empty_field = "champ vide entre deux separateurs";
 inline constexpr std::string_view lone_sign = "signe sans nombre";
+inline constexpr std::string_view lone_point = "point decimal sans chiffres";
+inline constexpr std::string_view lettered_after_pair =
+    "lettre d'hemisphere apres une position sans lettres : les deux valeurs ont une lettre, ou aucune";
 inline constexpr std::string_view bad_marks = "degres, minutes, secondes mal ecrits";
 inline constexpr std::string_view sixty = "minutes ou secondes hors de 0 a 60";
 inline constexpr std::string_view sign_and_letter = "signe et lettre d'hemisphere sur la meme valeur";

@@ -55,7 +55,7 @@ bool scan_number(Cursor& c, bool comma_decimal, Token& t, std::string_view& erro
         c.skip();
     }
     if (!scan_component(c, comma_decimal, t.digits[0], error)) {
-        error = reason::lone_sign;
+        error = t.sign != 0 ? reason::lone_sign : reason::lone_point;
         return false;
     }
     t.parts = 1;
