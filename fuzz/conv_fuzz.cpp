@@ -20,6 +20,7 @@
 //     within what was printed.
 
 #include "conv/convert.hpp"
+#include "conv/free_text.hpp"
 #include "conv/run.hpp"
 #include "conv/table.hpp"
 #include "support/file_start.hpp"
@@ -160,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char text[conv::max_output_line];
     char back[conv::max_output_line];
     if (header) {
-        const std::size_t n = writer.header(text);
+        const std::size_t n = writer.header(text, true);
         CHECK(out[0] == std::string_view(text, n));
         // Its own header passes through; longitude first, a header with
         // the position names the columns of a table (conv/table.hpp),
@@ -197,15 +198,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const std::string_view written(text, r.length);
-        if (r.trailing.empty()) {
+        // Free text after the references comes after the results (in CSV,
+        // a field, empty or not), quoted where it would not read back.
+        std::string text_written;
+        if (r.quote_text) {
+            conv::put_quoted(r.trailing, [&](std::string_view piece) {
+                text_written += piece;
+                return true;
+            });
+        } else {
+            text_written = r.trailing;
+        }
+        const bool text_field =
+            r.kind == conv::LineResult::Kind::converted && (!r.trailing.empty() || o.layout != conv::Layout::plain);
+        if (!text_field) {
             CHECK(printed == written);
         } else {
-            // Free text after the references comes after the results, and
-            // is the end of the input line.
-            CHECK(r.kind == conv::LineResult::Kind::converted);
+            // The text is the end of the input line.
             CHECK(line.ends_with(r.trailing));
-            CHECK(printed.size() == written.size() + 1 + r.trailing.size());
-            CHECK(printed.starts_with(written) && printed.ends_with(r.trailing));
+            const char separator = o.layout == conv::Layout::csv           ? ','
+                                   : o.layout == conv::Layout::spreadsheet ? ';'
+                                                                           : ' ';
+            CHECK(printed == std::string(written) + separator + text_written);
         }
         CHECK(written.find('\n') == std::string_view::npos && written.find('\r') == std::string_view::npos);
         if (r.kind == conv::LineResult::Kind::error) {
@@ -217,13 +231,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // (asterisks) without the MGRS reference beside it.
         if (o.dialogue && (r.point.longitude >= 180.0 || (r.point.latitude < 0 && r.point.latitude > -1e-5))) continue;
         if (o.dialogue && written.find('*') != std::string_view::npos && o.chosen && !o.mgrs) continue;
-        const conv::LineResult again = reader.convert(written, back);
+        // Read back whole, text included: the same text as written.
+        const conv::LineResult again = reader.convert(printed, back);
         if (again.kind != conv::LineResult::Kind::converted) {
             static_cast<void>(std::fprintf(stderr, "conv_fuzz: \"%.*s\" gave \"%.*s\", read back as \"%.*s\"\n",
                                            static_cast<int>(line.size()), line.data(), static_cast<int>(written.size()),
                                            written.data(), static_cast<int>(again.length), back));
         }
         CHECK(again.kind == conv::LineResult::Kind::converted);
+        CHECK(again.trailing == text_written || (again.trailing.empty() && text_written.empty()));
         // Each line's own step varies from line to line: read back, and no more.
         if (o.step_from_input) continue;
         // At a step of 10^k m, the degrees (or DMS seconds, a third of the

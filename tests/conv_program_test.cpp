@@ -180,10 +180,10 @@ TEST(ConvProgram, UnwritableStandardErrorStopsNothing) {
 TEST(ConvProgram, CsvAndSpreadsheetHeadersAndFields) {
     const ProgramRun csv = conv({"--csv", "-k"}, "45.8326 6.8652\n");
     EXPECT_EQ(csv.out,
-              "latitude,longitude,zone,est,nord,mgrs,k,distorsion_mm_km\n"
-              "45.832600000,6.865200000,32T,0334201,5077665,32TLR3420077664,0.999937959,-62.041\n");
+              "latitude,longitude,zone,est,nord,mgrs,k,distorsion_mm_km,texte\n"
+              "45.832600000,6.865200000,32T,0334201,5077665,32TLR3420077664,0.999937959,-62.041,\n");
     const ProgramRun sheet = conv({"--tableur", "-g", "-d"}, "45,8326;6,8652\n");
-    EXPECT_EQ(sheet.out, "latitude;longitude\n45d49'57,36000\"N;6d51'54,72000\"E\n");
+    EXPECT_EQ(sheet.out, "latitude;longitude;texte\n45d49'57,36000\"N;6d51'54,72000\"E;\n");
     EXPECT_EQ(csv.exit_status, 0);
     EXPECT_EQ(sheet.exit_status, 0);
 }
@@ -234,7 +234,7 @@ TEST(ConvProgram, EpsgCodeOfTheGrid) {
         {{"--epsg", "-u", "-z", "31s"}, "-0.5 3", "31M 0500000 9944735 epsg=32731"},
         {{"--epsg", "-u", "-z", "31"}, "45.8326 6.8652", "31T 0800186 5082717 epsg=32631"},
         {{"--epsg", "-g"}, "32TLR3420077664", "45.832599122 6.865196556 epsg=32632"},
-        {{"--epsg", "--tableur", "-u"}, "45.8326 6.8652", "zone;est;nord;epsg\n32T;0334201;5077665;32632"},
+        {{"--epsg", "--tableur", "-u"}, "45.8326 6.8652", "zone;est;nord;epsg;texte\n32T;0334201;5077665;32632;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -330,15 +330,235 @@ TEST(ConvProgram, FreeTextAfterTheReferences) {
     const ProgramRun run = conv({},
                                 "45.8326 6.8652 Mont Blanc\n45.8326 6.8652 1200\n45.8326, 6.8652, # sommet\n"
                                 "32TLR3420077664 Mont Blanc\npas une position\n");
-    EXPECT_EQ(run.out, mont_blanc_utm + " Mont Blanc\n" + mont_blanc_utm + " 1200\n" + mont_blanc_utm + " # sommet\n" +
+    EXPECT_EQ(run.out, mont_blanc_utm + " Mont Blanc\n" + mont_blanc_utm + " \"1200\"\n" + mont_blanc_utm +
+                           " # sommet\n" +
                            "45.832599122 6.865196556 Mont Blanc\nERREUR : ni position, ni reference UTM ou MGRS\n");
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(conv({"--tableur", "-m"}, "45,8326;6,8652 Mont Blanc\n").out, "mgrs\n32TLR3420077664;Mont Blanc\n");
+    EXPECT_EQ(conv({"--tableur", "-m"}, "45,8326;6,8652 Mont Blanc\n").out, "mgrs;texte\n32TLR3420077664;Mont Blanc\n");
     // Read back, the line gives what it gives without its text, and keeps it.
     EXPECT_EQ(conv({"-m"}, mont_blanc_utm + " Mont Blanc\n").out,
               conv({"-m"}, mont_blanc_utm + "\n").out.substr(0, 15) + " Mont Blanc\n");
     EXPECT_EQ(conv({}, "lat;lon\n45,8326;6,8652 x\n").out,
               "lat;lon;zone;est;nord;mgrs\n45,8326;6,8652 x;ERREUR : texte en trop dans un champ de coordonnee;;;\n");
+}
+
+// A hemisphere left after an unlettered pair was copied as text, with
+// status 0: 40.7128, 74.0060 W, New York gave 74 degrees east. Such a line,
+// and a byte that is no UTF-8 in the text, are error lines now.
+TEST(ConvProgram, WhatTheReaderLeavesIsNeverText) {
+    const std::string lettered =
+        "lettre d'hemisphere apres une position sans lettres : les deux valeurs ont une lettre, ou aucune";
+    const struct {
+        std::string line;
+        std::string reason;
+    } cases[] = {
+        {"40.7128, 74.0060 W, New York", lettered},
+        {"40.7128 74.0060 ouest, New York", lettered},
+        {"33.9249, 18.4241 S, Le Cap", lettered},
+        {"48\xC2\xB0"
+         "51\xE2\x80\xB2"
+         "30\xE2\x80\xB3, 2\xC2\xB0"
+         "17\xE2\x80\xB2"
+         "40\xE2\x80\xB3 ouest, Paris",
+         lettered},
+        {"45 7 30 N", lettered},
+        {"45 7 \xFF", "caractere non reconnu"},
+        {"45 .", "point decimal sans chiffres"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ProgramRun run = conv({"-g"}, c.line + "\n");
+        EXPECT_EQ(run.out, "ERREUR : " + c.reason + "\n");
+        EXPECT_EQ(run.err, "kestrin-conv: -:1: " + c.reason + "\n");
+        EXPECT_EQ(run.exit_status, 1);
+    }
+    // The manual's lines with text still read.
+    const ProgramRun run = conv({"-g"}, "45.8326 6.8652 Mont Blanc\n45.8326 6.8652 1200\n");
+    EXPECT_EQ(run.out, "45.832600000 6.865200000 Mont Blanc\n45.832600000 6.865200000 1200\n");
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+// The lines of `text`, without their line feeds.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The fields of a CSV record (RFC 4180: a field that opens with a quote
+// runs to its closing quote, a doubled quote inside is one), unquoted.
+std::vector<std::string> csv_fields(const std::string& record, char separator) {
+    std::vector<std::string> fields(1);
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        if (record[i] == '"' && fields.back().empty()) {
+            for (++i; i < record.size(); ++i) {
+                if (record[i] == '"' && i + 1 < record.size() && record[i + 1] == '"') {
+                    fields.back() += '"';
+                    ++i;
+                } else if (record[i] == '"') {
+                    break;
+                } else {
+                    fields.back() += record[i];
+                }
+            }
+        } else if (record[i] == separator) {
+            fields.emplace_back();
+        } else {
+            fields.back() += record[i];
+        }
+    }
+    return fields;
+}
+
+// Every line kestrin-conv writes reads back, free text included, in every
+// layout: piped into kestrin-conv with the same options, it gives the same
+// bytes (after its own header, in CSV). Once a text that opened with a
+// digit (an altitude) followed a grid reference and was refused on the
+// way back ("reference MGRS illisible"), and a CSV row had one field more
+// than its header and read as nothing.
+TEST(ConvProgram, WhatItWritesReadsBackWithItsText) {
+    struct Text {
+        std::string written;
+        std::string meant;  // without the quotes of a quoted text
+    };
+    const std::vector<Text> texts = {
+        {"Mont Blanc", "Mont Blanc"},
+        {"1200", "1200"},
+        {"1200 m", "1200 m"},
+        {"-0", "-0"},
+        {"# sommet", "# sommet"},
+        {"\"cite\" du col", "\"cite\" du col"},
+        {"Paris, France", "Paris, France"},
+        {"a;b", "a;b"},
+        {"LR 34200 77664", "LR 34200 77664"},
+        {"\xC3\xA9t\xC3\xA9 2024", "\xC3\xA9t\xC3\xA9 2024"},
+        {"\"1200\"", "1200"},
+        {"\"a \"\"b\"\"\"", "a \"b\""},
+    };
+    const std::string degree = "\xC2\xB0";
+    const std::vector<std::string> positions = {"45.8326 6.8652", "-33.9249, 18.4241", "85 10", "-85 -10.5",
+                                                "48" + degree + "51'30\"N 2" + degree + "17'40\"E"};
+    // After a grid reference, digits are no text unless quoted.
+    const std::vector<std::string> references = {"32T 334200 5077665", "32TLR3420077664", "Z 2096454 1452981"};
+    // The lines, with their texts and without; the polar caps apart, which
+    // the dialogue's conventions leave out.
+    struct Input {
+        std::string with_text;
+        std::string bare;
+        std::vector<const Text*> texts;
+    };
+    Input all;
+    Input off_the_caps;
+    for (const Text& text : texts) {
+        std::vector<std::string> heads = positions;
+        if (text.written.find_first_of("0123456789-") != 0) {
+            heads.insert(heads.end(), references.begin(), references.end());
+        }
+        for (const std::string& head : heads) {
+            const bool cap = head.starts_with("85") || head.starts_with("-85") || head.starts_with("Z");
+            for (Input* in : {&all, &off_the_caps}) {
+                if (cap && in == &off_the_caps) continue;
+                in->with_text += head + " " + text.written + "\n";
+                in->bare += head + "\n";
+                in->texts.push_back(&text);
+            }
+        }
+    }
+    struct Mode {
+        std::vector<std::string> options;
+        const Input* input;
+    };
+    const std::vector<Mode> modes = {
+        {{"-g"}, &all},
+        {{"-u"}, &all},
+        {{"-m"}, &all},
+        {{"-a"}, &all},
+        {{}, &all},
+        {{"-g", "-d"}, &all},
+        {{"-a", "-d"}, &all},
+        {{"-a", "-k", "-c", "--epsg"}, &all},
+        {{"-a", "--contour"}, &all},
+        {{"-m", "-p", "2", "--contour"}, &all},
+        {{"-m", "-p", "-1"}, &all},
+        {{"-a", "-p", "-1", "--contour"}, &all},
+        {{"-a", "--resolution"}, &all},
+        {{"-u", "-m", "--dialogue", "-k"}, &off_the_caps},
+        {{"-g", "-w"}, &all},
+        {{"-a", "-w", "-d"}, &all},
+        {{"--csv", "-a"}, &all},
+        {{"--csv", "-g", "-d", "-k"}, &all},
+        {{"--csv", "-m", "-p", "2", "--contour"}, &all},
+        {{"--tableur", "-a", "-k", "-c", "--epsg"}, &all},
+        {{"--tableur", "-u", "--contour"}, &all},
+        {{"--tableur", "-m", "-p", "-1"}, &all},
+        {{"--tableur", "--dialogue"}, &off_the_caps},
+    };
+    for (const Mode& mode : modes) {
+        std::string name;
+        for (const std::string& option : mode.options) name += option + " ";
+        SCOPED_TRACE(name);
+        const Input& in = *mode.input;
+        const bool csv = !mode.options.empty() && (mode.options[0] == "--csv" || mode.options[0] == "--tableur");
+        const std::string separator = !csv ? " " : mode.options[0] == "--csv" ? "," : ";";
+        // Written once, then read back: each line is the line without its
+        // text, then the text, the same both times.
+        const ProgramRun first = conv(mode.options, in.with_text);
+        const ProgramRun second = conv(mode.options, first.out);
+        const std::string bare_first = conv(mode.options, in.bare).out;
+        const std::string bare_second = conv(mode.options, bare_first).out;
+        for (const ProgramRun* run : {&first, &second}) {
+            EXPECT_EQ(run->err, "");
+            EXPECT_EQ(run->exit_status, 0);
+        }
+        const std::vector<std::string> lines[2] = {lines_of(first.out), lines_of(second.out)};
+        const std::vector<std::string> bare[2] = {lines_of(bare_first), lines_of(bare_second)};
+        // In CSV, each pass writes its header, then copies the headers it reads.
+        const std::size_t headers = csv ? 1 : 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_EQ(lines[pass].size(), in.texts.size() + headers * (pass + 1));
+            ASSERT_EQ(bare[pass].size(), lines[pass].size());
+        }
+        // The line without text, and its empty text field in CSV.
+        const auto head = [&](const std::string& line) { return csv ? line.substr(0, line.size() - 1) : line; };
+        for (std::size_t i = 0; i < in.texts.size(); ++i) {
+            const std::string& once = lines[0][i + headers];
+            const std::string& alone = bare[0][i + headers];
+            ASSERT_TRUE(once.starts_with(head(alone) + separator)) << once;
+            const std::string written = once.substr(head(alone).size() + 1);
+            EXPECT_EQ(lines[1][i + 2 * headers], head(bare[1][i + 2 * headers]).append(separator).append(written));
+            const std::string& text = in.texts[i]->written;
+            if (!csv) {
+                // Quoted only where it must be.
+                EXPECT_TRUE(written == text || written == "\"" + text + "\"") << once;
+                continue;
+            }
+            // A row has as many fields as its header, the text last; a row
+            // without text has it empty.
+            const std::vector<std::string> names = csv_fields(lines[0][0], separator[0]);
+            EXPECT_EQ(names.back(), "texte");
+            const std::vector<std::string> fields = csv_fields(once, separator[0]);
+            ASSERT_EQ(fields.size(), names.size()) << once;
+            EXPECT_EQ(fields.back(), in.texts[i]->meant) << once;
+            const std::vector<std::string> no_text = csv_fields(alone, separator[0]);
+            ASSERT_EQ(no_text.size(), names.size()) << alone;
+            EXPECT_EQ(no_text.back(), "") << alone;
+        }
+    }
+    // Longitude first, the header names the columns of a table, read by
+    // name: each row comes back whole, text included, then its position.
+    const ProgramRun lonlat = conv({"--csv", "-w", "-g"}, all.with_text);
+    ASSERT_EQ(lonlat.exit_status, 0) << lonlat.err;
+    const ProgramRun table = conv({"--csv", "-g"}, lonlat.out);
+    EXPECT_EQ(table.exit_status, 0) << table.err;
+    const std::vector<std::string> rows = lines_of(lonlat.out);
+    const std::vector<std::string> read = lines_of(table.out);
+    ASSERT_EQ(read.size(), rows.size());  // a table keeps its own header alone
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const std::vector<std::string> fields = csv_fields(rows[i], ',');
+        ASSERT_EQ(fields.size(), 3U) << rows[i];
+        EXPECT_EQ(read[i], rows[i] + "," + fields[1] + "," + fields[0]);
+    }
 }
 
 // A NaN or an infinity written as a value is named as such: 0 nan and 0
@@ -379,7 +599,7 @@ TEST(ConvProgram, LongitudeFirst) {
               mont_blanc_utm + "\n" + mont_blanc_utm + "\n" + mont_blanc_utm + "\n");
     EXPECT_EQ(conv({"-w", "-g"}, "32TLR3420077664\n").out, "6.865196556 45.832599122\n");
     EXPECT_EQ(conv({"--lonlat", "--csv", "-g", "-d"}, "6.8652 45.8326\n").out,
-              "longitude,latitude\n6d51'54.72000\"E,45d49'57.36000\"N\n");
+              "longitude,latitude,texte\n6d51'54.72000\"E,45d49'57.36000\"N,\n");
     EXPECT_EQ(conv({"-w", "-m"}, "lat;lon\n45,8326;6,8652\n").out, "lat;lon;mgrs\n45,8326;6,8652;32TLR3420077664\n");
     // What -w writes, -w reads back.
     const ProgramRun written = conv({"-w", "-g"}, "32TLR3420077664\n");
@@ -618,10 +838,10 @@ TEST(ConvProgram, PolarCapsBothWays) {
 // a forced zone's southern northing below 1000 km near 80S.
 TEST(ConvProgram, ReadsBackItsOwnLinesAtTheEdges) {
     const ProgramRun csv = conv({"--csv", "-m", "-k", "-p", "0"}, "39.4953213235 156.6802803766\n");
-    ASSERT_EQ(csv.out, "mgrs,k,distorsion_mm_km\n57SUD,1.000089905,89.905\n");
+    ASSERT_EQ(csv.out, "mgrs,k,distorsion_mm_km,texte\n57SUD,1.000089905,89.905,\n");
     // The centre of 57SUD, as GeoConvert -g gives it.
     EXPECT_EQ(conv({"--csv", "-g"}, csv.out).out,
-              "latitude,longitude\nmgrs,k,distorsion_mm_km\n39.286388226,157.260753660\n");
+              "latitude,longitude,texte\nmgrs,k,distorsion_mm_km,texte\n39.286388226,157.260753660,\n");
 
     const ProgramRun forced = conv({"-u", "-z", "31"}, "-80 43\n");
     ASSERT_EQ(forced.exit_status, 0) << forced.err;
@@ -1211,7 +1431,7 @@ TEST(ConvProgram, StepAndMgrsDigitsTogether) {
     EXPECT_EQ(conv({"-a", "-p", "1", "--pas=1cm"}, "45.8326 6.8652\n").out,
               "45.8326000 6.8652000 32T 0334200.77 5077664.59 32TLR37\n");
     EXPECT_EQ(conv({"--tableur", "-u", "--pas=1mm"}, "45.8326 6.8652\n").out,
-              "zone;est;nord\n32T;0334200,770;5077664,590\n");
+              "zone;est;nord;texte\n32T;0334200,770;5077664,590;\n");
     EXPECT_EQ(conv({"-a"}, "45.8326 6.8652\n").out, "45.832600000 6.865200000 32T 0334201 5077665 32TLR3420077664\n");
 }
 
@@ -1243,10 +1463,10 @@ TEST(ConvProgram, EachLineToTheResolutionOfItsDigits) {
         {{"-w"}, "6.87 45.83", "32T 0335000 5077000 32TLR3477 resolution=1111"},
         {{"--csv", "-a"},
          "45.83 6.87",
-         "latitude,longitude,zone,est,nord,mgrs,resolution_m\n45.83,6.87,32T,0335000,5077000,32TLR3477,1111"},
+         "latitude,longitude,zone,est,nord,mgrs,resolution_m,texte\n45.83,6.87,32T,0335000,5077000,32TLR3477,1111,"},
         {{"--tableur", "-g"},
          "32T 334200.77 5077664.59",
-         "latitude;longitude;resolution_m\n45,8326000;6,8652000;0,0100"},
+         "latitude;longitude;resolution_m;texte\n45,8326000;6,8652000;0,0100;"},
         // No digit says less than half a meridian (once "inf").
         {{"-m", "-p", "-1"}, "0e4000 2", "31N resolution=20000000"},
     };
@@ -1315,8 +1535,10 @@ TEST(ConvProgram, OutlineOfTheMgrsCell) {
          "31TGL3442 POLYGON((5.9947 45.4923, 6.0075 45.4919, 6.0080 45.5009, 5.9952 45.5013, 5.9947 45.4923))"},
         {{"--csv", "-m", "-p", "2"},
          "45.8326 6.8652 Mont Blanc",
-         "mgrs,contour_wkt\n32TLR3477,\"" + mont_blanc_km + "\",Mont Blanc"},
-        {{"--tableur", "-m", "-p", "2"}, "45.8326 6.8652", "mgrs;contour_wkt\n32TLR3477;\"" + mont_blanc_km + "\""},
+         "mgrs,contour_wkt,texte\n32TLR3477,\"" + mont_blanc_km + "\",Mont Blanc"},
+        {{"--tableur", "-m", "-p", "2"},
+         "45.8326 6.8652",
+         "mgrs;contour_wkt;texte\n32TLR3477;\"" + mont_blanc_km + "\";"},
         {{"-m", "--pas=1km"}, "45.8326 6.8652", "32TLR3477 " + mont_blanc_km},
     };
     for (const Case& c : cases) {
@@ -1672,9 +1894,17 @@ TEST(ConvProgram, StepUsageErrors) {
     std::istringstream lines(help.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80U) << line;
     // Every step in every spelling.
-    for (const std::string spelling :
-         {"1km", "1000m", "100m", "1m", "10dm", "1dm", "10cm", "1cm", "1mm", "100um", "10um", "1um", "1\xC2\xB5m"}) {
+    for (const std::string spelling : {"1km", "1000m", "100m", "1m", "10dm", "1dm", "10cm", "1cm", "1mm", "100um",
+                                       "10um", "1um", "1\xC2\xB5m", "1\xCE\xBCm"}) {
         EXPECT_EQ(conv({"-u", "--pas", spelling}, "45.8326 6.8652\n").exit_status, 0) << spelling;
+    }
+    // The micro sign (U+00B5) and the Greek mu (U+03BC) are both micro.
+    for (const std::string micro : {"\xC2\xB5m", "\xCE\xBCm"}) {
+        for (const std::string step : {"--pas=1", "--pas=10", "--pas=100"}) {
+            EXPECT_EQ(conv({"-u", step + micro}, "45.8326 6.8652\n").out,
+                      conv({"-u", step + "um"}, "45.8326 6.8652\n").out)
+                << step << micro;
+        }
     }
 }
 

@@ -128,6 +128,9 @@ TEST(ConvRead, GridReferences) {
         {"01C 500000 1200000", true, 1, 'C', false, 500000, 1200000},
         {"32TLR3420077664", false, 32, 'T', true, 34200, 77664},
         {"32T LR 34200 77664", false, 32, 'T', true, 34200, 77664},
+        {"32 T LR 34200 77664", false, 32, 'T', true, 34200, 77664},  // blanks after the zone, as in UTM
+        {"32\t t  lr 342 776", false, 32, 'T', true, 342, 776},
+        {"32 T LR", false, 32, 'T', true, 0, 0},
         {"32TLR 3420077664", false, 32, 'T', true, 34200, 77664},
         {"32tlr3420077664", false, 32, 'T', true, 34200, 77664},
         {"  32T LR 342 776 ", false, 32, 'T', true, 342, 776},
@@ -202,6 +205,56 @@ TEST(ConvRead, ProgramLinesWithSeveralReferences) {
     EXPECT_EQ(context.csv_extras, 0);
 }
 
+// The text column of the program's CSV header: in a row with as many
+// fields, the last is the text whatever it holds (digits, the separator
+// inside quotes, a quote as a seconds mark before it); the outline, quoted
+// in CSV and bare in the plain layout, is no text.
+TEST(ConvRead, TextAfterTheProgramsOwnFields) {
+    const std::string outline = "POLYGON((6.8628 45.8266, 6.8757 45.8268, 6.8754 45.8358, 6.8628 45.8266))";
+    const struct {
+        std::string header;  // empty: none
+        std::string line;
+        double latitude;  // of a position; an MGRS reference has none
+        std::string trailing;
+    } cases[] = {
+        {"latitude,longitude,texte", "45.8,6.8,Mont Blanc", 45.8, "Mont Blanc"},
+        {"latitude,longitude,texte", "45.8,6.8,", 45.8, ""},
+        {"latitude,longitude,texte", "45.8,6.8,1200", 45.8, "1200"},
+        {"latitude,longitude,texte", "45.8,6.8,\"Paris, \"\"France\"\"\"", 45.8, "\"Paris, \"\"France\"\"\""},
+        {"latitude,longitude,texte", "45.8,6.8,W", 45.8, "W"},
+        {"latitude;longitude;texte", "45,8;6,8;a,b", 45.8, "a,b"},
+        {"latitude,longitude,texte", "45d48'N,6d48'E,x", 45.8, "x"},
+        {"latitude,longitude,texte", "45d48'0\"N,6d48'0\"E,\"1200\"", 45.8, "\"1200\""},
+        {"mgrs,k,distorsion_mm_km,texte", "32TLR3420077664,0.999937959,-62.041,12", 0, "12"},
+        {"mgrs,contour_wkt,texte", "32TLR3477,\"" + outline + "\",Mont Blanc", 0, "Mont Blanc"},
+        {"mgrs,texte", "45.8,6.8", 45.8, ""},  // another shape: read as any line
+        {"", "32TLR3477 " + outline + " Mont Blanc", 0, "Mont Blanc"},
+        {"", "32TLR3477 " + outline, 0, ""},
+        // An outline inside the text is text (once the text lost its head).
+        {"", "45.8 6.8 Mont " + outline + " fin", 45.8, "Mont " + outline + " fin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ReadContext context;
+        if (!c.header.empty()) {
+            ASSERT_EQ(kestrin::coords::read_line(c.header, context).kind, LineKind::passthrough);
+        }
+        const Reading r = kestrin::coords::read_line(c.line, context);
+        ASSERT_EQ(r.kind, LineKind::references) << kestrin::reason_name(r.reason);
+        EXPECT_EQ(r.trailing, c.trailing);
+        if (r.has_position) {
+            EXPECT_EQ(r.position.latitude, c.latitude);
+        } else {
+            EXPECT_TRUE(r.has_mgrs);
+        }
+    }
+    // The text field is text: printable UTF-8.
+    ReadContext context;
+    ASSERT_EQ(kestrin::coords::read_line("latitude,longitude,texte", context).kind, LineKind::passthrough);
+    EXPECT_EQ(kestrin::reason_text(kestrin::coords::read_line("45.8,6.8,a\xFF", context).reason),
+              "caractere non reconnu");
+}
+
 TEST(ConvRead, PassedThrough) {
     for (const std::string line : {"", "   ", "\t", "# un commentaire", "  #45 7", "# accents \xC3\xA9t\xC3\xA9"}) {
         SCOPED_TRACE(line);
@@ -223,6 +276,11 @@ TEST(ConvRead, Refusals) {
         {"45\xC2 7", "caractere non reconnu"},
         {"45 7\r", "caractere non reconnu"},
         {"45 7 \x7F", "caractere non reconnu"},
+        {"45 7 \xFF", "caractere non reconnu"},  // as text too: text is UTF-8
+        {"45 7 ab\xC3", "caractere non reconnu"},
+        {"45 7 \xED\xA0\x80", "caractere non reconnu"},  // a surrogate
+        {"45 .", "point decimal sans chiffres"},
+        {"45 -", "signe sans nombre"},
         {"45", form},
         {"pqr", form},
         // Three letters in lower case that name no polar square (band A,
@@ -310,6 +368,45 @@ TEST(ConvRead, FreeTextAfterTheReferences) {
     }
     // A line that reads whole has no text.
     EXPECT_EQ(read("45.8326 6.8652").trailing, "");
+}
+
+// A hemisphere after an unlettered pair is half of a lettered position
+// written whole, a separator or not between them: never free text (this
+// read 40.7128, 74.0060 W as 74 degrees east), and the line says why. The
+// text may still open with a number (an altitude) or a word.
+TEST(ConvRead, AHemisphereAfterAnUnletteredPairIsNoText) {
+    const std::string_view why =
+        "lettre d'hemisphere apres une position sans lettres : les deux valeurs ont une lettre, ou aucune";
+    for (const std::string line : {
+             "40.7128, 74.0060 W, New York",
+             "40.7128 74.0060 W New York",
+             "40.7128 74.0060 ouest, New York",
+             "40.7128 74.0060 west; New York",
+             "40.7128 74.0060 O;",
+             "33.9249, 18.4241 S, Le Cap",
+             "48\xC2\xB0"
+             "51\xE2\x80\xB2"
+             "30\xE2\x80\xB3, 2\xC2\xB0"
+             "17\xE2\x80\xB2"
+             "40\xE2\x80\xB3 ouest, Paris",
+             "45 7 30 N",
+             "45 7 30, N",
+             "45 7 30,N",
+             "45 7 30;N",
+             "45 7 30 nord du col",
+             "45 7 W74",
+             "45 7 E.5",
+         }) {
+        SCOPED_TRACE(line);
+        const Reading r = read(line);
+        EXPECT_EQ(r.kind, LineKind::error);
+        EXPECT_EQ(kestrin::reason_text(r.reason), why);
+    }
+    for (const std::string_view line : {"45.8326 6.8652 Mont Blanc", "45.8326 6.8652 1200", "45.8326 6.8652 1200 m",
+                                        "45 7 E. Leclerc", "45 7 Estienne", "45 7 30 m"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(read(line).kind, LineKind::references);
+    }
 }
 
 // A comma between two numbers, the second with a decimal point, is a

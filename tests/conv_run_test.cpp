@@ -51,7 +51,7 @@ TEST(ConvRun, WritesThePlatformsLineEnd) {
     csv.layout = conv::Layout::csv;
     csv.mgrs = csv.chosen = true;
     MemoryPlatform header("-33.9249,18.4241\n", {.line_end = "\r\n"});
-    EXPECT_EQ(run(header, {}, csv).out, "mgrs\r\n34HBH6188143182\r\n");
+    EXPECT_EQ(run(header, {}, csv).out, "mgrs,texte\r\n34HBH6188143182,\r\n");
 
     MemoryPlatform file("", {.line_end = "\r\n"});
     file.add_file("long.txt", {std::string(70000, '7') + "\r\n"});

@@ -88,7 +88,10 @@ enum class Reason : std::uint8_t {
     zone_choice,       ///< a zone asked for outside 0 (UPS) .. 60, or a hemisphere misspelt
     precision_choice,  ///< an MGRS precision asked for outside -1 .. 11
     long_header,       ///< a table's header needed and too long to read
-    count,             ///< one past the last
+    // The reader's, later ones.
+    lone_point,           ///< a decimal point without digits
+    lettered_after_pair,  ///< a hemisphere letter after a position written without letters
+    count,                ///< one past the last
 };
 
 /// The stable English identifier of a reason ("none", "latitude_range",

@@ -5,6 +5,7 @@
 // (kestrin/reasons.hpp).
 #include "conv/convert.hpp"
 
+#include "conv/free_text.hpp"
 #include "coords/format.hpp"
 #include "coords/outline.hpp"
 #include "coords/point.hpp"
@@ -368,7 +369,7 @@ Converter::Converter(const Options& options)
     }
 }
 
-std::size_t Converter::header(char* out) const {
+std::size_t Converter::header(char* out, bool text) const {
     if (options_.layout == Layout::plain) return 0;
     LineWriter w(out);
     const char separator = options_.layout == Layout::csv ? ',' : ';';
@@ -397,6 +398,7 @@ std::size_t Converter::header(char* out) const {
     if (options_.epsg) column(Column::epsg);
     if (options_.resolution) column(Column::resolution);
     if (options_.outline) column(Column::outline);
+    if (text) column(Column::text);
     return w.size();
 }
 
@@ -475,6 +477,7 @@ LineResult Converter::convert(std::string_view line, char* out) {
     result.kind = LineResult::Kind::converted;
     result.trailing = r.trailing;
     result.length = write(options_, point, wanted, digits, placed, out);
+    result.quote_text = text_needs_quotes(options_.layout, std::string_view(out, result.length), r.trailing, context_);
     result.point = Position{point.position.latitude, point.position.longitude};
     return result;
 }

@@ -39,8 +39,10 @@ struct LineResult {
     /// The point the line stands for (converted lines): for tests and fuzzing.
     Position point{};
     /// Free text after the references, a view into the line: the caller
-    /// copies it after the output (converted lines).
+    /// copies it after the output (converted lines), between quotes when
+    /// `quote_text` (conv/free_text.hpp).
     std::string_view trailing;
+    bool quote_text = false;
 };
 
 /// The digits of a line's fields: the defaults, or a step's
@@ -63,8 +65,10 @@ public:
     /// max_output_line bytes. A passthrough line is the caller's to copy.
     LineResult convert(std::string_view line, char* out);
 
-    /// The CSV header line (no line end) into `out`; 0 bytes in the plain layout.
-    std::size_t header(char* out) const;
+    /// The CSV header line (no line end) into `out`; 0 bytes in the plain
+    /// layout. With `text`, the free text's column last (the lines read one
+    /// by one, whose text the caller writes in that column).
+    std::size_t header(char* out, bool text = false) const;
 
     /// The run's zone policy, which lives as long as the run: this
     /// converter's own, or the one it was given to share.

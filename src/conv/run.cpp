@@ -6,6 +6,7 @@
 #include "conv/run.hpp"
 
 #include "conv/convert.hpp"
+#include "conv/free_text.hpp"
 #include "conv/table.hpp"
 #include "coords/format.hpp"
 #include "kestrin/reasons.hpp"
@@ -103,7 +104,7 @@ public:
         if (!header_due_) return true;
         header_due_ = false;
         char header[max_output_line];
-        const std::size_t n = converter_.header(header);
+        const std::size_t n = converter_.header(header, true);
         if (n == 0) return true;
         return out_.put(std::string_view(header, n)) && out_.put(line_end_);
     }
@@ -404,12 +405,15 @@ private:
         case LineResult::Kind::converted:
             out_.commit(r.length);
             // Free text after the references follows the results, as cs2cs
-            // copies it: after a blank, or the layout's separator.
-            if (!r.trailing.empty()) {
+            // copies it: after a blank, or in CSV in the text column, empty
+            // or not; quoted where it would not read back as it is.
+            if (!r.trailing.empty() || options_.layout != Layout::plain) {
                 const char separator = options_.layout == Layout::csv           ? ','
                                        : options_.layout == Layout::spreadsheet ? ';'
                                                                                 : ' ';
-                if (!out_.put(std::string_view(&separator, 1)) || !out_.put(r.trailing) ||
+                const auto put = [&](std::string_view bytes) { return out_.put(bytes); };
+                if (!out_.put(std::string_view(&separator, 1)) ||
+                    !(r.quote_text ? put_quoted(r.trailing, put) : out_.put(r.trailing)) ||
                     !out_.reserve(line_end_.size())) {
                     return false;
                 }

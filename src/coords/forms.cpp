@@ -287,6 +287,7 @@ std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& token
     }
     const Token& letters = tokens[j];
     if (letters.kind != TokenKind::word) return std::nullopt;
+    bool split_zone = false;  // blanks between the zone and its band
     if (letters.text.size() == 1) {
         const bool square = j + 1 < n && tokens[j + 1].kind == TokenKind::word && tokens[j + 1].text.size() == 2;
         // The grid zone alone (32T, and Z in capitals on a cap), last on
@@ -300,6 +301,7 @@ std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& token
             if (kestrin::parse_mgrs(text, mgrs) != kestrin::Error::none) return std::nullopt;
             return j + 1;
         }
+        split_zone = j == i + 1 && !letters.joined;
         ++j;
     } else if (letters.text.size() != 3) {
         return std::nullopt;
@@ -312,9 +314,19 @@ std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& token
         if (gap.find_first_of(",;") != std::string_view::npos) break;
         ++j;
     }
-    const std::string_view text = line.substr(tokens[i].begin, tokens[j - 1].end - tokens[i].begin);
+    std::string_view text = line.substr(tokens[i].begin, tokens[j - 1].end - tokens[i].begin);
     for (char c : text) {
         if (c == ',' || c == ';') return std::nullopt;
+    }
+    // Blanks between the zone and its band, before a square (32 T LR 34200
+    // 77664), as a UTM reference has them: the grid reads the two glued.
+    std::array<char, 64> glued{};
+    if (split_zone && text.size() < glued.size()) {
+        const std::size_t band_at = tokens[i + 1].begin - tokens[i].begin;
+        const std::size_t zone_length = tokens[i].end - tokens[i].begin;
+        std::copy_n(text.data(), zone_length, glued.data());
+        std::copy(text.begin() + static_cast<std::ptrdiff_t>(band_at), text.end(), glued.data() + zone_length);
+        text = std::string_view(glued.data(), zone_length + text.size() - band_at);
     }
     const kestrin::Error e = kestrin::parse_mgrs(text, mgrs);
     if (e != kestrin::Error::none) {

@@ -43,8 +43,15 @@ constexpr int metre_digits = kestrin::mgrs_metre_precision;
         std::string_view name;
         int exponent;
     };
-    static constexpr Unit units[] = {{"km", 3},  {"m", 0},   {"dm", -1},       {"cm", -2},
-                                     {"mm", -3}, {"um", -6}, {"\xC2\xB5m", -6}};
+    static constexpr Unit units[] = {{"km", 3},
+                                     {"m", 0},
+                                     {"dm", -1},
+                                     {"cm", -2},
+                                     {"mm", -3},
+                                     {"um", -6},
+                                     {"\xC2\xB5m", -6},
+                                     // The Greek mu, which most keyboards give for the micro sign.
+                                     {"\xCE\xBCm", -6}};
     for (const Unit& u : units) {
         if (unit != u.name) continue;
         const int k = u.exponent + static_cast<int>(zeros) - 1;

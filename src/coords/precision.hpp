@@ -31,7 +31,8 @@ inline constexpr int finest_step = -6;
 inline constexpr int coarsest_step = 3;
 
 /// A step written as a length: 1, 10 or 100 (a 1 and zeros) then km, m,
-/// dm, cm, mm, um or µm (1km, 100m, 1dm, 10cm, 1mm, 1um); its exponent of
+/// dm, cm, mm, um or µm, with the micro sign (U+00B5) or the Greek mu
+/// (U+03BC) (1km, 100m, 1dm, 10cm, 1mm, 1um); its exponent of
 /// ten of metres when it lies from finest_step to coarsest_step.
 std::optional<int> step_named(std::string_view text);
 

@@ -142,20 +142,25 @@ Outcome read_with(std::string_view line, const ReadContext& context, bool comma_
 // separated by commas or by semicolons, starting with a reference.
 struct Header {
     int extras;    // the numbers after the references
-    bool outline;  // and the outline column last
+    bool outline;  // and the outline column
+    bool text;     // and the text column last
+    int columns;
+    char separator;
 };
 
 std::optional<Header> header_extras(std::string_view line) {
     if (line.empty() || !is_letter(line[0])) return std::nullopt;
     const char separator = line.find(';') != std::string_view::npos ? ';' : ',';
     // One past each column's group, and whether a group starts there.
-    constexpr int group_end[column_count] = {2, 2, 5, 5, 5, 6, 8, 8, 9, 10, 11, 12};
-    constexpr bool group_start[column_count] = {true, false, true, false, false, true,
-                                                true, false, true, true,  true,  true};
+    constexpr int group_end[column_count] = {2, 2, 5, 5, 5, 6, 8, 8, 9, 10, 11, 12, 13};
+    constexpr bool group_start[column_count] = {true,  false, true, false, false, true, true,
+                                                false, true,  true, true,  true,  true};
     int next_column = 0;
     int group_left = 0;  // columns still owed to the group begun
     int extras = 0;
+    int columns = 0;
     bool outline = false;
+    bool text = false;
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = std::min(line.find(separator, start), line.size());
@@ -167,7 +172,10 @@ std::optional<Header> header_extras(std::string_view line) {
         if (next_column == 0 && column >= static_cast<int>(Column::scale)) return std::nullopt;
         if (group_left == 0) group_left = group_end[column] - column;
         --group_left;
-        if (column == static_cast<int>(Column::outline)) {
+        ++columns;
+        if (column == static_cast<int>(Column::text)) {
+            text = true;
+        } else if (column == static_cast<int>(Column::outline)) {
             outline = true;
         } else if (column >= static_cast<int>(Column::scale)) {
             ++extras;
@@ -177,7 +185,7 @@ std::optional<Header> header_extras(std::string_view line) {
         start = end + 1;
     }
     if (group_left != 0) return std::nullopt;
-    return Header{extras, outline};
+    return Header{extras, outline, text, columns, separator};
 }
 
 // Whether the line holds a no-break space (U+00A0, U+202F, in UTF-8), as
@@ -194,6 +202,7 @@ bool has_no_break_space(std::string_view line) {
 }
 
 void read_whole(std::string_view line, ReadContext& context, Reading& r);
+void read_general(std::string_view line, ReadContext& context, Reading& r);
 
 // The line read with a space for each byte of its no-break spaces: blanks,
 // and every other byte where it was.
@@ -220,33 +229,58 @@ void read_spaced(std::string_view line, ReadContext& context, Reading& r) {
 // ones only, so that a long line that reads as nothing costs a few readings.
 constexpr std::size_t max_reference_words = 24;
 
-// Whether `text`, after a line's references, can only be free text and not
-// the rest of a value the references misread: it opens neither with a
-// separator, a hemisphere, nor an extra's label (45 7 N, 45 7 ; x, 45 7
-// k=abc), and a text that opens with a number is that one plain number
-// and words (an altitude: 45.8326 6.8652 1200 Mont Blanc), so that degrees,
-// minutes and seconds spelt with blanks (45 49 57 6 51 54) are never read
-// as two numbers and a text.
-bool plausible_text(std::string_view text) {
+// What a text after a line's references may be.
+enum class TextVerdict : std::uint8_t {
+    text,      // free text
+    not_text,  // the rest of a value the references misread
+    lettered,  // a hemisphere, or a value with one: half of a lettered position
+};
+
+// Whether a hemisphere letter or word (N S E W O, nord, ouest...) starts
+// `text` at `at`, alone or glued to its number (W, ouest, W74, W.5): the
+// letters end at a blank, a separator, a digit, or a sign or point before one.
+bool hemisphere_at(std::string_view text, std::size_t at) {
+    std::size_t end = at;
+    while (end < text.size() && is_letter(text[end])) ++end;
+    if (end == at) return false;
+    const std::string_view word = text.substr(at, end - at);
+    bool hemisphere = false;
+    for (const std::string_view h :
+         {"n", "s", "e", "w", "o", "nord", "sud", "est", "ouest", "north", "south", "east", "west"}) {
+        hemisphere = hemisphere || same_word(word, h);
+    }
+    if (!hemisphere || end == text.size()) return hemisphere;
+    const char next = text[end];
+    const bool number_next =
+        (next == '+' || next == '-' || next == '.') && end + 1 < text.size() && is_digit(text[end + 1]);
+    return is_blank(next) || next == ',' || next == ';' || is_digit(next) || number_next;
+}
+
+// What `text`, after a line's references, is: free text only when it can
+// be no rest of a value the references misread: it opens neither with a
+// separator, a hemisphere (45 7 N, 45 7 W, Paris), a number and a
+// hemisphere (45 7 30 N), nor an extra's label (45 7 k=abc), and a text
+// that opens with a number is that one plain number and words (an
+// altitude: 45.8326 6.8652 1200 Mont Blanc), so that degrees, minutes and
+// seconds spelt with blanks (45 49 57 6 51 54) are never read as two
+// numbers and a text.
+TextVerdict text_verdict(std::string_view text) {
     const auto word_end = [&](std::size_t from) {
         while (from < text.size() && !is_blank(text[from])) ++from;
         return from;
     };
     const std::string_view first = text.substr(0, word_end(0));
-    if (first.empty() || first.front() == ';' || first.front() == ',') return false;
-    for (const std::string_view hemisphere :
-         {"n", "s", "e", "w", "o", "nord", "sud", "est", "ouest", "north", "south", "east", "west"}) {
-        if (same_word(first, hemisphere)) return false;
-    }
+    if (first.empty() || first.front() == ';' || first.front() == ',') return TextVerdict::not_text;
+    if (hemisphere_at(text, 0)) return TextVerdict::lettered;
     for (const std::string_view label : extra_labels) {
         if (first.size() > label.size() && first[label.size()] == '=' &&
             same_word(first.substr(0, label.size()), label))
-            return false;
+            return TextVerdict::not_text;
     }
     const auto starts_a_number = [](char c) { return is_digit(c) || c == '+' || c == '-' || c == '.' || c == ','; };
-    if (!starts_a_number(first.front())) return true;
+    if (!starts_a_number(first.front())) return TextVerdict::text;
     // One plain number (a sign, digits, at most one decimal separator),
-    // then words alone.
+    // then words alone, the first of them no hemisphere.
     std::size_t i = first.front() == '+' || first.front() == '-' ? 1 : 0;
     bool digits = false;
     bool separator = false;
@@ -256,16 +290,21 @@ bool plausible_text(std::string_view text) {
         } else if ((first[i] == '.' || first[i] == ',') && !separator) {
             separator = true;
         } else {
-            return false;
+            break;
         }
     }
-    if (!digits) return false;
+    if (!digits) return TextVerdict::not_text;
+    // A separator does not part a value from its letter: 30, N.
+    std::size_t next = i;
+    while (next < text.size() && (is_blank(text[next]) || text[next] == ',' || text[next] == ';')) ++next;
+    if (hemisphere_at(text, next)) return TextVerdict::lettered;
+    if (i < first.size()) return TextVerdict::not_text;
     for (i = first.size(); i < text.size();) {
         while (i < text.size() && is_blank(text[i])) ++i;
-        if (i < text.size() && starts_a_number(text[i])) return false;
+        if (i < text.size() && starts_a_number(text[i])) return TextVerdict::not_text;
         i = word_end(i);
     }
-    return true;
+    return TextVerdict::text;
 }
 
 // A line that does not read whole may be references and free text after
@@ -273,7 +312,8 @@ bool plausible_text(std::string_view text) {
 // as references (without the separators after it), the rest from the next
 // word on being the text. Only a reading of references counts; a NUL byte
 // anywhere keeps the line an error.
-bool read_with_text(std::string_view line, const ReadContext& context, Reading& r) {
+// `why` is set when the text is refused for a reason of its own.
+bool read_with_text(std::string_view line, const ReadContext& context, Reading& r, Reason& why) {
     // Text is printable: a control byte keeps the line an error.
     for (const char c : line) {
         const auto u = static_cast<unsigned char>(c);
@@ -295,10 +335,11 @@ bool read_with_text(std::string_view line, const ReadContext& context, Reading& 
         if (reading.kind != LineKind::references) continue;
         // A grid zone alone (Y, 45N) before text is more likely a word or
         // a reference spelled out than a reference with a comment; before
-        // the outline of its box (--contour), it is the program's own line.
+        // the outline of its box (--contour) or a quoted text, it is the
+        // program's own line.
         if (reading.has_mgrs && !reading.has_position && !reading.has_utm &&
             reading.mgrs.precision == kestrin::mgrs_grid_zone_only &&
-            !line.substr(cuts.at(k)).starts_with("POLYGON((")) {
+            !line.substr(cuts.at(k)).starts_with("POLYGON((") && line[cuts.at(k)] != '"') {
             continue;
         }
         // Digits after a grid reference are more likely its own, cut
@@ -306,7 +347,21 @@ bool read_with_text(std::string_view line, const ReadContext& context, Reading& 
         const char next = line[cuts.at(k)];
         const bool numeric = is_digit(next) || next == '+' || next == '-' || next == '.' || next == ',';
         if (numeric && (reading.has_utm || reading.has_mgrs)) return false;
-        if (!plausible_text(line.substr(cuts.at(k)))) return false;
+        const std::string_view text = line.substr(cuts.at(k));
+        switch (text_verdict(text)) {
+        case TextVerdict::text:
+            break;
+        case TextVerdict::not_text:
+            return false;
+        case TextVerdict::lettered:
+            if (reading.has_position && !reading.lettered && !reading.has_utm && !reading.has_mgrs) {
+                why = Reason::lettered_after_pair;
+            }
+            return false;
+        }
+        // Text is UTF-8: any other byte above ASCII is as unknown there as
+        // in the references.
+        if (!valid_utf8(text)) return false;
         r = reading;
         r.trailing = line.substr(cuts.at(k));
         return true;
@@ -348,30 +403,123 @@ std::optional<std::pair<std::size_t, std::size_t>> outline_field(std::string_vie
     return std::pair{at - 1, end + close.size()};
 }
 
-void read_general(std::string_view line, ReadContext& context, Reading& r) {
-    if (context.csv_outline && line.size() <= max_line_length) {
-        if (const auto field = outline_field(line)) {
-            std::array<char, max_line_length> rest;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled below
-            const std::size_t head = field->first;
-            const std::size_t tail = line.size() - field->second;
-            std::copy_n(line.data(), head, rest.data());
-            std::copy_n(line.data() + field->second, tail, rest.data() + head);
-            ReadContext trial = context;
-            trial.csv_outline = false;
-            read_general(std::string_view(rest.data(), head + tail), trial, r);
-            // The free text, a view into this line.
-            if (!r.trailing.empty()) {
-                const auto from = static_cast<std::size_t>(r.trailing.data() - rest.data());
-                r.trailing = line.substr(from - head + field->second);
+// The outline as the plain layout writes it, after the references and a
+// blank, before any text: POLYGON((x y, ...)) and nothing but digits,
+// points, signs, blanks and commas in it. Its first byte (the blank) and
+// one past its end; nothing when there is none.
+std::optional<std::pair<std::size_t, std::size_t>> plain_outline(std::string_view line) {
+    constexpr std::string_view open = " POLYGON((";
+    const std::size_t at = line.find(open);
+    if (at == std::string_view::npos) return std::nullopt;
+    std::size_t end = at + open.size();
+    while (end < line.size() &&
+           (is_digit(line[end]) || line[end] == '.' || line[end] == '-' || line[end] == ',' || line[end] == ' ')) {
+        ++end;
+    }
+    if (!line.substr(end).starts_with("))") || (end + 2 < line.size() && !is_blank(line[end + 2]))) {
+        return std::nullopt;
+    }
+    return std::pair{at, end + 2};
+}
+
+// The line without the bytes [cut.first, cut.second), read into `r`; its
+// free text a view into `line`. False, `r` unread, when the text would
+// begin before the cut: then what was cut is text too.
+bool read_without(std::string_view line, std::pair<std::size_t, std::size_t> cut, const ReadContext& context,
+                  Reading& r) {
+    std::array<char, max_line_length> rest;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled below
+    const std::size_t head = cut.first;
+    const std::size_t tail = line.size() - cut.second;
+    std::copy_n(line.data(), head, rest.data());
+    std::copy_n(line.data() + cut.second, tail, rest.data() + head);
+    ReadContext trial = context;
+    trial.csv_outline = false;
+    Reading reading;
+    read_general(std::string_view(rest.data(), head + tail), trial, reading);
+    if (!reading.trailing.empty()) {
+        const auto from = static_cast<std::size_t>(reading.trailing.data() - rest.data());
+        if (from < head) return false;
+        reading.trailing = line.substr(from - head + cut.second);
+    }
+    r = reading;
+    return true;
+}
+
+// Where the text field of a CSV row begins: after as many fields as the
+// header has columns before it. A field that opens with a quote runs to
+// its closing quote (the outline); in another, a quote is a mark of
+// seconds. Nothing when the row has fewer fields: a line of another
+// shape, read as any line.
+std::optional<std::size_t> text_field(std::string_view line, const ReadContext& context) {
+    std::size_t i = 0;
+    for (int field = 1; field < context.csv_columns; ++field) {
+        if (i < line.size() && line[i] == '"') {
+            for (++i; i < line.size(); ++i) {
+                if (line[i] != '"') continue;
+                if (i + 1 < line.size() && line[i + 1] == '"') {
+                    ++i;
+                } else {
+                    break;
+                }
             }
-            return;
+            if (i < line.size()) ++i;  // past the closing quote
+        }
+        while (i < line.size() && line[i] != context.csv_separator) ++i;
+        if (i == line.size()) return std::nullopt;
+        ++i;
+    }
+    return i;
+}
+
+void read_general(std::string_view line, ReadContext& context, Reading& r) {
+    if (context.csv_text && line.size() <= max_line_length) {
+        if (const auto at = text_field(line, context)) {
+            // The row without its text field, then the field as it is; a
+            // line whose fields before it are no references is read as any.
+            const std::string_view text = line.substr(*at);
+            ReadContext trial = context;
+            trial.csv_text = false;
+            Reading row;
+            read_general(line.substr(0, *at - 1), trial, row);
+            if (row.kind == LineKind::references && row.trailing.empty()) {
+                // Printable UTF-8, as any text.
+                const bool printable = std::none_of(text.begin(), text.end(), [](char c) {
+                    const auto u = static_cast<unsigned char>(c);
+                    return (u < 0x20 && c != '\t') || u == 0x7F;
+                });
+                if (!printable || !valid_utf8(text)) {
+                    r.reason = text.find('\0') != std::string_view::npos ? Reason::nul : Reason::unknown_byte;
+                    return;
+                }
+                r = row;
+                r.trailing = text;
+                return;
+            }
+        }
+    }
+    if (context.csv_outline && line.size() <= max_line_length) {
+        if (const auto field = outline_field(line); field && read_without(line, *field, context, r)) return;
+    }
+    if (line.size() <= max_line_length) {
+        if (const auto outline = plain_outline(line)) {
+            // A line that reads without its outline is the program's own.
+            Reading without;
+            if (read_without(line, *outline, context, without) && without.kind == LineKind::references) {
+                r = without;
+                return;
+            }
         }
     }
     read_whole(line, context, r);
     if (r.kind != LineKind::error) return;
     Reading with_text;
-    if (read_with_text(line, context, with_text)) {
+    Reason why = Reason::none;
+    if (read_with_text(line, context, with_text, why)) {
         r = with_text;
+        return;
+    }
+    if (why != Reason::none) {
+        r.reason = why;
         return;
     }
     // Once "zone hors de 1 a 60" for 0 nan (read as an MGRS zone 0).
@@ -407,6 +555,9 @@ void read_whole(std::string_view line, ReadContext& context, Reading& r) {
     if (const auto header = header_extras(line)) {
         context.csv_extras = header->extras;
         context.csv_outline = header->outline;
+        context.csv_text = header->text;
+        context.csv_columns = header->columns;
+        context.csv_separator = header->separator;
         r.kind = LineKind::passthrough;
         return;
     }

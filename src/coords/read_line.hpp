@@ -19,11 +19,30 @@
 //     case) or a hemisphere (n, s, nord, sud, north, south, any case: no
 //     zone to clash with), easting, northing (Z 2000000 2000000, s 2000000
 //     2000000);
-//   - an MGRS reference (32TLR3420077664, 32T LR 34200 77664, and the
-//     caps' ZAH0000000000, Z AH 00000 00000);
+//   - an MGRS reference (32TLR3420077664, 32T LR 34200 77664, 32 T LR
+//     34200 77664, and the caps' ZAH0000000000, Z AH 00000 00000);
 // at least one of them; a line with several must have them agree. After
 // them may come the extras the program prints (k=, distorsion=,
-// convergence=; bare numbers in CSV rows after a header that names them).
+// convergence=; bare numbers in CSV rows after a header that names them),
+// and the outline of a cell (POLYGON((...)), quoted in CSV), which are
+// read and left.
+//
+// Free text: a line that does not read whole may be references, a blank,
+// then text to its end, the references being its longest run of first
+// words that reads (24 words at most). What a misread value would leave is
+// never text: the text may not open with a separator, an extra's label, a
+// hemisphere letter or word (alone or glued to its number: W, ouest, W74),
+// nor with a number followed by one (30 N), a separator between them or
+// not; after an unlettered position, such a line is an error that says a
+// lettered value follows an unlettered pair. A text that opens with a
+// number is that one plain number then words (an altitude: 1200 Mont
+// Blanc); digits after a UTM or MGRS reference are no text, and a grid
+// zone alone (Y, 45N) is a reference only before a quoted text or its
+// outline. Text is UTF-8 without control bytes. A text that opens with a
+// double quote is text whatever follows: the program quotes so the text it
+// would not read back (conv/free_text.hpp). In a CSV row after the
+// program's header, which names it (texte), the text is the last field,
+// whatever it holds.
 //
 // The letter after a UTM zone: an upper-case letter is a band (C..X
 // without I and O, N and S included: 33S is band S, 32..40 degrees north);
@@ -105,12 +124,13 @@ enum class Column : std::uint8_t {
     epsg,
     resolution,
     outline,
+    text,  ///< the free text, last: empty, or a CSV field (RFC 4180)
 };
-inline constexpr int column_count = 12;
+inline constexpr int column_count = 13;
 /// The header name of each column.
 inline constexpr std::string_view column_names[column_count] = {
-    "latitude",         "longitude",          "zone", "est",          "nord",       "mgrs", "k",
-    "distorsion_mm_km", "convergence_degres", "epsg", "resolution_m", "contour_wkt"};
+    "latitude",         "longitude",          "zone", "est",          "nord",        "mgrs", "k",
+    "distorsion_mm_km", "convergence_degres", "epsg", "resolution_m", "contour_wkt", "texte"};
 
 /// What the header lines read so far have said.
 struct ReadContext {
@@ -120,6 +140,12 @@ struct ReadContext {
     /// The last header read names the outline column: its quoted WKT field
     /// ("POLYGON((...))") is no reference.
     bool csv_outline = false;
+    /// The last header read names the text column, the last of its
+    /// `csv_columns` columns, separated by `csv_separator`: in a row with as
+    /// many fields, the last is the free text.
+    bool csv_text = false;
+    int csv_columns = 0;
+    char csv_separator = ',';
 };
 
 enum class LineKind {
@@ -139,7 +165,9 @@ struct Reading {
     bool has_mgrs = false;
     bool lettered = false;  ///< the position's values had hemisphere letters, which fix their order
     /// Free text after the references (a name, an altitude, "# remarque"),
-    /// from its first byte to the end of the line; empty when there is none.
+    /// from its first byte to the end of the line, as written (between its
+    /// quotes, if it was quoted: conv/free_text.hpp); in a CSV row after a
+    /// header that names it, the text field. Empty when there is none.
     std::string_view trailing;
     Position position{};
     UtmReference utm{};

@@ -54,7 +54,7 @@ bool scan_number(Cursor& c, bool comma_decimal, Token& t, Reason& error) {
         c.skip();
     }
     if (!scan_component(c, comma_decimal, t.digits[0], error)) {
-        error = Reason::lone_sign;
+        error = t.sign != 0 ? Reason::lone_sign : Reason::lone_point;
         return false;
     }
     t.parts = 1;

@@ -83,6 +83,9 @@ constexpr std::array<Entry, static_cast<std::size_t>(Reason::count)> catalogue{{
     {Reason::zone_choice, "zone_choice", "zone : un entier de 0 (UPS) a 60, suivi ou non de n ou s"},
     {Reason::precision_choice, "precision_choice", "precision MGRS hors de -1 (zone seule) a 11 (1 um)"},
     {Reason::long_header, "long_header", "en-tete trop long (plus de 65536 octets)"},
+    {Reason::lone_point, "lone_point", "point decimal sans chiffres"},
+    {Reason::lettered_after_pair, "lettered_after_pair",
+     "lettre d'hemisphere apres une position sans lettres : les deux valeurs ont une lettre, ou aucune"},
 }};
 
 constexpr bool in_order() {
