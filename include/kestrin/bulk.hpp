@@ -32,28 +32,28 @@ struct GridColumns {
 
 /// utmups_forward on each point, in the zone chosen by `zone`.
 KESTRIN_API void utmups_forward_n(std::size_t count, const double* latitude, const double* longitude, int zone,
-                                  const GridColumns& out, Error* errors);
+                                  const GridColumns& out, Error* errors) noexcept;
 
 /// utmups_reverse on each point; `band` may be null (no band checked).
 /// Writes latitude and longitude, degrees.
 KESTRIN_API void utmups_reverse_n(std::size_t count, const std::int32_t* zone, const std::uint8_t* north,
                                   const char* band, const double* easting, const double* northing, double* latitude,
-                                  double* longitude, Error* errors);
+                                  double* longitude, Error* errors) noexcept;
 
 /// to_mgrs on each point, written unspaced into `texts`: `count` rows of
 /// `stride` bytes (stride > mgrs_max_length holds every text), each text
 /// followed by NULs to the end of its row; a row too short for its text
 /// and a NUL is all NULs, with Error::precision.
 KESTRIN_API void to_mgrs_n(std::size_t count, const double* latitude, const double* longitude, int precision,
-                           char* texts, std::size_t stride, Error* errors, int zone = zone_standard);
+                           char* texts, std::size_t stride, Error* errors, int zone = zone_standard) noexcept;
 
 /// parse_mgrs then mgrs_reverse on each text: `count` rows of `stride`
 /// bytes, each text ending at its first NUL or at the end of its row.
 KESTRIN_API void mgrs_reverse_n(std::size_t count, const char* texts, std::size_t stride, CellPoint where,
-                                double* latitude, double* longitude, Error* errors);
+                                double* latitude, double* longitude, Error* errors) noexcept;
 
 /// distortion() on each point; any output may be null.
 KESTRIN_API void distortion_n(std::size_t count, const double* latitude, const double* longitude, int zone,
-                              double* scale, double* mm_per_km, double* convergence, Error* errors);
+                              double* scale, double* mm_per_km, double* convergence, Error* errors) noexcept;
 
 }  // namespace kestrin

@@ -32,7 +32,7 @@ struct DialogueGrid {
 /// The dialogue's grid position of (latitude, longitude): latitude in
 /// [-80, 84] (both limits included; Error::outside_utm beyond), longitude
 /// in [-180, 180] (Error::longitude beyond), Error::not_finite for NaN.
-KESTRIN_API Error dialogue_forward(double latitude, double longitude, DialogueGrid& out);
+[[nodiscard]] KESTRIN_API Error dialogue_forward(double latitude, double longitude, DialogueGrid& out) noexcept;
 
 /// The eight texts, blank-filled, exactly as the dialogue prints them.
 struct DialogueTexts {
@@ -51,14 +51,14 @@ struct DialogueTexts {
 /// meridian 183), degrees, from the transverse Mercator of utmups.hpp: the
 /// dialogue's series gives none. Same domain and errors as
 /// dialogue_forward.
-KESTRIN_API Error dialogue_convergence(double latitude, double longitude, double& convergence);
+[[nodiscard]] KESTRIN_API Error dialogue_convergence(double latitude, double longitude, double& convergence) noexcept;
 
 /// The texts of a grid position as dialogue_forward gives it.
-KESTRIN_API DialogueTexts dialogue_texts(const DialogueGrid& grid);
+KESTRIN_API DialogueTexts dialogue_texts(const DialogueGrid& grid) noexcept;
 
 /// The distortion as the dialogue prints it: (scale - 1) * 1e6 rounded to a
 /// whole number of mm per km, halves away from zero; INT32_MIN when it has
 /// no 32-bit value.
-KESTRIN_API std::int32_t dialogue_distortion(double scale);
+KESTRIN_API std::int32_t dialogue_distortion(double scale) noexcept;
 
 }  // namespace kestrin

@@ -26,7 +26,7 @@ inline constexpr std::array<char, 200> pairs = [] {
 }  // namespace digits_detail
 
 /// The number of decimal digits of `value`, 1..20.
-constexpr int digit_count(std::uint64_t value) {
+constexpr int digit_count(std::uint64_t value) noexcept {
     int count = 1;
     for (; value >= 10; value /= 10) ++count;
     return count;
@@ -37,7 +37,7 @@ constexpr int digit_count(std::uint64_t value) {
 /// `end`, and returns where they begin. A 32-bit value is written with
 /// 32-bit arithmetic, the cheaper.
 template <typename Unsigned>
-constexpr char* write_digits(char* end, Unsigned value, int count) {
+constexpr char* write_digits(char* end, Unsigned value, int count) noexcept {
     static_assert(std::is_unsigned_v<Unsigned>);
     char* at = end;
     for (; count >= 2; count -= 2) {

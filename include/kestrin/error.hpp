@@ -12,7 +12,7 @@
 namespace kestrin {
 
 /// Why a conversion gave no result: none when it gave one.
-enum class Error : std::uint8_t {
+enum class [[nodiscard]] Error : std::uint8_t{
     none = 0,
     not_finite,          ///< an input that is NaN or infinite
     latitude,            ///< a latitude outside [-90, 90] degrees
@@ -36,6 +36,6 @@ enum class Error : std::uint8_t {
 };
 
 /// The identifier of an error, "none" .. "mgrs_range", as in the enum.
-KESTRIN_API std::string_view error_name(Error error);
+KESTRIN_API std::string_view error_name(Error error) noexcept;
 
 }  // namespace kestrin

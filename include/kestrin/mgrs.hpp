@@ -82,18 +82,20 @@ inline constexpr std::size_t mgrs_max_length = 30;
 ///   Error::zone outside 0..60, Error::band for a latitude whose band has
 ///   no 100 km square at that northing (the latitude is not the point's).
 /// On an error `out` is unspecified.
-KESTRIN_API Error mgrs_forward(const GridPoint& point, double latitude, int precision, Mgrs& out);
+[[nodiscard]] KESTRIN_API Error mgrs_forward(const GridPoint& point, double latitude, int precision,
+                                             Mgrs& out) noexcept;
 
 /// Forward from a position, in the zone chosen by `zone` (utmups_forward's):
 /// mgrs_forward of its grid position, with its errors and utmups_forward's.
-KESTRIN_API Error to_mgrs(double latitude, double longitude, int precision, Mgrs& out, int zone = zone_standard);
+[[nodiscard]] KESTRIN_API Error to_mgrs(double latitude, double longitude, int precision, Mgrs& out,
+                                        int zone = zone_standard) noexcept;
 
 /// Writes `ref` into `out` (room for mgrs_max_length bytes, no NUL):
 /// "32TLR3420077664", or with `spaced` "32T LR 34200 77664"; the zone in two
 /// digits, none for UPS; the grid zone alone as "32T" or "Z". Returns the
 /// number of bytes. `ref` must be valid, as mgrs_forward and parse_mgrs
 /// give it.
-KESTRIN_API std::size_t write_mgrs(const Mgrs& ref, bool spaced, char* out);
+KESTRIN_API std::size_t write_mgrs(const Mgrs& ref, bool spaced, char* out) noexcept;
 
 /// Parses a reference: an optional zone of 1 or 2 digits (absent for UPS),
 /// the band letter, then either nothing more (the grid zone alone,
@@ -106,7 +108,7 @@ KESTRIN_API std::size_t write_mgrs(const Mgrs& ref, bool spaced, char* out);
 /// letters are checked against their sets; the square against the band by
 /// mgrs_cell. Errors: Error::mgrs_syntax for the form, Error::zone,
 /// mgrs_band, mgrs_column, mgrs_row for the letters and zone.
-KESTRIN_API Error parse_mgrs(std::string_view text, Mgrs& out);
+[[nodiscard]] KESTRIN_API Error parse_mgrs(std::string_view text, Mgrs& out) noexcept;
 
 /// The cell of a reference on the grid: its south-west corner and its side
 /// in metres, 10^(5 - precision). UTM references come back in the
@@ -128,7 +130,7 @@ KESTRIN_API Error parse_mgrs(std::string_view text, Mgrs& out);
 /// Errors: those of parse_mgrs for the letters, Error::precision,
 /// Error::mgrs_digits for digits outside 0 .. 10^precision - 1,
 /// Error::mgrs_square for a row the band cannot hold.
-KESTRIN_API Error mgrs_cell(const Mgrs& ref, GridPoint& south_west, double& size);
+[[nodiscard]] KESTRIN_API Error mgrs_cell(const Mgrs& ref, GridPoint& south_west, double& size) noexcept;
 
 /// Which point of a cell a reference stands for.
 enum class CellPoint : bool { corner, centre };
@@ -137,12 +139,12 @@ enum class CellPoint : bool { corner, centre };
 /// corner, or the centre, exact for cells of 1 m or more, else the double
 /// nearest it (within 2^-30 m). For the grid zone alone, corner and centre
 /// are both the point that stands for the zone. mgrs_cell's errors.
-KESTRIN_API Error mgrs_grid_point(const Mgrs& ref, CellPoint where, GridPoint& out);
+[[nodiscard]] KESTRIN_API Error mgrs_grid_point(const Mgrs& ref, CellPoint where, GridPoint& out) noexcept;
 
 /// Reverse: the position of mgrs_grid_point, by the projection of
 /// utmups.hpp (no domain checked beyond the cell's: a centre may lie a
 /// little outside its band); longitude in [-180, 180) (UPS [-180, 180]).
 /// mgrs_cell's errors.
-KESTRIN_API Error mgrs_reverse(const Mgrs& ref, CellPoint where, LatLon& out);
+[[nodiscard]] KESTRIN_API Error mgrs_reverse(const Mgrs& ref, CellPoint where, LatLon& out) noexcept;
 
 }  // namespace kestrin

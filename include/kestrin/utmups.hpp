@@ -89,22 +89,22 @@ struct Geographic {
 /// Error::not_finite for a NaN or infinite value, Error::latitude beyond
 /// [-90, 90], Error::longitude outside [-540, 540). Every forward function
 /// starts with this.
-KESTRIN_API Error normalize_position(LatLon& position);
+[[nodiscard]] KESTRIN_API Error normalize_position(LatLon& position) noexcept;
 
 /// The standard zone of a position: zone_ups from 84N (included) and south
 /// of 80S (latitudes up to +-90); otherwise 1..60 from the longitude
 /// wrapped into [-180, 180), with the Norway exception (56N..64N,
 /// 3E..12E is 32) and the Svalbard one (72N..84N, 0E..42E: 31, 33, 35, 37).
 /// Error::not_finite for a NaN or infinite value, Error::latitude beyond 90.
-KESTRIN_API Error standard_zone(double latitude, double longitude, int& zone);
+[[nodiscard]] KESTRIN_API Error standard_zone(double latitude, double longitude, int& zone) noexcept;
 
 /// The UTM band letter of a latitude, C..X, 8 degrees each from 80S, X
 /// running from 72N to 84N; a boundary belongs to the band north of it and
 /// 84N itself to X. 0 outside [-80, 84] and for a NaN.
-KESTRIN_API char utm_band(double latitude);
+KESTRIN_API char utm_band(double latitude) noexcept;
 
 /// The central meridian of UTM zone 1..60, degrees: 6 zone - 183.
-constexpr double central_meridian(int zone) { return 6.0 * zone - 183.0; }
+constexpr double central_meridian(int zone) noexcept { return 6.0 * zone - 183.0; }
 
 /// Forward: the grid position of (latitude, longitude) in the zone chosen
 /// by `zone` (zone_standard, zone_ups, or 1..60).
@@ -122,15 +122,15 @@ constexpr double central_meridian(int zone) { return 6.0 * zone - 183.0; }
 ///   all the same, for the scale and the convergence, which exist there.
 /// - Error::outside_cap for a forced UPS at the opposite pole.
 /// On any other error `out` is unspecified.
-KESTRIN_API Error utmups_forward(double latitude, double longitude, int zone, Projected& out,
-                                 Extras extras = Extras::none);
+[[nodiscard]] KESTRIN_API Error utmups_forward(double latitude, double longitude, int zone, Projected& out,
+                                               Extras extras = Extras::none) noexcept;
 
 /// Forward in UTM zone 1..60 whatever the latitude, the caps included, as
 /// utmups_forward with that zone forced but without Error::forced_zone_on_cap:
 /// for holding a position against a UTM reference written beside it.
 /// The band is 0 beyond 80S..84N.
-KESTRIN_API Error utm_forward(double latitude, double longitude, int zone, Projected& out,
-                              Extras extras = Extras::none);
+[[nodiscard]] KESTRIN_API Error utm_forward(double latitude, double longitude, int zone, Projected& out,
+                                            Extras extras = Extras::none) noexcept;
 
 /// Reverse: the geographic position of a grid position.
 /// - UTM (zone 1..60): easting in [0, 6000000] m (as far as a forced zone
@@ -149,19 +149,20 @@ KESTRIN_API Error utm_forward(double latitude, double longitude, int zone, Proje
 /// - The longitude comes back in [-180, 180) in UTM, [-180, 180] in UPS (a
 ///   point on the meridian 180 below the north pole keeps 180).
 /// On an error `out` is unspecified.
-KESTRIN_API Error utmups_reverse(const GridPoint& point, Geographic& out, Extras extras = Extras::none);
+[[nodiscard]] KESTRIN_API Error utmups_reverse(const GridPoint& point, Geographic& out,
+                                               Extras extras = Extras::none) noexcept;
 
 /// A UTM northing as written, in its hemisphere: a southern 0 stands for
 /// the equator (10000000 m), as a grid without false northing (the
 /// dialogue's) writes it; a southern northing means nothing else below
 /// 800000 m. Other values unchanged.
-constexpr double written_northing(bool north, double northing) {
+constexpr double written_northing(bool north, double northing) noexcept {
     return !north && northing == 0.0 ? utm_south_false_northing : northing;
 }
 
 /// A UTM northing carried from one hemisphere's false northing to the
 /// other's: 10000000 m added or taken away; unchanged when the two agree.
-constexpr double carry_northing(double northing, bool from_north, bool to_north) {
+constexpr double carry_northing(double northing, bool from_north, bool to_north) noexcept {
     return from_north == to_north ? northing
            : from_north           ? northing + utm_south_false_northing
                                   : northing - utm_south_false_northing;
@@ -178,6 +179,6 @@ struct Distortion {
 /// The distortion at (latitude, longitude) in the zone chosen by `zone`, as
 /// utmups_forward takes it, with the same errors (and, as there, `out`
 /// written on Error::easting and Error::northing).
-KESTRIN_API Error distortion(double latitude, double longitude, int zone, Distortion& out);
+[[nodiscard]] KESTRIN_API Error distortion(double latitude, double longitude, int zone, Distortion& out) noexcept;
 
 }  // namespace kestrin

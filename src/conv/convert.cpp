@@ -314,7 +314,7 @@ std::string_view resolve(const Options& options, const Reading& r, Resolved& poi
         if (const Error e = kestrin::mgrs_reverse(r.mgrs, where, point.position); e != Error::none)
             return e == Error::not_finite ? no_value_reason : mgrs_reason(e);
         double size = 0.0;
-        kestrin::mgrs_cell(r.mgrs, point.grid, size);
+        static_cast<void>(kestrin::mgrs_cell(r.mgrs, point.grid, size));  // checked by mgrs_reverse
         if (where == kestrin::CellPoint::centre) {
             point.grid.easting += size / 2.0;
             point.grid.northing += size / 2.0;
@@ -363,7 +363,8 @@ std::string_view place_dialogue(const Options& options, const kestrin::LatLon& p
         placed.texts = kestrin::dialogue_texts(grid);
     }
     placed.scale = grid.scale;
-    if (options.convergence) kestrin::dialogue_convergence(p.latitude, p.longitude, placed.convergence);
+    if (options.convergence)  // the domain of dialogue_forward, checked above
+        static_cast<void>(kestrin::dialogue_convergence(p.latitude, p.longitude, placed.convergence));
     return {};
 }
 

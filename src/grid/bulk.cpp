@@ -26,7 +26,7 @@ void put(T* column, std::size_t i, T value) {
 }  // namespace
 
 void utmups_forward_n(std::size_t count, const double* latitude, const double* longitude, int zone,
-                      const GridColumns& out, Error* errors) {
+                      const GridColumns& out, Error* errors) noexcept {
     const Extras extras =
         out.convergence != nullptr || out.scale != nullptr ? Extras::convergence_and_scale : Extras::none;
     for (std::size_t i = 0; i < count; ++i) {
@@ -55,7 +55,7 @@ void utmups_forward_n(std::size_t count, const double* latitude, const double* l
 
 void utmups_reverse_n(std::size_t count, const std::int32_t* zone, const std::uint8_t* north, const char* band,
                       const double* easting, const double* northing, double* latitude, double* longitude,
-                      Error* errors) {
+                      Error* errors) noexcept {
     for (std::size_t i = 0; i < count; ++i) {
         const GridPoint point{zone[i], north[i] != 0, band != nullptr ? band[i] : '\0', easting[i], northing[i]};
         Geographic g{};
@@ -67,7 +67,7 @@ void utmups_reverse_n(std::size_t count, const std::int32_t* zone, const std::ui
 }
 
 void to_mgrs_n(std::size_t count, const double* latitude, const double* longitude, int precision, char* texts,
-               std::size_t stride, Error* errors, int zone) {
+               std::size_t stride, Error* errors, int zone) noexcept {
     for (std::size_t i = 0; i < count; ++i) {
         Mgrs ref{};
         Error e = to_mgrs(latitude[i], longitude[i], precision, ref, zone);
@@ -93,7 +93,7 @@ void to_mgrs_n(std::size_t count, const double* latitude, const double* longitud
 // floating-point chains), which overlap better side by side than
 // interleaved with the reading: a sixth less time on random references.
 void mgrs_reverse_n(std::size_t count, const char* texts, std::size_t stride, CellPoint where, double* latitude,
-                    double* longitude, Error* errors) {
+                    double* longitude, Error* errors) noexcept {
     constexpr std::size_t batch = 256;
     std::array<GridPoint, batch> points{};
     std::array<Error, batch> codes{};
@@ -124,7 +124,7 @@ void mgrs_reverse_n(std::size_t count, const char* texts, std::size_t stride, Ce
 }
 
 void distortion_n(std::size_t count, const double* latitude, const double* longitude, int zone, double* scale,
-                  double* mm_per_km, double* convergence, Error* errors) {
+                  double* mm_per_km, double* convergence, Error* errors) noexcept {
     for (std::size_t i = 0; i < count; ++i) {
         Distortion d{};
         const Error e = distortion(latitude[i], longitude[i], zone, d);

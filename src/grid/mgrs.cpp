@@ -565,7 +565,7 @@ double at_or_above(std::int64_t units, int digits) {
 
 }  // namespace
 
-Error mgrs_forward(const GridPoint& point, double latitude, int precision, Mgrs& out) {
+Error mgrs_forward(const GridPoint& point, double latitude, int precision, Mgrs& out) noexcept {
     if (precision < mgrs_grid_zone_only || precision > mgrs_max_precision) return Error::precision;
     if (!std::isfinite(point.easting) || !std::isfinite(point.northing) || std::isnan(latitude))
         return Error::not_finite;
@@ -574,7 +574,7 @@ Error mgrs_forward(const GridPoint& point, double latitude, int precision, Mgrs&
     return forward_utm(point, latitude, precision, out);
 }
 
-std::size_t write_mgrs(const Mgrs& ref, bool spaced, char* out) {
+std::size_t write_mgrs(const Mgrs& ref, bool spaced, char* out) noexcept {
     char* at = out;
     if (ref.zone != ups_zone) at = put_number(at, ref.zone, 2);
     *at++ = ref.band;
@@ -591,7 +591,7 @@ std::size_t write_mgrs(const Mgrs& ref, bool spaced, char* out) {
     return static_cast<std::size_t>(at - out);
 }
 
-Error parse_mgrs(std::string_view text, Mgrs& out) {
+Error parse_mgrs(std::string_view text, Mgrs& out) noexcept {
     if (parse_metre_form(text, out)) return check_letters(out);
     // One pass over the bytes by pointer, the numbers in locals: `out` is
     // written where a field is complete, as a char store could otherwise
@@ -663,7 +663,7 @@ Error parse_mgrs(std::string_view text, Mgrs& out) {
     return check_letters(out);
 }
 
-Error mgrs_cell(const Mgrs& ref, GridPoint& south_west, double& cell_size) {
+Error mgrs_cell(const Mgrs& ref, GridPoint& south_west, double& cell_size) noexcept {
     Square square{};
     if (const Error e = locate(ref, square); e != Error::none) return e;
     south_west.zone = ref.zone;
@@ -685,14 +685,14 @@ Error mgrs_cell(const Mgrs& ref, GridPoint& south_west, double& cell_size) {
     return Error::none;
 }
 
-Error mgrs_grid_point(const Mgrs& ref, CellPoint where, GridPoint& out) {
+Error mgrs_grid_point(const Mgrs& ref, CellPoint where, GridPoint& out) noexcept {
     double size = 0.0;
     if (const Error e = mgrs_cell(ref, out, size); e != Error::none) return e;
     if (where == CellPoint::corner) return Error::none;
     if (ref.precision > metre_digits) {
         // The centre in half cells, an odd count of them: one division.
         Square square{};
-        locate(ref, square);
+        static_cast<void>(locate(ref, square));  // found by mgrs_cell above
         const double half_cells =
             2.0 * static_cast<double>(powers_of_ten[static_cast<std::size_t>(ref.precision - metre_digits)]);
         out.easting = static_cast<double>(2 * fine_units(square.column, ref.east, ref.precision) + 1) / half_cells;
@@ -706,14 +706,14 @@ Error mgrs_grid_point(const Mgrs& ref, CellPoint where, GridPoint& out) {
     return Error::none;
 }
 
-Error to_mgrs(double latitude, double longitude, int precision, Mgrs& out, int zone) {
+Error to_mgrs(double latitude, double longitude, int precision, Mgrs& out, int zone) noexcept {
     if (precision < mgrs_grid_zone_only || precision > mgrs_max_precision) return Error::precision;
     Projected projected{};
     if (const Error e = utmups_forward(latitude, longitude, zone, projected); e != Error::none) return e;
     return mgrs_forward(projected.point, latitude, precision, out);
 }
 
-Error mgrs_reverse(const Mgrs& ref, CellPoint where, LatLon& out) {
+Error mgrs_reverse(const Mgrs& ref, CellPoint where, LatLon& out) noexcept {
     GridPoint point{};
     if (const Error e = mgrs_grid_point(ref, where, point); e != Error::none) return e;
     const Geographic g = grid::grid_to_geographic(point, Extras::none);
