@@ -35,6 +35,23 @@ enum class [[nodiscard]] Error : std::uint8_t{
     mgrs_range,          ///< a grid position outside the MGRS range of its zone and hemisphere
 };
 
+/// A value and the Error of the call that gave it: the form of the
+/// functions that return their result instead of writing it through a
+/// reference. `value` is meaningful only when `error` is Error::none
+/// (except where a function says otherwise, as utmups_forward on
+/// Error::easting); it is value-initialised before the call.
+///
+///     if (const auto utm = kestrin::utmups_forward(45.8326, 6.8652, kestrin::zone_standard)) use(utm.value);
+///     else report(kestrin::error_name(utm.error));
+template <typename T>
+struct [[nodiscard]] Result {
+    T value{};                  ///< the result of the call
+    Error error = Error::none;  ///< why there is none, Error::none when there is one
+
+    /// Whether the call gave a result.
+    constexpr explicit operator bool() const noexcept { return error == Error::none; }
+};
+
 /// The identifier of an error, "none" .. "mgrs_range", as in the enum.
 KESTRIN_API std::string_view error_name(Error error) noexcept;
 

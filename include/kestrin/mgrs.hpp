@@ -90,6 +90,13 @@ inline constexpr std::size_t mgrs_max_length = 30;
 [[nodiscard]] KESTRIN_API Error to_mgrs(double latitude, double longitude, int precision, Mgrs& out,
                                         int zone = zone_standard) noexcept;
 
+/// to_mgrs, the reference returned.
+inline Result<Mgrs> to_mgrs(double latitude, double longitude, int precision, int zone = zone_standard) noexcept {
+    Result<Mgrs> r;
+    r.error = to_mgrs(latitude, longitude, precision, r.value, zone);
+    return r;
+}
+
 /// Writes `ref` into `out` (room for mgrs_max_length bytes, no NUL):
 /// "32TLR3420077664", or with `spaced` "32T LR 34200 77664"; the zone in two
 /// digits, none for UPS; the grid zone alone as "32T" or "Z". Returns the
@@ -109,6 +116,13 @@ KESTRIN_API std::size_t write_mgrs(const Mgrs& ref, bool spaced, char* out) noex
 /// mgrs_cell. Errors: Error::mgrs_syntax for the form, Error::zone,
 /// mgrs_band, mgrs_column, mgrs_row for the letters and zone.
 [[nodiscard]] KESTRIN_API Error parse_mgrs(std::string_view text, Mgrs& out) noexcept;
+
+/// parse_mgrs, the reference returned.
+inline Result<Mgrs> parse_mgrs(std::string_view text) noexcept {
+    Result<Mgrs> r;
+    r.error = parse_mgrs(text, r.value);
+    return r;
+}
 
 /// The cell of a reference on the grid: its south-west corner and its side
 /// in metres, 10^(5 - precision). UTM references come back in the
@@ -146,5 +160,12 @@ enum class CellPoint : bool { corner, centre };
 /// little outside its band); longitude in [-180, 180) (UPS [-180, 180]).
 /// mgrs_cell's errors.
 [[nodiscard]] KESTRIN_API Error mgrs_reverse(const Mgrs& ref, CellPoint where, LatLon& out) noexcept;
+
+/// mgrs_reverse, the position returned.
+inline Result<LatLon> mgrs_reverse(const Mgrs& ref, CellPoint where) noexcept {
+    Result<LatLon> r;
+    r.error = mgrs_reverse(ref, where, r.value);
+    return r;
+}
 
 }  // namespace kestrin

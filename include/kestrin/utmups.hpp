@@ -98,6 +98,13 @@ struct Geographic {
 /// Error::not_finite for a NaN or infinite value, Error::latitude beyond 90.
 [[nodiscard]] KESTRIN_API Error standard_zone(double latitude, double longitude, int& zone) noexcept;
 
+/// standard_zone, the zone returned.
+inline Result<int> standard_zone(double latitude, double longitude) noexcept {
+    Result<int> r;
+    r.error = standard_zone(latitude, longitude, r.value);
+    return r;
+}
+
 /// The UTM band letter of a latitude, C..X, 8 degrees each from 80S, X
 /// running from 72N to 84N; a boundary belongs to the band north of it and
 /// 84N itself to X. 0 outside [-80, 84] and for a NaN.
@@ -125,6 +132,15 @@ constexpr double central_meridian(int zone) noexcept { return 6.0 * zone - 183.0
 [[nodiscard]] KESTRIN_API Error utmups_forward(double latitude, double longitude, int zone, Projected& out,
                                                Extras extras = Extras::none) noexcept;
 
+/// utmups_forward, the grid position returned (written, as there, on
+/// Error::easting and Error::northing).
+inline Result<Projected> utmups_forward(double latitude, double longitude, int zone,
+                                        Extras extras = Extras::none) noexcept {
+    Result<Projected> r;
+    r.error = utmups_forward(latitude, longitude, zone, r.value, extras);
+    return r;
+}
+
 /// Forward in UTM zone 1..60 whatever the latitude, the caps included, as
 /// utmups_forward with that zone forced but without Error::forced_zone_on_cap:
 /// for holding a position against a UTM reference written beside it.
@@ -151,6 +167,13 @@ constexpr double central_meridian(int zone) noexcept { return 6.0 * zone - 183.0
 /// On an error `out` is unspecified.
 [[nodiscard]] KESTRIN_API Error utmups_reverse(const GridPoint& point, Geographic& out,
                                                Extras extras = Extras::none) noexcept;
+
+/// utmups_reverse, the position returned.
+inline Result<Geographic> utmups_reverse(const GridPoint& point, Extras extras = Extras::none) noexcept {
+    Result<Geographic> r;
+    r.error = utmups_reverse(point, r.value, extras);
+    return r;
+}
 
 /// A UTM northing as written, in its hemisphere: a southern 0 stands for
 /// the equator (10000000 m), as a grid without false northing (the
@@ -180,5 +203,13 @@ struct Distortion {
 /// utmups_forward takes it, with the same errors (and, as there, `out`
 /// written on Error::easting and Error::northing).
 [[nodiscard]] KESTRIN_API Error distortion(double latitude, double longitude, int zone, Distortion& out) noexcept;
+
+/// distortion, the distortion returned (written, as there, on
+/// Error::easting and Error::northing).
+inline Result<Distortion> distortion(double latitude, double longitude, int zone) noexcept {
+    Result<Distortion> r;
+    r.error = distortion(latitude, longitude, zone, r.value);
+    return r;
+}
 
 }  // namespace kestrin
