@@ -6,7 +6,8 @@
 // one reference.
 //
 // The array forms of bulk.hpp run on arrays of the same size, projections
-// included; one iteration is then one whole array, its items the positions.
+// included, contiguous and strided; one iteration is then one whole array,
+// its items the positions.
 //
 // With GeographicLib installed, its MGRS::Forward and MGRS::Reverse run on
 // the same positions and texts in the same binary.
@@ -233,6 +234,30 @@ void bulk_forward_extras(benchmark::State& state) {
     per_array(state);
 }
 BENCHMARK(bulk_forward_extras)->Name("utmups_forward_n with convergence and scale");
+
+// The same positions as fields of an array of records, in and out.
+void bulk_forward_strided(benchmark::State& state) {
+    struct Record {
+        double latitude, longitude, easting, northing;
+        std::int32_t zone;
+        kestrin::Error error;
+    };
+    Columns& c = columns();
+    std::vector<Record> records(position_count);
+    for (std::size_t i = 0; i < position_count; ++i) records[i] = {c.latitude[i], c.longitude[i], 0, 0, 0, {}};
+    constexpr auto stride = static_cast<std::ptrdiff_t>(sizeof(Record));
+    kestrin::StridedGridColumns out;
+    out.zone = {&records[0].zone, stride};
+    out.easting = {&records[0].easting, stride};
+    out.northing = {&records[0].northing, stride};
+    for (auto _ : state) {
+        kestrin::utmups_forward_n(position_count, {&records[0].latitude, stride}, {&records[0].longitude, stride},
+                                  kestrin::zone_standard, out, {&records[0].error, stride});
+        benchmark::DoNotOptimize(records.data());
+    }
+    per_array(state);
+}
+BENCHMARK(bulk_forward_strided)->Name("utmups_forward_n, strided (array of records)");
 
 void bulk_reverse(benchmark::State& state) {
     Columns& c = columns();

@@ -56,4 +56,53 @@ KESTRIN_API void mgrs_reverse_n(std::size_t count, const char* texts, std::size_
 KESTRIN_API void distortion_n(std::size_t count, const double* latitude, const double* longitude, int zone,
                               double* scale, double* mm_per_km, double* convergence, Error* errors) noexcept;
 
+/// One column of a strided array form: element i lies `stride` bytes after
+/// element i - 1, at `data + i * stride` bytes, the way a numpy slice, a
+/// typed array over an interleaved buffer or one field of an array of
+/// structs lays it out. A stride of sizeof(T) is a contiguous array (the
+/// default); any stride, 0 or negative included, and any alignment are
+/// taken (elements are copied bytewise in and out). `data` null: the column
+/// is not written (outputs) or, where the call says so, not read (inputs).
+template <typename T>
+struct Strided {
+    T* data = nullptr;                                               ///< element 0
+    std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(sizeof(T));  ///< bytes from one element to the next
+};
+
+/// The output columns of the strided utmups_forward_n, as GridColumns.
+struct StridedGridColumns {
+    Strided<std::int32_t> zone;   ///< 1..60, 0 for UPS
+    Strided<std::uint8_t> north;  ///< 1 north, 0 south
+    Strided<char> band;           ///< band letter
+    Strided<double> easting;      ///< metres
+    Strided<double> northing;     ///< metres
+    Strided<double> convergence;  ///< degrees; computed only when not null (or scale not null)
+    Strided<double> scale;        ///< point scale factor
+};
+
+/// utmups_forward_n over strided columns: the same results, bit for bit.
+KESTRIN_API void utmups_forward_n(std::size_t count, Strided<const double> latitude, Strided<const double> longitude,
+                                  int zone, const StridedGridColumns& out, Strided<Error> errors) noexcept;
+
+/// utmups_reverse_n over strided columns; `band.data` may be null.
+KESTRIN_API void utmups_reverse_n(std::size_t count, Strided<const std::int32_t> zone,
+                                  Strided<const std::uint8_t> north, Strided<const char> band,
+                                  Strided<const double> easting, Strided<const double> northing,
+                                  Strided<double> latitude, Strided<double> longitude, Strided<Error> errors) noexcept;
+
+/// to_mgrs_n with strided positions and errors (the texts already have
+/// their row stride).
+KESTRIN_API void to_mgrs_n(std::size_t count, Strided<const double> latitude, Strided<const double> longitude,
+                           int precision, char* texts, std::size_t stride, Strided<Error> errors,
+                           int zone = zone_standard) noexcept;
+
+/// mgrs_reverse_n with strided outputs.
+KESTRIN_API void mgrs_reverse_n(std::size_t count, const char* texts, std::size_t stride, CellPoint where,
+                                Strided<double> latitude, Strided<double> longitude, Strided<Error> errors) noexcept;
+
+/// distortion_n over strided columns.
+KESTRIN_API void distortion_n(std::size_t count, Strided<const double> latitude, Strided<const double> longitude,
+                              int zone, Strided<double> scale, Strided<double> mm_per_km, Strided<double> convergence,
+                              Strided<Error> errors) noexcept;
+
 }  // namespace kestrin
