@@ -1,15 +1,18 @@
-// The conventions of the kestrin dialogue, for the front ends that show its
-// table: Redfearn's series of the transverse Mercator, zones from the
-// longitude alone (no exceptions), no false northing (negative south of the
-// equator), and its eight fixed-width texts, UTM and MGRS at kilometre,
-// hectometre, decametre and metre, each number rounded (halves away from
-// zero) and asterisks across a field that does not fit.
-//
-//   45, 7  ->  32T 0342369 4984896   32T LQ 42369 84896   -94 mm/km
-//
-// Accuracy: Redfearn's series to the eighth power of the longitude
-// difference; within 0.01 mm of the exact transverse Mercator across every
-// zone from 80S to 84N, the scale within 1e-8.
+/// \file
+/// The conventions of the kestrin dialogue, for the front ends that show its
+/// table: Redfearn's series of the transverse Mercator, zones from the
+/// longitude alone (no exceptions), no false northing (negative south of the
+/// equator), and its eight fixed-width texts, UTM and MGRS at kilometre,
+/// hectometre, decametre and metre, each number rounded (halves away from
+/// zero) and asterisks across a field that does not fit.
+///
+/// \verbatim
+///   45, 7  ->  32T 0342369 4984896   32T LQ 42369 84896   -94 mm/km
+/// \endverbatim
+///
+/// Accuracy: Redfearn's series to the eighth power of the longitude
+/// difference; within 0.01 mm of the exact transverse Mercator across every
+/// zone from 80S to 84N, the scale within 1e-8.
 #pragma once
 
 #include "kestrin/error.hpp"

@@ -1,7 +1,8 @@
-// Decimal digits written into a caller's buffer, two at a time from a
-// table: the one digit writer behind the library's texts (MGRS, the
-// dialogue's references) and the programs' numbers. Inline, so that a
-// constant count unrolls; no allocation, no locale.
+/// \file
+/// Decimal digits written into a caller's buffer, two at a time from a
+/// table: the one digit writer behind the library's texts (MGRS, the
+/// dialogue's references) and the programs' numbers. Inline, so that a
+/// constant count unrolls; no allocation, no locale.
 #pragma once
 
 #include <array>
@@ -13,7 +14,7 @@ namespace kestrin {
 
 namespace digits_detail {
 
-// "00" to "99".
+/// The digit pairs "00" to "99", one after the other, for write_digits.
 inline constexpr std::array<char, 200> pairs = [] {
     std::array<char, 200> table{};
     for (std::size_t i = 0; i < 100; ++i) {

@@ -1,4 +1,5 @@
-// Lengths on the WGS 84 ellipsoid.
+/// \file
+/// Lengths on the WGS 84 ellipsoid.
 #pragma once
 
 #include "kestrin/export.hpp"

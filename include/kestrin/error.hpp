@@ -1,7 +1,14 @@
-// Why a conversion gave no result. Every function of the API reports
-// through one of these values; none throws. The names are stable English
-// identifiers for programs and logs; a front end says them in its own
-// language.
+/// \file
+/// Why a conversion gave no result. Every function of the API reports
+/// through one of these values; none throws. The names are stable English
+/// identifiers for programs and logs; a front end says them in its own
+/// language.
+///
+/// \code
+/// kestrin::Mgrs ref{};
+/// const kestrin::Error e = kestrin::parse_mgrs("32ILR3420077664", ref);
+/// // e == kestrin::Error::mgrs_band (no band I); kestrin::error_name(e) == "mgrs_band"
+/// \endcode
 #pragma once
 
 #include "kestrin/export.hpp"
@@ -52,7 +59,10 @@ struct [[nodiscard]] Result {
     constexpr explicit operator bool() const noexcept { return error == Error::none; }
 };
 
-/// The identifier of an error, "none" .. "mgrs_range", as in the enum.
+/// The identifier of an error, as in the enum.
+/// \param error  any value, named or not
+/// \return "none" .. "mgrs_range", or "unknown" for a value outside the enum;
+///         the text lives as long as the program
 KESTRIN_API std::string_view error_name(Error error) noexcept;
 
 }  // namespace kestrin

@@ -1,30 +1,33 @@
-// Military Grid Reference System references on WGS 84, both ways, and
-// their text.
-//
-//   32TLR3420077664   32T LR 34200 77664   (UTM zone 32, band T, square LR)
-//   ZAH0000000000     Z AH 00000 00000     (the north pole, UPS)
-//   32T               Z                    (the grid zone alone)
-//   32TLR3420012345677664123456           (1 um, 11 digits a coordinate)
-//
-// Source: DMA TM 8358.1 (the 100 km squares, their letters in UTM and on
-// the caps) and NGA.SIG.0012. A reference names the cell that holds the
-// point: coordinates are truncated to the cell, never rounded. The letters
-// are those of standard MGRS for WGS 84 (the AA lettering: column sets by
-// zone, the 2000 km row cycle, even zones shifted by five rows; on the
-// caps, bands A, B south and Y, Z north with their own column and row sets).
-//
-// Precision: the grid zone alone (mgrs_grid_zone_only), the 100 km square
-// (0), then 1 to 11 digits a coordinate, 10 km down to 1 um. The digits of
-// a coordinate are those of one exact value, the coordinate in
-// micrometres truncated: the digits at a precision are the leading digits
-// of those at every finer one, whatever the coordinate.
-//
-// Accuracy: that of utmups.hpp; a reference is exact where the grid
-// position is (a position a nanometre below a cell line is in the cell
-// below it, as GeographicLib's MGRS puts it). Back on the grid, a cell of
-// 1 m or more has its corner and centre exact in double; a finer cell's
-// are the doubles nearest them (within 2^-29 m, 2 nm), the corner rounded
-// up into its cell.
+/// \file
+/// Military Grid Reference System references on WGS 84, both ways, and
+/// their text.
+///
+/// \verbatim
+///   32TLR3420077664   32T LR 34200 77664   (UTM zone 32, band T, square LR)
+///   ZAH0000000000     Z AH 00000 00000     (the north pole, UPS)
+///   32T               Z                    (the grid zone alone)
+///   32TLR3420012345677664123456           (1 um, 11 digits a coordinate)
+/// \endverbatim
+///
+/// Source: DMA TM 8358.1 (the 100 km squares, their letters in UTM and on
+/// the caps) and NGA.SIG.0012. A reference names the cell that holds the
+/// point: coordinates are truncated to the cell, never rounded. The letters
+/// are those of standard MGRS for WGS 84 (the AA lettering: column sets by
+/// zone, the 2000 km row cycle, even zones shifted by five rows; on the
+/// caps, bands A, B south and Y, Z north with their own column and row sets).
+///
+/// Precision: the grid zone alone (mgrs_grid_zone_only), the 100 km square
+/// (0), then 1 to 11 digits a coordinate, 10 km down to 1 um. The digits of
+/// a coordinate are those of one exact value, the coordinate in
+/// micrometres truncated: the digits at a precision are the leading digits
+/// of those at every finer one, whatever the coordinate.
+///
+/// Accuracy: that of utmups.hpp; a reference is exact where the grid
+/// position is (a position a nanometre below a cell line is in the cell
+/// below it, as GeographicLib's MGRS puts it). Back on the grid, a cell of
+/// 1 m or more has its corner and centre exact in double; a finer cell's
+/// are the doubles nearest them (within 2^-29 m, 2 nm), the corner rounded
+/// up into its cell.
 #pragma once
 
 #include "kestrin/error.hpp"

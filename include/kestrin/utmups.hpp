@@ -1,24 +1,43 @@
-// UTM and UPS on WGS 84: the standard zones, the false origins, the domains
-// of eastings and northings, both ways between a geographic position and a
-// grid position, with the meridian convergence and the point scale.
-//
-//   45.8326, 6.8652   ->  32T 334200.8 5077664.6   (zone 32, band T, north)
-//   90, 0             ->  Z 2000000 2000000        (the north pole, UPS)
-//
-// Sources: NGA.SIG.0012 (UTM and UPS, the zones, bands and the Norway and
-// Svalbard exceptions); the transverse Mercator by Krueger's series (1912)
-// to the sixth power of the third flattening, as in Karney (2011),
-// "Transverse Mercator with an accuracy of a few nanometers"; UPS by the
-// polar stereographic projection with scale 0.994 at the pole.
-//
-// Accuracy, against GeographicLib's TransverseMercatorExact and
-// PolarStereographic (the fixtures of tests/data): eastings and northings
-// within 0.1 micrometre for every latitude and up to 40 degrees from the
-// central meridian (within 6.5 nm found), the reverse position within
-// 0.1 micrometre on the ground; convergence within 1e-11 degrees, scale
-// within 1e-13. On the caps: within 0.01 micrometre, 1e-12 degrees, 1e-14.
-//
-// Units: degrees and metres. Latitude before longitude everywhere.
+/// \file
+/// UTM and UPS on WGS 84: the standard zones, the false origins, the domains
+/// of eastings and northings, both ways between a geographic position and a
+/// grid position, with the meridian convergence and the point scale.
+///
+/// \verbatim
+///   45.8326, 6.8652   ->  32T 334200.8 5077664.6   (zone 32, band T, north)
+///   90, 0             ->  Z 2000000 2000000        (the north pole, UPS)
+///   87, 30            ->  Z 2166572.2 1711488.4    (the northern cap, east of the meridian 0)
+///   -85, -60          ->  A 1518959.8 2277728.7    (the southern cap, west of it)
+/// \endverbatim
+///
+/// The caps: UPS from 84N (included) and south of 80S, as the standard zone
+/// has it; a forced UTM zone there is Error::forced_zone_on_cap, and a
+/// forced UPS reaches beyond the caps, as utmups_forward says.
+///
+/// \code
+/// kestrin::Projected p{};
+/// if (const kestrin::Error e = kestrin::utmups_forward(87.0, 30.0, kestrin::zone_standard, p);
+///     e != kestrin::Error::none) {
+///     return e;
+/// }
+/// // p.point: zone 0 (UPS), north, band 'Z', easting 2166572.2.., northing 1711488.4..
+/// const auto back = kestrin::utmups_reverse(p.point);  // Result<Geographic>: 87, 30
+/// \endcode
+///
+/// Sources: NGA.SIG.0012 (UTM and UPS, the zones, bands and the Norway and
+/// Svalbard exceptions); the transverse Mercator by Krueger's series (1912)
+/// to the sixth power of the third flattening, as in Karney (2011),
+/// "Transverse Mercator with an accuracy of a few nanometers"; UPS by the
+/// polar stereographic projection with scale 0.994 at the pole.
+///
+/// Accuracy, against GeographicLib's TransverseMercatorExact and
+/// PolarStereographic (the fixtures of tests/data): eastings and northings
+/// within 0.1 micrometre for every latitude and up to 40 degrees from the
+/// central meridian (within 6.5 nm found), the reverse position within
+/// 0.1 micrometre on the ground; convergence within 1e-11 degrees, scale
+/// within 1e-13. On the caps: within 0.01 micrometre, 1e-12 degrees, 1e-14.
+///
+/// Units: degrees and metres. Latitude before longitude everywhere.
 #pragma once
 
 #include "kestrin/constants.hpp"

@@ -3,14 +3,14 @@
 #   - README.md shows main.cpp and its output as they are;
 #   - the shared library's SONAME is libkestrin.so.<major>, and it exports
 #     every KESTRIN_API function of the headers and nothing outside
-#     namespace kestrin;
+#     namespace kestrin; it has no writable data of its own;
 #   - cmake --install into a scratch prefix, then this folder's program
 #     built against it with find_package (shared and static) and with
 #     pkg-config (shared), each run and its output compared with
 #     expected.txt (GeographicLib's GeoConvert for the same position).
 # Variables: BUILD (the build tree), SOURCE (the project), WORK (a scratch
 # folder), VERSION, MAJOR, LIBRARY (the built shared library), CXX, NM,
-# READELF, PKG_CONFIG.
+# READELF, OBJDUMP, PKG_CONFIG.
 cmake_minimum_required(VERSION 3.25)
 
 function(run)
@@ -69,6 +69,16 @@ list(LENGTH declared declared_count)
 list(REMOVE_DUPLICATES exported)
 list(LENGTH exported exported_count)
 message(STATUS "libkestrin.so.${MAJOR}: ${exported_count} functions exported, ${declared_count} KESTRIN_API declarations")
+
+# No state of its own, which makes every function thread-safe: nothing
+# writable but what the C runtime's start files bring.
+run(${OBJDUMP} -t ${LIBRARY})
+string(REGEX MATCHALL "[^\n]* (\\.data|\\.bss|\\.tdata|\\.tbss)\t[^\n]*" writable "${out}")
+foreach(line IN LISTS writable)
+  if(NOT line MATCHES " (completed\\.0|__dso_handle|DW\\.ref\\.__gxx_personality_v0|__TMC_END__)$")
+    message(FATAL_ERROR "libkestrin.so has state of its own, which its functions could share between threads: ${line}")
+  endif()
+endforeach()
 
 # --- Installed, then used from outside.
 file(REMOVE_RECURSE ${WORK})
