@@ -1,15 +1,17 @@
 # The installed library as another program sees it (CTest runs this with
 # cmake -P; see tests/CMakeLists.txt):
-#   - README.md shows main.cpp and its output as they are;
+#   - README.md shows main.cpp, main.c and their output as they are;
 #   - the shared library's SONAME is libkestrin.so.<major>, and it exports
 #     every KESTRIN_API function of the headers and nothing outside
-#     namespace kestrin; it has no writable data of its own;
-#   - cmake --install into a scratch prefix, then this folder's program
-#     built against it with find_package (shared and static) and with
-#     pkg-config (shared), each run and its output compared with
-#     expected.txt (GeographicLib's GeoConvert for the same position).
+#     namespace kestrin and the C interface (kestrin_*); it has no writable
+#     data of its own;
+#   - cmake --install into a scratch prefix, then this folder's programs,
+#     the C++ one and the C one, built against it with find_package (shared
+#     and static) and with pkg-config (shared), each run and its output
+#     compared with expected.txt (GeographicLib's GeoConvert for the same
+#     position).
 # Variables: BUILD (the build tree), SOURCE (the project), WORK (a scratch
-# folder), VERSION, MAJOR, LIBRARY (the built shared library), CXX, NM,
+# folder), VERSION, MAJOR, LIBRARY (the built shared library), CXX, CC, NM,
 # READELF, OBJDUMP, PKG_CONFIG.
 cmake_minimum_required(VERSION 3.25)
 
@@ -24,7 +26,7 @@ endfunction()
 
 # --- The README shows this very program and its output.
 file(READ ${SOURCE}/README.md readme)
-foreach(shown main.cpp expected.txt)
+foreach(shown main.cpp main.c expected.txt)
   file(READ ${SOURCE}/tests/consumer/${shown} text)
   string(FIND "${readme}" "${text}" at)
   if(at EQUAL -1)
@@ -46,12 +48,15 @@ foreach(line IN LISTS symbols)
     message(FATAL_ERROR "nm gives a line it should not: '${line}'")
   endif()
   set(symbol "${CMAKE_MATCH_1}")
-  if(NOT symbol MATCHES "^kestrin::([a-z_0-9]+)\\(")
-    message(FATAL_ERROR "libkestrin.so exports '${symbol}', outside namespace kestrin or no function")
+  if(symbol MATCHES "^kestrin::([a-z_0-9]+)\\(")
+    list(APPEND exported ${CMAKE_MATCH_1})
+  elseif(symbol MATCHES "^kestrin_[a-z_0-9]+$")  # the C interface
+    list(APPEND exported ${symbol})
+  else()
+    message(FATAL_ERROR "libkestrin.so exports '${symbol}', outside namespace kestrin and the C interface, or no function")
   endif()
-  list(APPEND exported ${CMAKE_MATCH_1})
 endforeach()
-file(GLOB headers ${SOURCE}/include/kestrin/*.hpp ${BUILD}/include/kestrin/version.hpp)
+file(GLOB headers ${SOURCE}/include/kestrin/*.hpp ${SOURCE}/include/kestrin/kestrin.h ${BUILD}/include/kestrin/version.hpp)
 set(declared "")
 foreach(header IN LISTS headers)
   file(STRINGS ${header} lines REGEX "^(\\[\\[nodiscard\\]\\] )?KESTRIN_API ")
@@ -97,15 +102,19 @@ endfunction()
 
 # find_package: the CMake package, from the prefix alone.
 run(${CMAKE_COMMAND} -S ${SOURCE}/tests/consumer -B ${WORK}/cmake -DCMAKE_BUILD_TYPE=Release
-    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix})
+    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_C_COMPILER=${CC} -DCMAKE_PREFIX_PATH=${prefix})
 run(${CMAKE_COMMAND} --build ${WORK}/cmake)
 set(libdir "")  # the build tree's programs carry the library's path
 check_run("find_package, kestrin::kestrin" ${WORK}/cmake/consumer)
 check_run("find_package, kestrin::kestrin_static" ${WORK}/cmake/consumer_static)
-run(${READELF} -d ${WORK}/cmake/consumer)
-if(NOT out MATCHES "Shared library: \\[libkestrin\\.so\\.${MAJOR}\\]")
-  message(FATAL_ERROR "the find_package consumer does not link libkestrin.so.${MAJOR}:\n${out}")
-endif()
+check_run("find_package, kestrin::kestrin, from C" ${WORK}/cmake/consumer_c)
+check_run("find_package, kestrin::kestrin_static, from C" ${WORK}/cmake/consumer_c_static)
+foreach(program consumer consumer_c)
+  run(${READELF} -d ${WORK}/cmake/${program})
+  if(NOT out MATCHES "Shared library: \\[libkestrin\\.so\\.${MAJOR}\\]")
+    message(FATAL_ERROR "the find_package ${program} does not link libkestrin.so.${MAJOR}:\n${out}")
+  endif()
+endforeach()
 
 # pkg-config: kestrin.pc, found by PKG_CONFIG_PATH alone.
 file(GLOB_RECURSE pc_files ${prefix}/kestrin.pc)
@@ -124,5 +133,8 @@ separate_arguments(flags UNIX_COMMAND "${out}")
 file(MAKE_DIRECTORY ${WORK}/pkg-config)
 run(${CXX} -std=c++17 -Wall -Wextra -Wpedantic -Werror ${SOURCE}/tests/consumer/main.cpp ${flags}
     -o ${WORK}/pkg-config/consumer)
+run(${CC} -std=c11 -Wall -Wextra -Wpedantic -Werror ${SOURCE}/tests/consumer/main.c ${flags}
+    -o ${WORK}/pkg-config/consumer_c)
 get_filename_component(libdir ${pc_dir} DIRECTORY)
 check_run("pkg-config" ${WORK}/pkg-config/consumer)
+check_run("pkg-config, from C" ${WORK}/pkg-config/consumer_c)
