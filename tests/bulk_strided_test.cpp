@@ -128,7 +128,10 @@ TEST_P(BulkStrided, UtmupsBothWaysAreTheContiguousResults) {
         std::vector<std::int32_t> zones(n);
         std::vector<std::uint8_t> north(n);
         std::vector<char> band(n);
-        std::vector<double> easting(n), northing(n), convergence(n), scale(n);
+        std::vector<double> easting(n);
+        std::vector<double> northing(n);
+        std::vector<double> convergence(n);
+        std::vector<double> scale(n);
         std::vector<Error> errors(n);
         kestrin::utmups_forward_n(n, in.lat.data(), in.lon.data(), zone,
                                   {zones.data(), north.data(), band.data(), easting.data(), northing.data(),
@@ -138,7 +141,10 @@ TEST_P(BulkStrided, UtmupsBothWaysAreTheContiguousResults) {
         Column<std::int32_t> z(layout, n);
         Column<std::uint8_t> h(layout, n);
         Column<char> b(layout, n);
-        Column<double> e(layout, n), nn(layout, n), c(layout, n), k(layout, n);
+        Column<double> e(layout, n);
+        Column<double> nn(layout, n);
+        Column<double> c(layout, n);
+        Column<double> k(layout, n);
         Column<Error> codes(layout, n);
         kestrin::utmups_forward_n(n, in.latitude.in(), in.longitude.in(), zone,
                                   {z.out(), h.out(), b.out(), e.out(), nn.out(), c.out(), k.out()}, codes.out());
@@ -157,10 +163,12 @@ TEST_P(BulkStrided, UtmupsBothWaysAreTheContiguousResults) {
 
         // Back, from the strided grid columns, band given and not.
         for (const bool with_band : {true, false}) {
-            std::vector<double> lat(n), lon(n);
+            std::vector<double> lat(n);
+            std::vector<double> lon(n);
             kestrin::utmups_reverse_n(n, zones.data(), north.data(), with_band ? band.data() : nullptr, easting.data(),
                                       northing.data(), lat.data(), lon.data(), errors.data());
-            Column<double> la(layout, n), lo(layout, n);
+            Column<double> la(layout, n);
+            Column<double> lo(layout, n);
             Column<Error> back(layout, n);
             Strided<const char> bands = b.in();
             if (!with_band) bands.data = nullptr;
@@ -180,7 +188,8 @@ TEST_P(BulkStrided, MgrsAndDistortionAreTheContiguousResults) {
     constexpr std::size_t row = kestrin::mgrs_max_length + 1;
     for (const int precision : {kestrin::mgrs_grid_zone_only, 2, 5, 11}) {
         SCOPED_TRACE(precision);
-        std::vector<char> texts(n * row), strided_texts(n * row);
+        std::vector<char> texts(n * row);
+        std::vector<char> strided_texts(n * row);
         std::vector<Error> errors(n);
         kestrin::to_mgrs_n(n, in.lat.data(), in.lon.data(), precision, texts.data(), row, errors.data(), 31);
         Column<Error> codes(layout, n);
@@ -191,9 +200,11 @@ TEST_P(BulkStrided, MgrsAndDistortionAreTheContiguousResults) {
         EXPECT_TRUE(codes.only_elements_written(n));
 
         for (const auto where : {kestrin::CellPoint::corner, kestrin::CellPoint::centre}) {
-            std::vector<double> lat(n), lon(n);
+            std::vector<double> lat(n);
+            std::vector<double> lon(n);
             kestrin::mgrs_reverse_n(n, texts.data(), row, where, lat.data(), lon.data(), errors.data());
-            Column<double> la(layout, n), lo(layout, n);
+            Column<double> la(layout, n);
+            Column<double> lo(layout, n);
             Column<Error> back(layout, n);
             kestrin::mgrs_reverse_n(n, texts.data(), row, where, la.out(), lo.out(), back.out());
             for (std::size_t i = 0; i < n; ++i) {
@@ -204,11 +215,15 @@ TEST_P(BulkStrided, MgrsAndDistortionAreTheContiguousResults) {
         }
     }
 
-    std::vector<double> scale(n), mm(n), convergence(n);
+    std::vector<double> scale(n);
+    std::vector<double> mm(n);
+    std::vector<double> convergence(n);
     std::vector<Error> errors(n);
     kestrin::distortion_n(n, in.lat.data(), in.lon.data(), 33, scale.data(), mm.data(), convergence.data(),
                           errors.data());
-    Column<double> k(layout, n), d(layout, n), c(layout, n);
+    Column<double> k(layout, n);
+    Column<double> d(layout, n);
+    Column<double> c(layout, n);
     Column<Error> codes(layout, n);
     kestrin::distortion_n(n, in.latitude.in(), in.longitude.in(), 33, k.out(), d.out(), c.out(), codes.out());
     for (std::size_t i = 0; i < n; ++i) {

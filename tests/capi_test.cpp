@@ -243,7 +243,8 @@ TEST(CInterface, PointersAndSizesAreChecked) {
 
 // Points everywhere, errors among them, through the C arrays and the C++.
 TEST(CInterface, ArraysAreTheCppArrays) {
-    std::vector<double> lat, lon;
+    std::vector<double> lat;
+    std::vector<double> lon;
     std::uint64_t state = 7;
     auto unit = [&state] {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -260,10 +261,21 @@ TEST(CInterface, ArraysAreTheCppArrays) {
     const std::size_t n = lat.size();
     for (const int zone : {KESTRIN_ZONE_STANDARD, KESTRIN_ZONE_UPS, 31}) {
         SCOPED_TRACE(zone);
-        std::vector<std::int32_t> z(n), cz(n);
-        std::vector<std::uint8_t> h(n), ch(n), codes(n);
-        std::vector<char> b(n), cb(n);
-        std::vector<double> e(n), ce(n), nn(n), cn(n), k(n), ck(n), g(n), cg(n);
+        std::vector<std::int32_t> z(n);
+        std::vector<std::int32_t> cz(n);
+        std::vector<std::uint8_t> h(n);
+        std::vector<std::uint8_t> ch(n);
+        std::vector<std::uint8_t> codes(n);
+        std::vector<char> b(n);
+        std::vector<char> cb(n);
+        std::vector<double> e(n);
+        std::vector<double> ce(n);
+        std::vector<double> nn(n);
+        std::vector<double> cn(n);
+        std::vector<double> k(n);
+        std::vector<double> ck(n);
+        std::vector<double> g(n);
+        std::vector<double> cg(n);
         std::vector<Error> errors(n);
         kestrin::utmups_forward_n(n, lat.data(), lon.data(), zone,
                                   {z.data(), h.data(), b.data(), e.data(), nn.data(), g.data(), k.data()},
@@ -278,7 +290,10 @@ TEST(CInterface, ArraysAreTheCppArrays) {
                 << i;
         }
 
-        std::vector<double> la(n), lo(n), cla(n), clo(n);
+        std::vector<double> la(n);
+        std::vector<double> lo(n);
+        std::vector<double> cla(n);
+        std::vector<double> clo(n);
         kestrin::utmups_reverse_n(n, z.data(), h.data(), b.data(), e.data(), nn.data(), la.data(), lo.data(),
                                   errors.data());
         ASSERT_EQ(kestrin_utmups_reverse_n(n, z.data(), h.data(), b.data(), e.data(), nn.data(), cla.data(), clo.data(),
@@ -290,7 +305,8 @@ TEST(CInterface, ArraysAreTheCppArrays) {
         }
 
         constexpr std::size_t row = KESTRIN_MGRS_MAX_LENGTH + 1;
-        std::vector<char> texts(n * row), ctexts(n * row);
+        std::vector<char> texts(n * row);
+        std::vector<char> ctexts(n * row);
         kestrin::to_mgrs_n(n, lat.data(), lon.data(), 4, texts.data(), row, errors.data(), zone);
         ASSERT_EQ(kestrin_to_mgrs_n(n, lat.data(), lon.data(), zone, 4, ctexts.data(), row, codes.data()),
                   KESTRIN_ERROR_NONE);

@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 #include <type_traits>
@@ -22,7 +23,7 @@ using kestrin::Extras;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-bool same_bytes(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same_bytes(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // Structs compared field by field: padding is not theirs.
 bool same(const kestrin::GridPoint& a, const kestrin::GridPoint& b) {

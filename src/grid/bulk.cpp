@@ -91,10 +91,12 @@ void forward_n(std::size_t count, Column<const double> latitude, Column<const do
     }
 }
 
+// NOLINTBEGIN(bugprone-easily-swappable-parameters): the columns of reverse_n, in its order
 template <template <typename> class Column>
 void reverse_n(std::size_t count, Column<const std::int32_t> zone, Column<const std::uint8_t> north,
                Column<const char> band, Column<const double> easting, Column<const double> northing,
                Column<double> latitude, Column<double> longitude, Column<Error> errors) {
+    // NOLINTEND(bugprone-easily-swappable-parameters)
     for (std::size_t i = 0; i < count; ++i) {
         const GridPoint point{zone[i], north[i] != 0, band.present() ? band[i] : '\0', easting[i], northing[i]};
         Geographic g{};
@@ -132,9 +134,11 @@ void to_mgrs_texts(std::size_t count, Column<const double> latitude, Column<cons
 // their cells (branches on letters and digits), then the projections (long
 // floating-point chains), which overlap better side by side than
 // interleaved with the reading: a sixth less time on random references.
+// NOLINTBEGIN(bugprone-easily-swappable-parameters): latitude, then longitude
 template <template <typename> class Column>
 void from_mgrs_texts(std::size_t count, const char* texts, std::size_t stride, CellPoint where, Column<double> latitude,
                      Column<double> longitude, Column<Error> errors) {
+    // NOLINTEND(bugprone-easily-swappable-parameters)
     constexpr std::size_t batch = 256;
     std::array<GridPoint, batch> points{};
     std::array<Error, batch> codes{};
@@ -164,9 +168,11 @@ void from_mgrs_texts(std::size_t count, const char* texts, std::size_t stride, C
     }
 }
 
+// NOLINTBEGIN(bugprone-easily-swappable-parameters): the columns of distortion_n, in its order
 template <template <typename> class Column>
 void distortions(std::size_t count, Column<const double> latitude, Column<const double> longitude, int zone,
                  Column<double> scale, Column<double> mm_per_km, Column<double> convergence, Column<Error> errors) {
+    // NOLINTEND(bugprone-easily-swappable-parameters)
     for (std::size_t i = 0; i < count; ++i) {
         Distortion d{};
         const Error e = distortion(latitude[i], longitude[i], zone, d);
