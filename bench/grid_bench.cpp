@@ -76,7 +76,9 @@ const std::vector<Sample>& samples() {
             const double latitude = cap ? (corner.north ? 87.0 : -87.0)
                                         : (square.band == 'X' ? 78.0 : -76.0 + 8.0 * static_cast<double>(band));
             kestrin::Mgrs ref{};
-            if (kestrin::mgrs_forward(corner, latitude, metre_precision, ref) != kestrin::Error::none) continue;
+            if (kestrin::mgrs_forward(corner, latitude, kestrin::Precision{metre_precision}, ref) !=
+                kestrin::Error::none)
+                continue;
             std::array<char, kestrin::mgrs_max_length> text{};
             const std::size_t length = kestrin::write_mgrs(ref, false, text.data());
             values.push_back({corner, latitude, std::string(text.data(), length)});
@@ -109,7 +111,7 @@ void forward(benchmark::State& state) {
     for (auto _ : state) {
         const Sample& s = all[i];
         i = (i + 1) % all.size();
-        benchmark::DoNotOptimize(kestrin::mgrs_forward(s.point, s.latitude, metre_precision, ref));
+        benchmark::DoNotOptimize(kestrin::mgrs_forward(s.point, s.latitude, kestrin::Precision{metre_precision}, ref));
         benchmark::DoNotOptimize(ref);
     }
     per_item(state);
@@ -124,7 +126,7 @@ void forward_text(benchmark::State& state) {
         const Sample& s = all[i];
         i = (i + 1) % all.size();
         kestrin::Mgrs ref{};
-        benchmark::DoNotOptimize(kestrin::mgrs_forward(s.point, s.latitude, metre_precision, ref));
+        benchmark::DoNotOptimize(kestrin::mgrs_forward(s.point, s.latitude, kestrin::Precision{metre_precision}, ref));
         benchmark::DoNotOptimize(kestrin::write_mgrs(ref, false, text.data()));
         benchmark::DoNotOptimize(text.data());
     }
@@ -193,11 +195,11 @@ struct Columns {
             latitude[i] = bits() % 20 == 0 ? 84.0 + 6.0 * unit(bits) : -80.0 + 164.0 * unit(bits);
             longitude[i] = -180.0 + 360.0 * unit(bits);
         }
-        kestrin::utmups_forward_n(position_count, latitude.data(), longitude.data(), kestrin::zone_standard,
+        kestrin::utmups_forward_n(position_count, latitude.data(), longitude.data(), kestrin::Zone::standard(),
                                   {zone.data(), north.data(), band.data(), easting.data(), northing.data()},
                                   errors.data());
-        kestrin::to_mgrs_n(position_count, latitude.data(), longitude.data(), metre_precision, texts.data(), stride,
-                           errors.data());
+        kestrin::to_mgrs_n(position_count, latitude.data(), longitude.data(), kestrin::Zone::standard(),
+                           kestrin::Precision{metre_precision}, texts.data(), stride, errors.data());
     }
 };
 
@@ -214,7 +216,7 @@ void bulk_forward(benchmark::State& state) {
     Columns& c = columns();
     const kestrin::GridColumns out{c.zone.data(), c.north.data(), c.band.data(), c.out_a.data(), c.out_b.data()};
     for (auto _ : state) {
-        kestrin::utmups_forward_n(position_count, c.latitude.data(), c.longitude.data(), kestrin::zone_standard, out,
+        kestrin::utmups_forward_n(position_count, c.latitude.data(), c.longitude.data(), kestrin::Zone::standard(), out,
                                   c.errors.data());
         benchmark::DoNotOptimize(c.out_a.data());
     }
@@ -227,7 +229,7 @@ void bulk_forward_extras(benchmark::State& state) {
     const kestrin::GridColumns out{c.zone.data(),  c.north.data(),       c.band.data(), c.out_a.data(),
                                    c.out_b.data(), c.convergence.data(), c.scale.data()};
     for (auto _ : state) {
-        kestrin::utmups_forward_n(position_count, c.latitude.data(), c.longitude.data(), kestrin::zone_standard, out,
+        kestrin::utmups_forward_n(position_count, c.latitude.data(), c.longitude.data(), kestrin::Zone::standard(), out,
                                   c.errors.data());
         benchmark::DoNotOptimize(c.out_a.data());
     }
@@ -252,7 +254,7 @@ void bulk_forward_strided(benchmark::State& state) {
     out.northing = {&records[0].northing, stride};
     for (auto _ : state) {
         kestrin::utmups_forward_n(position_count, {&records[0].latitude, stride}, {&records[0].longitude, stride},
-                                  kestrin::zone_standard, out, {&records[0].error, stride});
+                                  kestrin::Zone::standard(), out, {&records[0].error, stride});
         benchmark::DoNotOptimize(records.data());
     }
     per_array(state);
@@ -274,8 +276,8 @@ void bulk_to_mgrs(benchmark::State& state) {
     Columns& c = columns();
     std::vector<char> texts(c.texts.size());
     for (auto _ : state) {
-        kestrin::to_mgrs_n(position_count, c.latitude.data(), c.longitude.data(), metre_precision, texts.data(),
-                           Columns::stride, c.errors.data());
+        kestrin::to_mgrs_n(position_count, c.latitude.data(), c.longitude.data(), kestrin::Zone::standard(),
+                           kestrin::Precision{metre_precision}, texts.data(), Columns::stride, c.errors.data());
         benchmark::DoNotOptimize(texts.data());
     }
     per_array(state);
@@ -296,7 +298,7 @@ BENCHMARK(bulk_mgrs_reverse)->Name("mgrs_reverse_n");
 void bulk_distortion(benchmark::State& state) {
     Columns& c = columns();
     for (auto _ : state) {
-        kestrin::distortion_n(position_count, c.latitude.data(), c.longitude.data(), kestrin::zone_standard,
+        kestrin::distortion_n(position_count, c.latitude.data(), c.longitude.data(), kestrin::Zone::standard(),
                               c.scale.data(), c.out_a.data(), c.convergence.data(), c.errors.data());
         benchmark::DoNotOptimize(c.out_a.data());
     }

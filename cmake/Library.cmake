@@ -1,5 +1,6 @@
 # The library for other programs: the core as
-#   libkestrin.so.<version>   shared, SONAME libkestrin.so.<major>, exporting
+#   libkestrin.so.<version>   shared, SONAME libkestrin.so.<soversion> (the
+#                             ABI's number, cmake/Version.cmake), exporting
 #                             the API of include/kestrin/ (KESTRIN_API) alone
 #   libkestrin.a              static (kestrin_core, which the programs link)
 # with a CMake package (find_package(kestrin CONFIG): kestrin::kestrin, the
@@ -46,7 +47,7 @@ if(KESTRIN_SHARED)
     OUTPUT_NAME kestrin
     EXPORT_NAME kestrin
     VERSION ${PROJECT_VERSION}
-    SOVERSION ${PROJECT_VERSION_MAJOR})
+    SOVERSION ${KESTRIN_SOVERSION})
   list(APPEND kestrin_library_targets kestrin_shared)
 endif()
 

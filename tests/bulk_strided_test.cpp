@@ -133,7 +133,7 @@ TEST_P(BulkStrided, UtmupsBothWaysAreTheContiguousResults) {
         std::vector<double> convergence(n);
         std::vector<double> scale(n);
         std::vector<Error> errors(n);
-        kestrin::utmups_forward_n(n, in.lat.data(), in.lon.data(), zone,
+        kestrin::utmups_forward_n(n, in.lat.data(), in.lon.data(), kestrin::Zone{zone},
                                   {zones.data(), north.data(), band.data(), easting.data(), northing.data(),
                                    convergence.data(), scale.data()},
                                   errors.data());
@@ -146,7 +146,7 @@ TEST_P(BulkStrided, UtmupsBothWaysAreTheContiguousResults) {
         Column<double> c(layout, n);
         Column<double> k(layout, n);
         Column<Error> codes(layout, n);
-        kestrin::utmups_forward_n(n, in.latitude.in(), in.longitude.in(), zone,
+        kestrin::utmups_forward_n(n, in.latitude.in(), in.longitude.in(), kestrin::Zone{zone},
                                   {z.out(), h.out(), b.out(), e.out(), nn.out(), c.out(), k.out()}, codes.out());
         for (std::size_t i = 0; i < n; ++i) {
             EXPECT_EQ(codes.get(i), errors[i]) << i;
@@ -191,10 +191,11 @@ TEST_P(BulkStrided, MgrsAndDistortionAreTheContiguousResults) {
         std::vector<char> texts(n * row);
         std::vector<char> strided_texts(n * row);
         std::vector<Error> errors(n);
-        kestrin::to_mgrs_n(n, in.lat.data(), in.lon.data(), precision, texts.data(), row, errors.data(), 31);
+        kestrin::to_mgrs_n(n, in.lat.data(), in.lon.data(), kestrin::Zone{31}, kestrin::Precision{precision},
+                           texts.data(), row, errors.data());
         Column<Error> codes(layout, n);
-        kestrin::to_mgrs_n(n, in.latitude.in(), in.longitude.in(), precision, strided_texts.data(), row, codes.out(),
-                           31);
+        kestrin::to_mgrs_n(n, in.latitude.in(), in.longitude.in(), kestrin::Zone{31}, kestrin::Precision{precision},
+                           strided_texts.data(), row, codes.out());
         EXPECT_EQ(strided_texts, texts);
         for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(codes.get(i), errors[i]) << i;
         EXPECT_TRUE(codes.only_elements_written(n));
@@ -219,13 +220,14 @@ TEST_P(BulkStrided, MgrsAndDistortionAreTheContiguousResults) {
     std::vector<double> mm(n);
     std::vector<double> convergence(n);
     std::vector<Error> errors(n);
-    kestrin::distortion_n(n, in.lat.data(), in.lon.data(), 33, scale.data(), mm.data(), convergence.data(),
-                          errors.data());
+    kestrin::distortion_n(n, in.lat.data(), in.lon.data(), kestrin::Zone{33}, scale.data(), mm.data(),
+                          convergence.data(), errors.data());
     Column<double> k(layout, n);
     Column<double> d(layout, n);
     Column<double> c(layout, n);
     Column<Error> codes(layout, n);
-    kestrin::distortion_n(n, in.latitude.in(), in.longitude.in(), 33, k.out(), d.out(), c.out(), codes.out());
+    kestrin::distortion_n(n, in.latitude.in(), in.longitude.in(), kestrin::Zone{33}, k.out(), d.out(), c.out(),
+                          codes.out());
     for (std::size_t i = 0; i < n; ++i) {
         EXPECT_EQ(codes.get(i), errors[i]) << i;
         EXPECT_TRUE(same_bits(k.get(i), scale[i]) && same_bits(d.get(i), mm[i]) && same_bits(c.get(i), convergence[i]))
@@ -254,9 +256,9 @@ TEST(BulkStridedBroadcast, ZeroStrideReadsOneValueForEveryPoint) {
     kestrin::StridedGridColumns out;
     out.easting = {easting.data()};
     kestrin::utmups_forward_n(count, Strided<const double>{&latitude, 0}, Strided<const double>{&longitude, 0},
-                              kestrin::zone_standard, out, Strided<Error>{errors.data()});
+                              kestrin::Zone::standard(), out, Strided<Error>{errors.data()});
     kestrin::Projected one{};
-    ASSERT_EQ(kestrin::utmups_forward(latitude, longitude, kestrin::zone_standard, one), Error::none);
+    ASSERT_EQ(kestrin::utmups_forward(latitude, longitude, kestrin::Zone::standard(), one), Error::none);
     for (std::size_t i = 0; i < count; ++i) {
         EXPECT_EQ(errors[i], Error::none);
         EXPECT_TRUE(same_bits(easting[i], one.point.easting)) << i;

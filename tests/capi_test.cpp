@@ -67,7 +67,7 @@ TEST(CInterface, SinglePointCallsAreTheCppResults) {
         for (const int extras : {0, 1}) {
             kestrin::Projected p{};
             const Error e =
-                kestrin::utmups_forward(c.latitude, c.longitude, c.zone, p,
+                kestrin::utmups_forward(c.latitude, c.longitude, kestrin::Zone{c.zone}, p,
                                         extras != 0 ? kestrin::Extras::convergence_and_scale : kestrin::Extras::none);
             kestrin_projected out{};
             EXPECT_EQ(kestrin_utmups_forward(c.latitude, c.longitude, c.zone, extras, &out), code(e));
@@ -91,7 +91,7 @@ TEST(CInterface, SinglePointCallsAreTheCppResults) {
         }
 
         kestrin::Distortion d{};
-        const Error de = kestrin::distortion(c.latitude, c.longitude, c.zone, d);
+        const Error de = kestrin::distortion(c.latitude, c.longitude, kestrin::Zone{c.zone}, d);
         kestrin_distortion_at cd{};
         EXPECT_EQ(kestrin_distortion(c.latitude, c.longitude, c.zone, &cd), code(de));
         if (de == Error::none || de == Error::easting) {
@@ -100,7 +100,8 @@ TEST(CInterface, SinglePointCallsAreTheCppResults) {
         }
 
         kestrin::Mgrs m{};
-        const Error me = kestrin::to_mgrs(c.latitude, c.longitude, c.precision, m, c.zone);
+        const Error me =
+            kestrin::to_mgrs(c.latitude, c.longitude, kestrin::Zone{c.zone}, kestrin::Precision{c.precision}, m);
         kestrin_mgrs cm{};
         EXPECT_EQ(kestrin_to_mgrs(c.latitude, c.longitude, c.zone, c.precision, &cm), code(me));
         if (me != Error::none) continue;
@@ -277,7 +278,7 @@ TEST(CInterface, ArraysAreTheCppArrays) {
         std::vector<double> g(n);
         std::vector<double> cg(n);
         std::vector<Error> errors(n);
-        kestrin::utmups_forward_n(n, lat.data(), lon.data(), zone,
+        kestrin::utmups_forward_n(n, lat.data(), lon.data(), kestrin::Zone{zone},
                                   {z.data(), h.data(), b.data(), e.data(), nn.data(), g.data(), k.data()},
                                   errors.data());
         ASSERT_EQ(kestrin_utmups_forward_n(n, lat.data(), lon.data(), zone, cz.data(), ch.data(), cb.data(), ce.data(),
@@ -307,7 +308,8 @@ TEST(CInterface, ArraysAreTheCppArrays) {
         constexpr std::size_t row = KESTRIN_MGRS_MAX_LENGTH + 1;
         std::vector<char> texts(n * row);
         std::vector<char> ctexts(n * row);
-        kestrin::to_mgrs_n(n, lat.data(), lon.data(), 4, texts.data(), row, errors.data(), zone);
+        kestrin::to_mgrs_n(n, lat.data(), lon.data(), kestrin::Zone{zone}, kestrin::Precision{4}, texts.data(), row,
+                           errors.data());
         ASSERT_EQ(kestrin_to_mgrs_n(n, lat.data(), lon.data(), zone, 4, ctexts.data(), row, codes.data()),
                   KESTRIN_ERROR_NONE);
         ASSERT_EQ(ctexts, texts);
@@ -322,7 +324,8 @@ TEST(CInterface, ArraysAreTheCppArrays) {
             ASSERT_TRUE(same_bits(cla[i], la[i]) && same_bits(clo[i], lo[i])) << i;
         }
 
-        kestrin::distortion_n(n, lat.data(), lon.data(), zone, k.data(), e.data(), g.data(), errors.data());
+        kestrin::distortion_n(n, lat.data(), lon.data(), kestrin::Zone{zone}, k.data(), e.data(), g.data(),
+                              errors.data());
         ASSERT_EQ(kestrin_distortion_n(n, lat.data(), lon.data(), zone, ck.data(), ce.data(), cg.data(), codes.data()),
                   KESTRIN_ERROR_NONE);
         for (std::size_t i = 0; i < n; ++i) {

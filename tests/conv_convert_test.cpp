@@ -319,7 +319,7 @@ TEST(ConvUps, WithinAMicrometreOfGeographicLib) {
         SCOPED_TRACE(row.latitude + " " + row.longitude);
         const kestrin::LatLon p{number(row.latitude), number(row.longitude)};
         kestrin::Projected u{};
-        ASSERT_EQ(kestrin::utmups_forward(p.latitude, p.longitude, kestrin::zone_standard, u,
+        ASSERT_EQ(kestrin::utmups_forward(p.latitude, p.longitude, kestrin::Zone::standard(), u,
                                           kestrin::Extras::convergence_and_scale),
                   kestrin::Error::none);
         EXPECT_EQ(u.point.zone, kestrin::zone_ups);
@@ -335,7 +335,7 @@ TEST(ConvUps, WithinAMicrometreOfGeographicLib) {
         reverse =
             std::max(reverse, ground_metres(back.position.latitude, back.position.longitude, p.latitude, p.longitude));
         kestrin::Projected again{};
-        ASSERT_EQ(kestrin::utmups_forward(back.position.latitude, back.position.longitude, kestrin::zone_ups, again),
+        ASSERT_EQ(kestrin::utmups_forward(back.position.latitude, back.position.longitude, kestrin::Zone::ups(), again),
                   kestrin::Error::none);
         round_trip = std::max(
             {round_trip, std::fabs(again.point.easting - row.easting), std::fabs(again.point.northing - row.northing)});

@@ -85,9 +85,9 @@ TEST(ValueForms, AgreeWithTheReferenceForms) {
 
         for (const Extras extras : {Extras::none, Extras::convergence_and_scale}) {
             kestrin::Projected p{};
-            const Error e = kestrin::utmups_forward(c.latitude, c.longitude, c.zone, p, extras);
+            const Error e = kestrin::utmups_forward(c.latitude, c.longitude, kestrin::Zone{c.zone}, p, extras);
             ASSERT_EQ(e, c.forward);
-            const auto r = kestrin::utmups_forward(c.latitude, c.longitude, c.zone, extras);
+            const auto r = kestrin::utmups_forward(c.latitude, c.longitude, kestrin::Zone{c.zone}, extras);
             EXPECT_EQ(r.error, e);
             EXPECT_EQ(static_cast<bool>(r), e == Error::none);
             if (e == Error::none || e == Error::easting) {
@@ -105,16 +105,18 @@ TEST(ValueForms, AgreeWithTheReferenceForms) {
         }
 
         kestrin::Distortion d{};
-        const Error de = kestrin::distortion(c.latitude, c.longitude, c.zone, d);
-        const auto rd = kestrin::distortion(c.latitude, c.longitude, c.zone);
+        const Error de = kestrin::distortion(c.latitude, c.longitude, kestrin::Zone{c.zone}, d);
+        const auto rd = kestrin::distortion(c.latitude, c.longitude, kestrin::Zone{c.zone});
         EXPECT_EQ(rd.error, de);
         if (de == Error::none || de == Error::easting) {
             EXPECT_TRUE(same(rd.value, d));
         }
 
         kestrin::Mgrs m{};
-        const Error me = kestrin::to_mgrs(c.latitude, c.longitude, c.precision, m, c.zone);
-        const auto rm = kestrin::to_mgrs(c.latitude, c.longitude, c.precision, c.zone);
+        const Error me =
+            kestrin::to_mgrs(c.latitude, c.longitude, kestrin::Zone{c.zone}, kestrin::Precision{c.precision}, m);
+        const auto rm =
+            kestrin::to_mgrs(c.latitude, c.longitude, kestrin::Zone{c.zone}, kestrin::Precision{c.precision});
         EXPECT_EQ(rm.error, me);
         if (me != Error::none) continue;
         EXPECT_TRUE(same(rm.value, m));
@@ -156,10 +158,27 @@ TEST(ValueForms, TextErrorsComeBack) {
 
 // A function that could throw, or an Error that could be dropped silently,
 // would break the bindings' promise of no exception and no lost error.
-static_assert(noexcept(kestrin::utmups_forward(0.0, 0.0, kestrin::zone_standard)));
+static_assert(noexcept(kestrin::utmups_forward(0.0, 0.0, kestrin::Zone::standard())));
 static_assert(noexcept(kestrin::mgrs_reverse(kestrin::Mgrs{}, kestrin::CellPoint::centre)));
-static_assert(noexcept(kestrin::utmups_forward_n(0, nullptr, nullptr, 0, kestrin::GridColumns{}, nullptr)));
+static_assert(noexcept(kestrin::utmups_forward_n(0, nullptr, nullptr, kestrin::Zone{0}, kestrin::GridColumns{},
+                                                 nullptr)));
 static_assert(noexcept(kestrin::error_name(Error::none)));
 static_assert(std::is_same_v<decltype(kestrin::parse_mgrs("")), kestrin::Result<kestrin::Mgrs>>);
+
+// A zone and a precision are never plain numbers, nor each other: the
+// arguments that sit side by side cannot be swapped and still compile.
+template <typename Z, typename P>
+concept takes_zone_then_precision = requires(Z zone, P precision, kestrin::Mgrs& out) {
+    {kestrin::to_mgrs(0.0, 0.0, zone, precision, out)};
+};
+static_assert(takes_zone_then_precision<kestrin::Zone, kestrin::Precision>);
+static_assert(!takes_zone_then_precision<kestrin::Precision, kestrin::Zone>);
+static_assert(!takes_zone_then_precision<int, int>);
+template <typename Z>
+concept takes_zone = requires(Z zone, kestrin::Projected& out) {
+    {kestrin::utmups_forward(0.0, 0.0, zone, out)};
+};
+static_assert(takes_zone<kestrin::Zone> && !takes_zone<int> && !takes_zone<kestrin::Precision>);
+static_assert(!std::is_convertible_v<int, kestrin::Zone> && !std::is_convertible_v<int, kestrin::Precision>);
 
 }  // namespace

@@ -25,7 +25,7 @@
 /// out.zone = zone.data();
 /// out.easting = easting.data();
 /// out.northing = northing.data();
-/// kestrin::utmups_forward_n(3, lat.data(), lon.data(), kestrin::zone_standard, out, errors.data());
+/// kestrin::utmups_forward_n(3, lat.data(), lon.data(), kestrin::Zone::standard(), out, errors.data());
 /// // zone {32, 0, -1}, easting {334200.77.., 2000000, NaN},
 /// // errors {none, none, latitude}
 /// \endcode
@@ -60,7 +60,7 @@ struct GridColumns {
 /// \param out        where the grid positions go; the convergence and the
 ///                   scale are computed only when one of them is asked for
 /// \param errors     `count` errors, or null
-KESTRIN_API void utmups_forward_n(std::size_t count, const double* latitude, const double* longitude, int zone,
+KESTRIN_API void utmups_forward_n(std::size_t count, const double* latitude, const double* longitude, Zone zone,
                                   const GridColumns& out, Error* errors) noexcept;
 
 /// utmups_reverse on each point.
@@ -84,19 +84,20 @@ KESTRIN_API void utmups_reverse_n(std::size_t count, const std::int32_t* zone, c
 /// \param count      the number of points
 /// \param latitude   `count` latitudes, degrees
 /// \param longitude  `count` longitudes, degrees
+/// \param zone       the zone choice for every point, as utmups_forward's
 /// \param precision  digits a coordinate, as to_mgrs's
 /// \param texts      `count` rows of `stride` bytes, or null (errors alone)
 /// \param stride     the bytes of a row
 /// \param errors     `count` errors, or null
-/// \param zone       the zone choice for every point, as utmups_forward's
 ///
 /// \code
 /// char rows[2][kestrin::mgrs_max_length + 1];
-/// kestrin::to_mgrs_n(2, lat, lon, kestrin::mgrs_metre_precision, rows[0], sizeof rows[0], errors);
+/// kestrin::to_mgrs_n(2, lat, lon, kestrin::Zone::standard(), kestrin::Precision::metre(), rows[0], sizeof rows[0],
+///                    errors);
 /// // rows[0] "32TLR3420077664", rows[1] "ZAH0000000000" for (45.8326, 6.8652) and (90, 0)
 /// \endcode
-KESTRIN_API void to_mgrs_n(std::size_t count, const double* latitude, const double* longitude, int precision,
-                           char* texts, std::size_t stride, Error* errors, int zone = zone_standard) noexcept;
+KESTRIN_API void to_mgrs_n(std::size_t count, const double* latitude, const double* longitude, Zone zone,
+                           Precision precision, char* texts, std::size_t stride, Error* errors) noexcept;
 
 /// parse_mgrs then mgrs_reverse on each text: `count` rows of `stride`
 /// bytes, each text ending at its first NUL or at the end of its row.
@@ -119,7 +120,7 @@ KESTRIN_API void mgrs_reverse_n(std::size_t count, const char* texts, std::size_
 /// \param mm_per_km    `count` distortions written, mm per km, or null
 /// \param convergence  `count` convergences written, degrees, or null
 /// \param errors       `count` errors, or null
-KESTRIN_API void distortion_n(std::size_t count, const double* latitude, const double* longitude, int zone,
+KESTRIN_API void distortion_n(std::size_t count, const double* latitude, const double* longitude, Zone zone,
                               double* scale, double* mm_per_km, double* convergence, Error* errors) noexcept;
 
 /// One column of a strided array form: element i lies `stride` bytes after
@@ -138,7 +139,7 @@ KESTRIN_API void distortion_n(std::size_t count, const double* latitude, const d
 /// out.easting = {&fixes[0].easting, step};
 /// out.northing = {&fixes[0].northing, step};
 /// kestrin::utmups_forward_n(fixes.size(), {&fixes[0].latitude, step}, {&fixes[0].longitude, step},
-///                           kestrin::zone_standard, out, {});
+///                           kestrin::Zone::standard(), out, {});
 /// \endcode
 template <typename T>
 struct Strided {
@@ -165,7 +166,7 @@ struct StridedGridColumns {
 /// \param out        where the grid positions go, as GridColumns
 /// \param errors     the errors (data null: none written)
 KESTRIN_API void utmups_forward_n(std::size_t count, Strided<const double> latitude, Strided<const double> longitude,
-                                  int zone, const StridedGridColumns& out, Strided<Error> errors) noexcept;
+                                  Zone zone, const StridedGridColumns& out, Strided<Error> errors) noexcept;
 
 /// utmups_reverse_n over strided columns.
 /// \param count      the number of points
@@ -187,14 +188,14 @@ KESTRIN_API void utmups_reverse_n(std::size_t count, Strided<const std::int32_t>
 /// \param count      the number of points
 /// \param latitude   latitudes, degrees
 /// \param longitude  longitudes, degrees
+/// \param zone       the zone choice for every point
 /// \param precision  digits a coordinate, as to_mgrs's
 /// \param texts      `count` rows of `stride` bytes, or null
 /// \param stride     the bytes of a row
 /// \param errors     the errors
-/// \param zone       the zone choice for every point
 KESTRIN_API void to_mgrs_n(std::size_t count, Strided<const double> latitude, Strided<const double> longitude,
-                           int precision, char* texts, std::size_t stride, Strided<Error> errors,
-                           int zone = zone_standard) noexcept;
+                           Zone zone, Precision precision, char* texts, std::size_t stride,
+                           Strided<Error> errors) noexcept;
 
 /// mgrs_reverse_n with strided outputs.
 /// \param count      the number of texts
@@ -217,7 +218,7 @@ KESTRIN_API void mgrs_reverse_n(std::size_t count, const char* texts, std::size_
 /// \param convergence  the convergences written, degrees
 /// \param errors       the errors
 KESTRIN_API void distortion_n(std::size_t count, Strided<const double> latitude, Strided<const double> longitude,
-                              int zone, Strided<double> scale, Strided<double> mm_per_km, Strided<double> convergence,
+                              Zone zone, Strided<double> scale, Strided<double> mm_per_km, Strided<double> convergence,
                               Strided<Error> errors) noexcept;
 
 }  // namespace kestrin

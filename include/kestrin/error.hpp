@@ -48,7 +48,7 @@ enum class [[nodiscard]] Error : std::uint8_t{
 /// (except where a function says otherwise, as utmups_forward on
 /// Error::easting); it is value-initialised before the call.
 ///
-///     if (const auto utm = kestrin::utmups_forward(45.8326, 6.8652, kestrin::zone_standard)) use(utm.value);
+///     if (const auto utm = kestrin::utmups_forward(45.8326, 6.8652, kestrin::Zone::standard())) use(utm.value);
 ///     else report(kestrin::error_name(utm.error));
 template <typename T>
 struct [[nodiscard]] Result {

@@ -59,6 +59,21 @@ inline constexpr int mgrs_grid_zone_only = -1;
 inline constexpr int mgrs_metre_precision = 5;
 /// The finest precision: 11 digits per coordinate, 1 um.
 inline constexpr int mgrs_max_precision = 11;
+/// A precision as the MGRS functions take it, always just after the zone
+/// choice where there is one: digits a coordinate, mgrs_grid_zone_only or
+/// 0 .. mgrs_max_precision (others are Error::precision). Made explicitly,
+/// so that no other number (a zone, a stride) passes for one.
+struct Precision {
+    int digits;  ///< mgrs_grid_zone_only, or 0 .. mgrs_max_precision
+
+    /// The precision of `n` digits a coordinate.
+    constexpr explicit Precision(int n) noexcept : digits(n) {}
+    /// The grid zone alone.
+    static constexpr Precision grid_zone_only() noexcept { return Precision{mgrs_grid_zone_only}; }
+    /// Whole metres.
+    static constexpr Precision metre() noexcept { return Precision{mgrs_metre_precision}; }
+};
+
 /// The longest text write_mgrs writes ("32T LR 34200123456 77664123456").
 inline constexpr std::size_t mgrs_max_length = 30;
 
@@ -85,18 +100,18 @@ inline constexpr std::size_t mgrs_max_length = 30;
 ///   Error::zone outside 0..60, Error::band for a latitude whose band has
 ///   no 100 km square at that northing (the latitude is not the point's).
 /// On an error `out` is unspecified.
-[[nodiscard]] KESTRIN_API Error mgrs_forward(const GridPoint& point, double latitude, int precision,
+[[nodiscard]] KESTRIN_API Error mgrs_forward(const GridPoint& point, double latitude, Precision precision,
                                              Mgrs& out) noexcept;
 
 /// Forward from a position, in the zone chosen by `zone` (utmups_forward's):
 /// mgrs_forward of its grid position, with its errors and utmups_forward's.
-[[nodiscard]] KESTRIN_API Error to_mgrs(double latitude, double longitude, int precision, Mgrs& out,
-                                        int zone = zone_standard) noexcept;
+[[nodiscard]] KESTRIN_API Error to_mgrs(double latitude, double longitude, Zone zone, Precision precision,
+                                        Mgrs& out) noexcept;
 
 /// to_mgrs, the reference returned.
-inline Result<Mgrs> to_mgrs(double latitude, double longitude, int precision, int zone = zone_standard) noexcept {
+inline Result<Mgrs> to_mgrs(double latitude, double longitude, Zone zone, Precision precision) noexcept {
     Result<Mgrs> r;
-    r.error = to_mgrs(latitude, longitude, precision, r.value, zone);
+    r.error = to_mgrs(latitude, longitude, zone, precision, r.value);
     return r;
 }
 

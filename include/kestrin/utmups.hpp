@@ -16,7 +16,7 @@
 ///
 /// \code
 /// kestrin::Projected p{};
-/// if (const kestrin::Error e = kestrin::utmups_forward(87.0, 30.0, kestrin::zone_standard, p);
+/// if (const kestrin::Error e = kestrin::utmups_forward(87.0, 30.0, kestrin::Zone::standard(), p);
 ///     e != kestrin::Error::none) {
 ///     return e;
 /// }
@@ -63,6 +63,21 @@ inline constexpr int zone_ups = 0;
 inline constexpr int utm_zone_first = 1;
 inline constexpr int utm_zone_last = 60;
 ///@}
+
+/// A zone choice as the forward functions take it, always just after the
+/// position: zone_standard, zone_ups or a UTM zone 1..60 (other numbers are
+/// Error::zone). Made explicitly, so that no other number (a precision, a
+/// count) passes for one.
+struct Zone {
+    int number;  ///< zone_standard, zone_ups or 1..60
+
+    /// The choice of zone `n`.
+    constexpr explicit Zone(int n) noexcept : number(n) {}
+    /// The standard zone of each position.
+    static constexpr Zone standard() noexcept { return Zone{zone_standard}; }
+    /// UPS, forced.
+    static constexpr Zone ups() noexcept { return Zone{zone_ups}; }
+};
 
 /// The UTM latitude band letters, south to north, 8 degrees each from 80S
 /// (X 12 degrees); no I, no O.
@@ -133,7 +148,7 @@ KESTRIN_API char utm_band(double latitude) noexcept;
 constexpr double central_meridian(int zone) noexcept { return 6.0 * zone - 183.0; }
 
 /// Forward: the grid position of (latitude, longitude) in the zone chosen
-/// by `zone` (zone_standard, zone_ups, or 1..60).
+/// by `zone` (Zone::standard(), Zone::ups(), or Zone{1..60}).
 /// - latitude in [-90, 90], longitude in [-540, 540) (brought into [-180, 180)).
 /// - The hemisphere is that of the latitude's sign: 0 is north, -0 south
 ///   (the equator at northing 10000000 m, band M), as GeographicLib's
@@ -148,12 +163,12 @@ constexpr double central_meridian(int zone) noexcept { return 6.0 * zone - 183.0
 ///   all the same, for the scale and the convergence, which exist there.
 /// - Error::outside_cap for a forced UPS at the opposite pole.
 /// On any other error `out` is unspecified.
-[[nodiscard]] KESTRIN_API Error utmups_forward(double latitude, double longitude, int zone, Projected& out,
+[[nodiscard]] KESTRIN_API Error utmups_forward(double latitude, double longitude, Zone zone, Projected& out,
                                                Extras extras = Extras::none) noexcept;
 
 /// utmups_forward, the grid position returned (written, as there, on
 /// Error::easting and Error::northing).
-inline Result<Projected> utmups_forward(double latitude, double longitude, int zone,
+inline Result<Projected> utmups_forward(double latitude, double longitude, Zone zone,
                                         Extras extras = Extras::none) noexcept {
     Result<Projected> r;
     r.error = utmups_forward(latitude, longitude, zone, r.value, extras);
@@ -164,7 +179,7 @@ inline Result<Projected> utmups_forward(double latitude, double longitude, int z
 /// utmups_forward with that zone forced but without Error::forced_zone_on_cap:
 /// for holding a position against a UTM reference written beside it.
 /// The band is 0 beyond 80S..84N.
-[[nodiscard]] KESTRIN_API Error utm_forward(double latitude, double longitude, int zone, Projected& out,
+[[nodiscard]] KESTRIN_API Error utm_forward(double latitude, double longitude, Zone zone, Projected& out,
                                             Extras extras = Extras::none) noexcept;
 
 /// Reverse: the geographic position of a grid position.
@@ -221,11 +236,11 @@ struct Distortion {
 /// The distortion at (latitude, longitude) in the zone chosen by `zone`, as
 /// utmups_forward takes it, with the same errors (and, as there, `out`
 /// written on Error::easting and Error::northing).
-[[nodiscard]] KESTRIN_API Error distortion(double latitude, double longitude, int zone, Distortion& out) noexcept;
+[[nodiscard]] KESTRIN_API Error distortion(double latitude, double longitude, Zone zone, Distortion& out) noexcept;
 
 /// distortion, the distortion returned (written, as there, on
 /// Error::easting and Error::northing).
-inline Result<Distortion> distortion(double latitude, double longitude, int zone) noexcept {
+inline Result<Distortion> distortion(double latitude, double longitude, Zone zone) noexcept {
     Result<Distortion> r;
     r.error = distortion(latitude, longitude, zone, r.value);
     return r;

@@ -119,7 +119,7 @@ int kestrin_standard_zone(double latitude, double longitude, std::int32_t* zone)
 
 int kestrin_utmups_forward(double latitude, double longitude, int zone, int extras, kestrin_projected* out) noexcept {
     if (out == nullptr) return KESTRIN_ERROR_ARGUMENT;
-    const auto r = kestrin::utmups_forward(latitude, longitude, zone, extras_of(extras));
+    const auto r = kestrin::utmups_forward(latitude, longitude, kestrin::Zone{zone}, extras_of(extras));
     if (r || r.error == Error::easting || r.error == Error::northing) {
         *out = {to_c(r.value.point), r.value.convergence, r.value.scale};
     }
@@ -136,7 +136,7 @@ int kestrin_utmups_reverse(const kestrin_grid_point* point, int extras, kestrin_
 
 int kestrin_distortion(double latitude, double longitude, int zone, kestrin_distortion_at* out) noexcept {
     if (out == nullptr) return KESTRIN_ERROR_ARGUMENT;
-    const auto r = kestrin::distortion(latitude, longitude, zone);
+    const auto r = kestrin::distortion(latitude, longitude, kestrin::Zone{zone});
     if (r || r.error == Error::easting || r.error == Error::northing) {
         *out = {r.value.scale, r.value.mm_per_km, r.value.convergence};
     }
@@ -145,7 +145,7 @@ int kestrin_distortion(double latitude, double longitude, int zone, kestrin_dist
 
 int kestrin_to_mgrs(double latitude, double longitude, int zone, int precision, kestrin_mgrs* out) noexcept {
     if (out == nullptr) return KESTRIN_ERROR_ARGUMENT;
-    const auto r = kestrin::to_mgrs(latitude, longitude, precision, zone);
+    const auto r = kestrin::to_mgrs(latitude, longitude, kestrin::Zone{zone}, kestrin::Precision{precision});
     if (r) *out = to_c(r.value);
     return code(r.error);
 }
@@ -189,7 +189,8 @@ int kestrin_utmups_forward_n(std::size_t count, const double* latitude, const do
     if (!fits(count, sizeof(double))) return KESTRIN_ERROR_ARGUMENT;
     const kestrin::StridedGridColumns out{column(zone_out), column(north),       column(band), column(easting),
                                           column(northing), column(convergence), column(scale)};
-    kestrin::utmups_forward_n(count, column(latitude), column(longitude), zone, out, error_column(errors));
+    kestrin::utmups_forward_n(count, column(latitude), column(longitude), kestrin::Zone{zone}, out,
+                              error_column(errors));
     return KESTRIN_ERROR_NONE;
 }
 
@@ -211,8 +212,8 @@ int kestrin_to_mgrs_n(std::size_t count, const double* latitude, const double* l
     if (!fits(count, sizeof(double)) || (texts != nullptr && stride > 0 && !fits(count, stride))) {
         return KESTRIN_ERROR_ARGUMENT;
     }
-    kestrin::to_mgrs_n(count, column(latitude), column(longitude), precision, texts, stride, error_column(errors),
-                       zone);
+    kestrin::to_mgrs_n(count, column(latitude), column(longitude), kestrin::Zone{zone}, kestrin::Precision{precision},
+                       texts, stride, error_column(errors));
     return KESTRIN_ERROR_NONE;
 }
 
@@ -230,8 +231,8 @@ int kestrin_distortion_n(std::size_t count, const double* latitude, const double
                          double* mm_per_km, double* convergence, std::uint8_t* errors) noexcept {
     if (count > 0 && (latitude == nullptr || longitude == nullptr)) return KESTRIN_ERROR_ARGUMENT;
     if (!fits(count, sizeof(double))) return KESTRIN_ERROR_ARGUMENT;
-    kestrin::distortion_n(count, column(latitude), column(longitude), zone, column(scale), column(mm_per_km),
-                          column(convergence), error_column(errors));
+    kestrin::distortion_n(count, column(latitude), column(longitude), kestrin::Zone{zone}, column(scale),
+                          column(mm_per_km), column(convergence), error_column(errors));
     return KESTRIN_ERROR_NONE;
 }
 

@@ -63,7 +63,7 @@ struct ForwardColumns {
 };
 
 template <template <typename> class Column>
-void forward_n(std::size_t count, Column<const double> latitude, Column<const double> longitude, int zone,
+void forward_n(std::size_t count, Column<const double> latitude, Column<const double> longitude, Zone zone,
                const ForwardColumns<Column>& out, Column<Error> errors) {
     const Extras extras =
         out.convergence.present() || out.scale.present() ? Extras::convergence_and_scale : Extras::none;
@@ -108,11 +108,11 @@ void reverse_n(std::size_t count, Column<const std::int32_t> zone, Column<const 
 }
 
 template <template <typename> class Column>
-void to_mgrs_texts(std::size_t count, Column<const double> latitude, Column<const double> longitude, int precision,
-                   char* texts, std::size_t stride, Column<Error> errors, int zone) {
+void to_mgrs_texts(std::size_t count, Column<const double> latitude, Column<const double> longitude, Zone zone,
+                   Precision precision, char* texts, std::size_t stride, Column<Error> errors) {
     for (std::size_t i = 0; i < count; ++i) {
         Mgrs ref{};
-        Error e = to_mgrs(latitude[i], longitude[i], precision, ref, zone);
+        Error e = to_mgrs(latitude[i], longitude[i], zone, precision, ref);
         std::array<char, mgrs_max_length> text{};
         std::size_t length = 0;
         if (e == Error::none) length = write_mgrs(ref, false, text.data());
@@ -170,7 +170,7 @@ void from_mgrs_texts(std::size_t count, const char* texts, std::size_t stride, C
 
 // NOLINTBEGIN(bugprone-easily-swappable-parameters): the columns of distortion_n, in its order
 template <template <typename> class Column>
-void distortions(std::size_t count, Column<const double> latitude, Column<const double> longitude, int zone,
+void distortions(std::size_t count, Column<const double> latitude, Column<const double> longitude, Zone zone,
                  Column<double> scale, Column<double> mm_per_km, Column<double> convergence, Column<Error> errors) {
     // NOLINTEND(bugprone-easily-swappable-parameters)
     for (std::size_t i = 0; i < count; ++i) {
@@ -195,7 +195,7 @@ Spaced<T> spaced(Strided<T> column) {
 
 }  // namespace
 
-void utmups_forward_n(std::size_t count, const double* latitude, const double* longitude, int zone,
+void utmups_forward_n(std::size_t count, const double* latitude, const double* longitude, Zone zone,
                       const GridColumns& out, Error* errors) noexcept {
     const ForwardColumns<Dense> columns{dense(out.zone),    dense(out.north),    dense(out.band),
                                         dense(out.easting), dense(out.northing), dense(out.convergence),
@@ -203,7 +203,7 @@ void utmups_forward_n(std::size_t count, const double* latitude, const double* l
     forward_n<Dense>(count, dense(latitude), dense(longitude), zone, columns, dense(errors));
 }
 
-void utmups_forward_n(std::size_t count, Strided<const double> latitude, Strided<const double> longitude, int zone,
+void utmups_forward_n(std::size_t count, Strided<const double> latitude, Strided<const double> longitude, Zone zone,
                       const StridedGridColumns& out, Strided<Error> errors) noexcept {
     const ForwardColumns<Spaced> columns{spaced(out.zone),    spaced(out.north),    spaced(out.band),
                                          spaced(out.easting), spaced(out.northing), spaced(out.convergence),
@@ -225,14 +225,14 @@ void utmups_reverse_n(std::size_t count, Strided<const std::int32_t> zone, Strid
                       spaced(latitude), spaced(longitude), spaced(errors));
 }
 
-void to_mgrs_n(std::size_t count, const double* latitude, const double* longitude, int precision, char* texts,
-               std::size_t stride, Error* errors, int zone) noexcept {
-    to_mgrs_texts<Dense>(count, dense(latitude), dense(longitude), precision, texts, stride, dense(errors), zone);
+void to_mgrs_n(std::size_t count, const double* latitude, const double* longitude, Zone zone, Precision precision,
+               char* texts, std::size_t stride, Error* errors) noexcept {
+    to_mgrs_texts<Dense>(count, dense(latitude), dense(longitude), zone, precision, texts, stride, dense(errors));
 }
 
-void to_mgrs_n(std::size_t count, Strided<const double> latitude, Strided<const double> longitude, int precision,
-               char* texts, std::size_t stride, Strided<Error> errors, int zone) noexcept {
-    to_mgrs_texts<Spaced>(count, spaced(latitude), spaced(longitude), precision, texts, stride, spaced(errors), zone);
+void to_mgrs_n(std::size_t count, Strided<const double> latitude, Strided<const double> longitude, Zone zone,
+               Precision precision, char* texts, std::size_t stride, Strided<Error> errors) noexcept {
+    to_mgrs_texts<Spaced>(count, spaced(latitude), spaced(longitude), zone, precision, texts, stride, spaced(errors));
 }
 
 void mgrs_reverse_n(std::size_t count, const char* texts, std::size_t stride, CellPoint where, double* latitude,
@@ -245,13 +245,13 @@ void mgrs_reverse_n(std::size_t count, const char* texts, std::size_t stride, Ce
     from_mgrs_texts<Spaced>(count, texts, stride, where, spaced(latitude), spaced(longitude), spaced(errors));
 }
 
-void distortion_n(std::size_t count, const double* latitude, const double* longitude, int zone, double* scale,
+void distortion_n(std::size_t count, const double* latitude, const double* longitude, Zone zone, double* scale,
                   double* mm_per_km, double* convergence, Error* errors) noexcept {
     distortions<Dense>(count, dense(latitude), dense(longitude), zone, dense(scale), dense(mm_per_km),
                        dense(convergence), dense(errors));
 }
 
-void distortion_n(std::size_t count, Strided<const double> latitude, Strided<const double> longitude, int zone,
+void distortion_n(std::size_t count, Strided<const double> latitude, Strided<const double> longitude, Zone zone,
                   Strided<double> scale, Strided<double> mm_per_km, Strided<double> convergence,
                   Strided<Error> errors) noexcept {
     distortions<Spaced>(count, spaced(latitude), spaced(longitude), zone, spaced(scale), spaced(mm_per_km),

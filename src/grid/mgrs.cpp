@@ -565,7 +565,8 @@ double at_or_above(std::int64_t units, int digits) {
 
 }  // namespace
 
-Error mgrs_forward(const GridPoint& point, double latitude, int precision, Mgrs& out) noexcept {
+Error mgrs_forward(const GridPoint& point, double latitude, Precision wanted, Mgrs& out) noexcept {
+    const int precision = wanted.digits;
     if (precision < mgrs_grid_zone_only || precision > mgrs_max_precision) return Error::precision;
     if (!std::isfinite(point.easting) || !std::isfinite(point.northing) || std::isnan(latitude))
         return Error::not_finite;
@@ -706,8 +707,8 @@ Error mgrs_grid_point(const Mgrs& ref, CellPoint where, GridPoint& out) noexcept
     return Error::none;
 }
 
-Error to_mgrs(double latitude, double longitude, int precision, Mgrs& out, int zone) noexcept {
-    if (precision < mgrs_grid_zone_only || precision > mgrs_max_precision) return Error::precision;
+Error to_mgrs(double latitude, double longitude, Zone zone, Precision precision, Mgrs& out) noexcept {
+    if (precision.digits < mgrs_grid_zone_only || precision.digits > mgrs_max_precision) return Error::precision;
     Projected projected{};
     if (const Error e = utmups_forward(latitude, longitude, zone, projected); e != Error::none) return e;
     return mgrs_forward(projected.point, latitude, precision, out);

@@ -171,7 +171,8 @@ Error standard_zone(double latitude, double longitude, int& zone) noexcept {
     return Error::none;
 }
 
-Error utmups_forward(double latitude, double longitude, int zone, Projected& out, Extras extras) noexcept {
+Error utmups_forward(double latitude, double longitude, Zone choice, Projected& out, Extras extras) noexcept {
+    int zone = choice.number;
     LatLon p{latitude, longitude};
     if (const Error e = normalized(p); e != Error::none) return e;
     if (zone == zone_standard) {
@@ -184,7 +185,8 @@ Error utmups_forward(double latitude, double longitude, int zone, Projected& out
                             : project_utm(p.latitude, p.longitude, zone, out, extras);
 }
 
-Error utm_forward(double latitude, double longitude, int zone, Projected& out, Extras extras) noexcept {
+Error utm_forward(double latitude, double longitude, Zone choice, Projected& out, Extras extras) noexcept {
+    const int zone = choice.number;
     LatLon p{latitude, longitude};
     if (const Error e = normalized(p); e != Error::none) return e;
     if (zone < utm_zone_first || zone > utm_zone_last) return Error::zone;
@@ -195,7 +197,7 @@ Error utmups_reverse(const GridPoint& point, Geographic& out, Extras extras) noe
     return point.zone == zone_ups ? reverse_ups(point, out, extras) : reverse_utm(point, out, extras);
 }
 
-Error distortion(double latitude, double longitude, int zone, Distortion& out) noexcept {
+Error distortion(double latitude, double longitude, Zone zone, Distortion& out) noexcept {
     Projected p{};
     const Error e = utmups_forward(latitude, longitude, zone, p, Extras::convergence_and_scale);
     if (e == Error::none || e == Error::easting || e == Error::northing) {

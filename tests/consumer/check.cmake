@@ -1,7 +1,7 @@
 # The installed library as another program sees it (CTest runs this with
 # cmake -P; see tests/CMakeLists.txt):
 #   - README.md shows main.cpp, main.c and their output as they are;
-#   - the shared library's SONAME is libkestrin.so.<major>, and it exports
+#   - the shared library's SONAME is libkestrin.so.<soversion>, and it exports
 #     every KESTRIN_API function of the headers and nothing outside
 #     namespace kestrin and the C interface (kestrin_*); it has no writable
 #     data of its own;
@@ -11,7 +11,7 @@
 #     compared with expected.txt (GeographicLib's GeoConvert for the same
 #     position).
 # Variables: BUILD (the build tree), SOURCE (the project), WORK (a scratch
-# folder), VERSION, MAJOR, LIBRARY (the built shared library), CXX, CC, NM,
+# folder), VERSION, SOVERSION, LIBRARY (the built shared library), CXX, CC, NM,
 # READELF, OBJDUMP, PKG_CONFIG.
 cmake_minimum_required(VERSION 3.25)
 
@@ -36,8 +36,8 @@ endforeach()
 
 # --- The shared library's face.
 run(${READELF} -d ${LIBRARY})
-if(NOT out MATCHES "Library soname: \\[libkestrin\\.so\\.${MAJOR}\\]")
-  message(FATAL_ERROR "${LIBRARY} has no SONAME libkestrin.so.${MAJOR}:\n${out}")
+if(NOT out MATCHES "Library soname: \\[libkestrin\\.so\\.${SOVERSION}\\]")
+  message(FATAL_ERROR "${LIBRARY} has no SONAME libkestrin.so.${SOVERSION}:\n${out}")
 endif()
 run(${NM} -D --defined-only -C ${LIBRARY})
 string(REGEX REPLACE "\n$" "" out "${out}")
@@ -73,7 +73,7 @@ endforeach()
 list(LENGTH declared declared_count)
 list(REMOVE_DUPLICATES exported)
 list(LENGTH exported exported_count)
-message(STATUS "libkestrin.so.${MAJOR}: ${exported_count} functions exported, ${declared_count} KESTRIN_API declarations")
+message(STATUS "libkestrin.so.${SOVERSION}: ${exported_count} functions exported, ${declared_count} KESTRIN_API declarations")
 
 # No state of its own, which makes every function thread-safe: nothing
 # writable but what the C runtime's start files bring.
@@ -111,8 +111,8 @@ check_run("find_package, kestrin::kestrin, from C" ${WORK}/cmake/consumer_c)
 check_run("find_package, kestrin::kestrin_static, from C" ${WORK}/cmake/consumer_c_static)
 foreach(program consumer consumer_c)
   run(${READELF} -d ${WORK}/cmake/${program})
-  if(NOT out MATCHES "Shared library: \\[libkestrin\\.so\\.${MAJOR}\\]")
-    message(FATAL_ERROR "the find_package ${program} does not link libkestrin.so.${MAJOR}:\n${out}")
+  if(NOT out MATCHES "Shared library: \\[libkestrin\\.so\\.${SOVERSION}\\]")
+    message(FATAL_ERROR "the find_package ${program} does not link libkestrin.so.${SOVERSION}:\n${out}")
   endif()
 endforeach()
 
