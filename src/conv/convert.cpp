@@ -79,8 +79,8 @@ struct Wanted {
 // little north of 84N), and an easting below 0 is a number like any other.
 bool project_in(const kestrin::LatLon& p, int zone, kestrin::GridPoint& out) {
     kestrin::Projected f{};
-    const Error e = zone == kestrin::zone_ups ? kestrin::utmups_forward(p.latitude, p.longitude, zone, f)
-                                              : kestrin::utm_forward(p.latitude, p.longitude, zone, f);
+    const Error e = zone == kestrin::zone_ups ? kestrin::utmups_forward(p.latitude, p.longitude, kestrin::Zone{zone}, f)
+                                              : kestrin::utm_forward(p.latitude, p.longitude, kestrin::Zone{zone}, f);
     out = f.point;
     return e == Error::none || e == Error::easting || e == Error::northing;
 }
@@ -183,8 +183,8 @@ bool agrees_with_mgrs(const kestrin::LatLon& p, const Spread& spread, const kest
         const int zone = mgrs.zone == kestrin::zone_ups ? kestrin::zone_ups : mgrs.zone;
         const auto in_band = [&](double latitude, double longitude) {
             kestrin::Mgrs own{};
-            return kestrin::to_mgrs(std::clamp(latitude, -90.0, 90.0), longitude, kestrin::mgrs_grid_zone_only, own,
-                                    zone) == Error::none &&
+            return kestrin::to_mgrs(std::clamp(latitude, -90.0, 90.0), longitude, kestrin::Zone{zone},
+                                    kestrin::Precision::grid_zone_only(), own) == Error::none &&
                    own.band == mgrs.band;
         };
         if (in_band(p.latitude, p.longitude)) return true;
@@ -452,7 +452,8 @@ std::string_view place_dialogue(const Options& options, const kestrin::LatLon& p
         placed.texts = kestrin::dialogue_texts(grid);
     }
     placed.scale = grid.scale;
-    if (options.convergence) kestrin::dialogue_convergence(p.latitude, p.longitude, placed.convergence);
+    if (options.convergence)  // the domain of dialogue_forward, checked above
+        static_cast<void>(kestrin::dialogue_convergence(p.latitude, p.longitude, placed.convergence));
     return {};
 }
 
@@ -469,7 +470,7 @@ std::string_view place_standard(const Options& options, const Resolved& point, c
     const kestrin::Extras extras =
         options.scale || options.convergence ? kestrin::Extras::convergence_and_scale : kestrin::Extras::none;
     kestrin::GridPoint& g = placed.projected.point;
-    const Error e = kestrin::utmups_forward(p.latitude, p.longitude, zone, placed.projected, extras);
+    const Error e = kestrin::utmups_forward(p.latitude, p.longitude, kestrin::Zone{zone}, placed.projected, extras);
     // Off the cap forced with its hemisphere (-z 0s), the other hemisphere
     // is the point's first fault.
     if (e == Error::outside_cap && options.forced_hemisphere != Hemisphere::either &&
@@ -500,7 +501,8 @@ std::string_view place_standard(const Options& options, const Resolved& point, c
         g.northing = carried;
     }
     if (wanted.mgrs || options.outline) {
-        if (const Error m = kestrin::mgrs_forward(g, p.latitude, mgrs_digits, placed.mgrs); m != Error::none) {
+        if (const Error m = kestrin::mgrs_forward(g, p.latitude, kestrin::Precision{mgrs_digits}, placed.mgrs);
+            m != Error::none) {
             return mgrs_reason(m);
         }
         if (g.zone != kestrin::zone_ups) g.band = placed.mgrs.band;  // the UTM band is the MGRS one
@@ -739,7 +741,7 @@ LineResult Converter::convert(std::string_view line, char* out) {
         // The zone is needed even when no grid field is printed.
         kestrin::Projected standard{};
         const Error e = kestrin::utmups_forward(point.position.latitude, point.position.longitude,
-                                                kestrin::zone_standard, standard);
+                                                kestrin::Zone::standard(), standard);
         if (e != Error::none && e != Error::easting && e != Error::northing) return fail(forward_reason(e));
         placed.projected = standard;
     }
