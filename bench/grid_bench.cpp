@@ -128,7 +128,7 @@ void forward_text(benchmark::State& state) {
         const Sample& s = all[i];
         i = (i + 1) % all.size();
         kestrin::Mgrs ref{};
-        benchmark::DoNotOptimize(kestrin::mgrs_forward(s.point, s.latitude, metre_precision, ref));
+        benchmark::DoNotOptimize(kestrin::mgrs_forward(s.point, s.latitude, kestrin::Precision{metre_precision}, ref));
         benchmark::DoNotOptimize(kestrin::write_mgrs(ref, false, text.data(), text.size(), length));
         benchmark::DoNotOptimize(text.data());
     }
