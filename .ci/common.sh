@@ -23,6 +23,14 @@ build_version() {
     echo "$v"
 }
 
+# The ABI's number of the build tree $1: the SONAME's and the runtime package's.
+build_soversion() {
+    [[ -s $1/soversion ]] || fail "$1 is not a configured build tree (no $1/soversion)"
+    local v
+    read -r v <"$1/soversion"
+    echo "$v"
+}
+
 export WINEPREFIX=$root/build/windows/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)

@@ -157,7 +157,7 @@ void forward(const std::vector<double>& lat, const std::vector<double>& lon, int
         out.convergence = convergence.data();
         out.scale = scale.data();
     }
-    kestrin::utmups_forward_n(n, lat.data(), lon.data(), zone, out, errors.data());
+    kestrin::utmups_forward_n(n, lat.data(), lon.data(), kestrin::Zone{zone}, out, errors.data());
     const std::string prefix = name;
     report((prefix + " zone").c_str(), zones);
     report((prefix + " north").c_str(), north);
@@ -203,7 +203,8 @@ std::vector<char> to_texts(const std::vector<double>& lat, const std::vector<dou
     const std::size_t n = lat.size();
     std::vector<char> texts(n * stride);
     std::vector<kestrin::Error> errors(n);
-    kestrin::to_mgrs_n(n, lat.data(), lon.data(), precision, texts.data(), stride, errors.data(), zone);
+    kestrin::to_mgrs_n(n, lat.data(), lon.data(), kestrin::Zone{zone}, kestrin::Precision{precision}, texts.data(),
+                       stride, errors.data());
     const std::string prefix = name;
     report((prefix + " texts").c_str(), texts);
     report((prefix + " errors").c_str(), errors);
@@ -286,7 +287,8 @@ int time_only(const char* what, std::size_t n) {
     double seconds = 0.0;
     if (std::strcmp(what, "mgrs") == 0) {
         std::vector<char> texts(n * stride);
-        kestrin::to_mgrs_n(n, lat.data(), lon.data(), 5, texts.data(), stride, errors.data());
+        kestrin::to_mgrs_n(n, lat.data(), lon.data(), kestrin::Zone::standard(), kestrin::Precision{5}, texts.data(),
+                           stride, errors.data());
         const auto start = std::chrono::steady_clock::now();
         kestrin::mgrs_reverse_n(n, texts.data(), stride, kestrin::CellPoint::centre, a.data(), b.data(), errors.data());
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -301,7 +303,7 @@ int time_only(const char* what, std::size_t n) {
         out.easting = a.data();
         out.northing = b.data();
         const auto start = std::chrono::steady_clock::now();
-        kestrin::utmups_forward_n(n, lat.data(), lon.data(), kestrin::zone_standard, out, errors.data());
+        kestrin::utmups_forward_n(n, lat.data(), lon.data(), kestrin::Zone::standard(), out, errors.data());
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     } else {
         std::fprintf(stderr, "kestrin_bulk_digest: --time mgrs or --time forward\n");
@@ -352,7 +354,7 @@ int main(int argc, char** argv) {
         out.northing = &forced_n[i];
         out.convergence = &forced_c[i];
         out.scale = &forced_k[i];
-        kestrin::utmups_forward_n(1, &lat[i], &lon[i], z, out, &forced_errors[i]);
+        kestrin::utmups_forward_n(1, &lat[i], &lon[i], kestrin::Zone{z}, out, &forced_errors[i]);
     }
     report("forward forced easting", forced_e);
     report("forward forced northing", forced_n);
@@ -381,7 +383,7 @@ int main(int argc, char** argv) {
     std::vector<double> mm(n);
     std::vector<double> convergence(n);
     std::vector<kestrin::Error> errors(n);
-    kestrin::distortion_n(n, lat.data(), lon.data(), kestrin::zone_standard, scale.data(), mm.data(),
+    kestrin::distortion_n(n, lat.data(), lon.data(), kestrin::Zone::standard(), scale.data(), mm.data(),
                           convergence.data(), errors.data());
     report("distortion scale", scale);
     report("distortion mm/km", mm);

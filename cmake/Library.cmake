@@ -1,5 +1,6 @@
 # The library for other programs: the core as
-#   libkestrin.so.<version>   shared, SONAME libkestrin.so.<major>, exporting
+#   libkestrin.so.<version>   shared, SONAME libkestrin.so.<soversion> (the
+#                             ABI's number, cmake/Version.cmake), exporting
 #                             the API of include/kestrin/ (KESTRIN_API) alone
 #   libkestrin.a              static (kestrin_core, which the programs link)
 # with a CMake package (find_package(kestrin CONFIG): kestrin::kestrin, the
@@ -50,7 +51,7 @@ if(KESTRIN_SHARED)
     OUTPUT_NAME kestrin
     EXPORT_NAME kestrin
     VERSION ${PROJECT_VERSION}
-    SOVERSION ${PROJECT_VERSION_MAJOR})
+    SOVERSION ${KESTRIN_SOVERSION})
   list(APPEND kestrin_library_targets kestrin_shared)
 endif()
 
@@ -67,7 +68,7 @@ install(TARGETS ${kestrin_library_targets} EXPORT kestrin_targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/kestrin ${PROJECT_BINARY_DIR}/include/kestrin
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
-  FILES_MATCHING PATTERN "*.hpp")
+  FILES_MATCHING PATTERN "*.hpp" PATTERN "*.h")
 
 set(kestrin_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/kestrin)
 install(EXPORT kestrin_targets NAMESPACE kestrin:: FILE kestrinTargets.cmake

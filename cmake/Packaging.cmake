@@ -37,7 +37,7 @@ install(TARGETS ${kestrin_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} 
 
 # The Debian package of each component, and the folder of its copyright
 # file and release history.
-set(kestrin_runtime_package libkestrin${PROJECT_VERSION_MAJOR})
+set(kestrin_runtime_package libkestrin${KESTRIN_SOVERSION})
 set(kestrin_package_programs kestrin)
 set(kestrin_package_runtime ${kestrin_runtime_package})
 set(kestrin_package_development libkestrin-dev)

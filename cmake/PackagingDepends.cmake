@@ -56,7 +56,7 @@ if(KESTRIN_SHARED)
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS OFF)
   set(kestrin_control ${CMAKE_CURRENT_BINARY_DIR}/control/runtime)
   file(WRITE ${kestrin_control}/shlibs
-    "libkestrin ${PROJECT_VERSION_MAJOR} ${kestrin_runtime_package} (>= ${PROJECT_VERSION})\n")
+    "libkestrin ${KESTRIN_SOVERSION} ${kestrin_runtime_package} (>= ${PROJECT_VERSION})\n")
   file(WRITE ${kestrin_control}/triggers "activate-noawait ldconfig\n")
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${kestrin_control}/shlibs ${kestrin_control}/triggers)
 endif()

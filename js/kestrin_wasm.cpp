@@ -112,7 +112,7 @@ EMSCRIPTEN_KEEPALIVE void kestrin_to_utm(std::size_t count, const double* latitu
     out.northing = northing;
     out.convergence = convergence;
     out.scale = scale;
-    kestrin::utmups_forward_n(count, latitude, longitude, zone, out, errors);
+    kestrin::utmups_forward_n(count, latitude, longitude, kestrin::Zone{zone}, out, errors);
 }
 
 EMSCRIPTEN_KEEPALIVE void kestrin_from_utm(std::size_t count, const std::int32_t* zone, const std::uint8_t* north,
@@ -127,7 +127,8 @@ EMSCRIPTEN_KEEPALIVE void kestrin_from_utm(std::size_t count, const std::int32_t
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_to_mgrs(std::size_t count, const double* latitude, const double* longitude,
                                                  int precision, int zone, char* rows, std::size_t stride, char* lines,
                                                  Error* errors) {
-    kestrin::to_mgrs_n(count, latitude, longitude, precision, rows, stride, errors, zone);
+    kestrin::to_mgrs_n(count, latitude, longitude, kestrin::Zone{zone}, kestrin::Precision{precision}, rows, stride,
+                       errors);
     char* at = lines;
     for (std::size_t i = 0; i < count; ++i) {
         const char* row = rows + i * stride;
@@ -148,7 +149,7 @@ EMSCRIPTEN_KEEPALIVE void kestrin_from_mgrs(std::size_t count, const char* texts
 EMSCRIPTEN_KEEPALIVE void kestrin_distortion(std::size_t count, const double* latitude, const double* longitude,
                                              int zone, double* scale, double* mm_per_km, double* convergence,
                                              Error* errors) {
-    kestrin::distortion_n(count, latitude, longitude, zone, scale, mm_per_km, convergence, errors);
+    kestrin::distortion_n(count, latitude, longitude, kestrin::Zone{zone}, scale, mm_per_km, convergence, errors);
 }
 
 /// The dialogue's table for each point: zone, band, the eight texts one

@@ -2,6 +2,6 @@
 
 namespace kestrin {
 
-std::string_view version() { return KESTRIN_VERSION; }
+std::string_view version() noexcept { return KESTRIN_VERSION; }
 
 }  // namespace kestrin

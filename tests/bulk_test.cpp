@@ -66,12 +66,12 @@ TEST_P(Bulk, GridColumnsAreTheSinglePointResults) {
     std::vector<Error> errors(n);
     const kestrin::GridColumns out{zones.data(),    north.data(),       band.data(), easting.data(),
                                    northing.data(), convergence.data(), scale.data()};
-    kestrin::utmups_forward_n(n, p.latitude.data(), p.longitude.data(), zone, out, errors.data());
+    kestrin::utmups_forward_n(n, p.latitude.data(), p.longitude.data(), kestrin::Zone{zone}, out, errors.data());
     int failed = 0;
     for (std::size_t i = 0; i < n; ++i) {
         kestrin::Projected one{};
-        const Error e =
-            kestrin::utmups_forward(p.latitude[i], p.longitude[i], zone, one, kestrin::Extras::convergence_and_scale);
+        const Error e = kestrin::utmups_forward(p.latitude[i], p.longitude[i], kestrin::Zone{zone}, one,
+                                                kestrin::Extras::convergence_and_scale);
         EXPECT_EQ(errors[i], e) << i;
         if (e == Error::none) {
             EXPECT_EQ(zones[i], one.point.zone);
@@ -113,11 +113,12 @@ TEST_P(Bulk, MgrsTextsAndBackAreTheSinglePointResults) {
     for (int precision : {kestrin::mgrs_grid_zone_only, 0, 3, 5, 6, 11, 12}) {
         std::vector<char> texts(n * stride, 'x');
         std::vector<Error> errors(n);
-        kestrin::to_mgrs_n(n, p.latitude.data(), p.longitude.data(), precision, texts.data(), stride, errors.data(),
-                           zone);
+        kestrin::to_mgrs_n(n, p.latitude.data(), p.longitude.data(), kestrin::Zone{zone}, kestrin::Precision{precision},
+                           texts.data(), stride, errors.data());
         for (std::size_t i = 0; i < n; ++i) {
             kestrin::Mgrs ref{};
-            const Error e = kestrin::to_mgrs(p.latitude[i], p.longitude[i], precision, ref, zone);
+            const Error e = kestrin::to_mgrs(p.latitude[i], p.longitude[i], kestrin::Zone{zone},
+                                             kestrin::Precision{precision}, ref);
             ASSERT_EQ(errors[i], e) << i;
             std::array<char, stride> expected{};
             std::size_t length = 0;
@@ -157,11 +158,11 @@ TEST_P(Bulk, DistortionIsTheSinglePointResult) {
     std::vector<double> mm(n);
     std::vector<double> convergence(n);
     std::vector<Error> errors(n);
-    kestrin::distortion_n(n, p.latitude.data(), p.longitude.data(), zone, scale.data(), mm.data(), convergence.data(),
-                          errors.data());
+    kestrin::distortion_n(n, p.latitude.data(), p.longitude.data(), kestrin::Zone{zone}, scale.data(), mm.data(),
+                          convergence.data(), errors.data());
     for (std::size_t i = 0; i < n; ++i) {
         kestrin::Distortion d{};
-        const Error e = kestrin::distortion(p.latitude[i], p.longitude[i], zone, d);
+        const Error e = kestrin::distortion(p.latitude[i], p.longitude[i], kestrin::Zone{zone}, d);
         EXPECT_EQ(errors[i], e);
         if (e == Error::none) {
             EXPECT_TRUE(same_bits(scale[i], d.scale) && same_bits(mm[i], d.mm_per_km) &&
@@ -179,18 +180,20 @@ TEST(BulkColumns, NullOutputsAndShortRows) {
     double easting[] = {1.0, 1.0};
     kestrin::GridColumns out{};
     out.easting = easting;
-    kestrin::utmups_forward_n(2, latitude, longitude, kestrin::zone_standard, out, nullptr);
+    kestrin::utmups_forward_n(2, latitude, longitude, kestrin::Zone::standard(), out, nullptr);
     EXPECT_NEAR(easting[0], 342369.0, 1.0);
     EXPECT_TRUE(std::isnan(easting[1]));
 
     std::array<char, 10> rows{};
     rows.fill('x');
     Error errors[2] = {};
-    kestrin::to_mgrs_n(2, latitude, longitude, 5, rows.data(), 5, errors, kestrin::zone_standard);
+    kestrin::to_mgrs_n(2, latitude, longitude, kestrin::Zone::standard(), kestrin::Precision{5}, rows.data(), 5,
+                       errors);
     EXPECT_EQ(std::string(rows.data(), 10), std::string(10, '\0'));
     EXPECT_EQ(errors[0], Error::precision);
     EXPECT_EQ(errors[1], Error::latitude);
-    kestrin::to_mgrs_n(1, latitude, longitude, 1, rows.data(), 10, errors, kestrin::zone_standard);
+    kestrin::to_mgrs_n(1, latitude, longitude, kestrin::Zone::standard(), kestrin::Precision{1}, rows.data(), 10,
+                       errors);
     EXPECT_EQ(std::string(rows.data()), "32TLQ48");
 }
 

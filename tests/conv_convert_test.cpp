@@ -324,7 +324,7 @@ TEST(ConvUps, WithinAMicrometreOfGeographicLib) {
         SCOPED_TRACE(row.latitude + " " + row.longitude);
         const kestrin::LatLon p{number(row.latitude), number(row.longitude)};
         kestrin::Projected u{};
-        ASSERT_EQ(kestrin::utmups_forward(p.latitude, p.longitude, kestrin::zone_standard, u,
+        ASSERT_EQ(kestrin::utmups_forward(p.latitude, p.longitude, kestrin::Zone::standard(), u,
                                           kestrin::Extras::convergence_and_scale),
                   kestrin::Error::none);
         EXPECT_EQ(u.point.zone, kestrin::zone_ups);
@@ -340,7 +340,7 @@ TEST(ConvUps, WithinAMicrometreOfGeographicLib) {
         reverse =
             std::max(reverse, ground_metres(back.position.latitude, back.position.longitude, p.latitude, p.longitude));
         kestrin::Projected again{};
-        ASSERT_EQ(kestrin::utmups_forward(back.position.latitude, back.position.longitude, kestrin::zone_ups, again),
+        ASSERT_EQ(kestrin::utmups_forward(back.position.latitude, back.position.longitude, kestrin::Zone::ups(), again),
                   kestrin::Error::none);
         round_trip = std::max(
             {round_trip, std::fabs(again.point.easting - row.easting), std::fabs(again.point.northing - row.northing)});
@@ -581,7 +581,7 @@ TEST(ConvConvert, ReferencesAgreeWithinTheSpreadOfTheirDigits) {
     int checked = 0;
     for (const Case& c : cases) {
         kestrin::Projected own{};
-        ASSERT_EQ(kestrin::utmups_forward(c.latitude, c.longitude, c.zone, own), kestrin::Error::none);
+        ASSERT_EQ(kestrin::utmups_forward(c.latitude, c.longitude, kestrin::Zone{c.zone}, own), kestrin::Error::none);
         const int zone = own.point.zone;
         const kestrin::DegreeLengths degree = kestrin::degree_lengths(c.latitude);
         // Three quarters of the position's resolution, the larger of its
@@ -600,8 +600,8 @@ TEST(ConvConvert, ReferencesAgreeWithinTheSpreadOfTheirDigits) {
                     const double longitude = c.longitude + j * dlon;
                     kestrin::Projected q{};
                     const kestrin::Error e = zone == kestrin::zone_ups
-                                                 ? kestrin::utmups_forward(latitude, longitude, zone, q)
-                                                 : kestrin::utm_forward(latitude, longitude, zone, q);
+                                                 ? kestrin::utmups_forward(latitude, longitude, kestrin::Zone{zone}, q)
+                                                 : kestrin::utm_forward(latitude, longitude, kestrin::Zone{zone}, q);
                     ASSERT_EQ(e, kestrin::Error::none) << latitude << ' ' << longitude;
                     // The hemisphere, not the band, whichever side of a band's edge; no zone in UPS.
                     std::array<char, 64> utm{};
@@ -611,7 +611,7 @@ TEST(ConvConvert, ReferencesAgreeWithinTheSpreadOfTheirDigits) {
                     std::vector<std::string> lines = {c.position + " " + utm.data()};
                     if (c.zone == kestrin::zone_standard) {
                         kestrin::Mgrs cell{};
-                        ASSERT_EQ(kestrin::mgrs_forward(q.point, latitude, kestrin::mgrs_max_precision, cell),
+                        ASSERT_EQ(kestrin::mgrs_forward(q.point, latitude, kestrin::Precision{kestrin::mgrs_max_precision}, cell),
                                   kestrin::Error::none);
                         std::array<char, kestrin::mgrs_max_length> text{};
                         std::size_t length = 0;
@@ -647,7 +647,7 @@ TEST(ConvConvert, ReferencesAgreeWithinTheSpreadOfTheirDigits) {
                 const double far = inside && (de < 0 || dn < 0) ? 1e-6 : 0.0;
                 const kestrin::GridPoint g{32, true, 0, easting + de * (off + far), northing + dn * (off + far)};
                 kestrin::Mgrs cell{};
-                ASSERT_EQ(kestrin::mgrs_forward(g, 45.8, kestrin::mgrs_max_precision, cell), kestrin::Error::none);
+                ASSERT_EQ(kestrin::mgrs_forward(g, 45.8, kestrin::Precision{kestrin::mgrs_max_precision}, cell), kestrin::Error::none);
                 std::array<char, kestrin::mgrs_max_length> text{};
                 std::size_t length = 0;
                 ASSERT_EQ(kestrin::write_mgrs(cell, false, text.data(), text.size(), length), kestrin::Error::none);

@@ -933,7 +933,7 @@ TEST(ConvProgram, FineCellsStandForTheLibrarysCentreAndCorner) {
                                               : random.in(-80.0, 84.0);
         kestrin::Mgrs ref{};
         const int precision = 6 + i % 6;
-        ASSERT_EQ(kestrin::to_mgrs(latitude, random.in(-180.0, 180.0), precision, ref), kestrin::Error::none);
+        ASSERT_EQ(kestrin::to_mgrs(latitude, random.in(-180.0, 180.0), kestrin::Zone::standard(), kestrin::Precision{precision}, ref), kestrin::Error::none);
         std::array<char, kestrin::mgrs_max_length> text{};
         std::size_t length = 0;
         ASSERT_EQ(kestrin::write_mgrs(ref, false, text.data(), text.size(), length), kestrin::Error::none);
@@ -950,7 +950,7 @@ TEST(ConvProgram, FineCellsStandForTheLibrarysCentreAndCorner) {
             ASSERT_EQ(kestrin::mgrs_grid_point(ref, where, g), kestrin::Error::none);
             ASSERT_EQ(kestrin::mgrs_reverse(ref, where, p), kestrin::Error::none);
             kestrin::Mgrs finest{};
-            ASSERT_EQ(kestrin::mgrs_forward(g, p.latitude, kestrin::mgrs_max_precision, finest), kestrin::Error::none);
+            ASSERT_EQ(kestrin::mgrs_forward(g, p.latitude, kestrin::Precision{kestrin::mgrs_max_precision}, finest), kestrin::Error::none);
             std::array<char, kestrin::mgrs_max_length> text{};
             std::size_t length = 0;
             ASSERT_EQ(kestrin::write_mgrs(finest, false, text.data(), text.size(), length), kestrin::Error::none);
@@ -1596,7 +1596,7 @@ TEST(ConvProgram, OutlineOfTheMgrsCell) {
         for (double lon = 0, lat = 0; fields >> lon >> lat; fields.ignore(2)) {
             if (std::fabs(lat) != (sw.north ? 84.0 : 80.0)) continue;
             kestrin::Projected p{};
-            ASSERT_EQ(kestrin::utmups_forward(lat, lon, kestrin::zone_ups, p), kestrin::Error::none);
+            ASSERT_EQ(kestrin::utmups_forward(lat, lon, kestrin::Zone::ups(), p), kestrin::Error::none);
             const double off_side =
                 std::min({std::fabs(p.point.easting - sw.easting), std::fabs(p.point.easting - sw.easting - size),
                           std::fabs(p.point.northing - sw.northing), std::fabs(p.point.northing - sw.northing - size)});

@@ -87,7 +87,7 @@ TEST(Coords, GridTextFormsReadBack) {
     for (const auto& [latitude, longitude] : positions) {
         SCOPED_TRACE(std::to_string(latitude) + " " + std::to_string(longitude));
         kestrin::Projected projected{};
-        ASSERT_EQ(kestrin::utmups_forward(latitude, longitude, kestrin::zone_standard, projected),
+        ASSERT_EQ(kestrin::utmups_forward(latitude, longitude, kestrin::Zone::standard(), projected),
                   kestrin::Error::none);
         std::array<char, kestrin::max_grid_text> text{};
         const std::size_t n = kestrin::write_grid_point(projected.point, text.data());

@@ -40,10 +40,10 @@ TEST(DegreeLengths, AreTheGridsOnTheCentralMeridian) {
         kestrin::Projected north{};
         kestrin::Projected west{};
         kestrin::Projected east{};
-        ASSERT_EQ(kestrin::utm_forward(latitude - h, meridian, zone, south), kestrin::Error::none);
-        ASSERT_EQ(kestrin::utm_forward(latitude + h, meridian, zone, north), kestrin::Error::none);
-        ASSERT_EQ(kestrin::utm_forward(latitude, meridian - h, zone, west), kestrin::Error::none);
-        ASSERT_EQ(kestrin::utm_forward(latitude, meridian + h, zone, east), kestrin::Error::none);
+        ASSERT_EQ(kestrin::utm_forward(latitude - h, meridian, kestrin::Zone{zone}, south), kestrin::Error::none);
+        ASSERT_EQ(kestrin::utm_forward(latitude + h, meridian, kestrin::Zone{zone}, north), kestrin::Error::none);
+        ASSERT_EQ(kestrin::utm_forward(latitude, meridian - h, kestrin::Zone{zone}, west), kestrin::Error::none);
+        ASSERT_EQ(kestrin::utm_forward(latitude, meridian + h, kestrin::Zone{zone}, east), kestrin::Error::none);
         const double k0 = kestrin::utm_central_scale;
         const kestrin::DegreeLengths d = kestrin::degree_lengths(latitude);
         EXPECT_NEAR((north.point.northing - south.point.northing) / (2 * h * k0) / d.meridian, 1.0, 1e-9) << latitude;

@@ -1,5 +1,6 @@
 # Every symbol that libkestrin.a and libkestrin.so define for other objects
-# to use lies in namespace kestrin: a program linking the library keeps the
+# to use lies in namespace kestrin, or is a C function kestrin_* of the C
+# interface: a program linking the library keeps the
 # whole of every other name (CTest runs this with cmake -P; see
 # tests/CMakeLists.txt).
 # Variables: NM, LIBRARIES (the built libraries, separated by '|').
@@ -35,6 +36,15 @@ foreach(library IN LISTS libraries)
     # and the descriptions of types (those of function types under
     # -fsanitize=function) are weak, merged with the program's own copies.
     if(kind MATCHES "^[WVu]$" AND symbol MATCHES "^((std|__gnu_cxx)::|typeinfo for |typeinfo name for )")
+      continue()
+    endif()
+    # The C interface (kestrin/kestrin.h): plain C names, all kestrin_.
+    if(kind STREQUAL "T" AND symbol MATCHES "^kestrin_[a-z0-9_]+$")
+      continue()
+    endif()
+    # The exception personality's weak reference, which the compiler emits
+    # with the C interface's tables and the linker merges.
+    if(kind MATCHES "^[WV]$" AND symbol STREQUAL "DW.ref.__gxx_personality_v0")
       continue()
     endif()
     string(APPEND outside "\n  ${kind} ${symbol}")

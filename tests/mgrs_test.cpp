@@ -68,7 +68,7 @@ TEST(MgrsForward, EqualsTheOracleAtEveryPrecision) {
         for (int precision = 0; precision <= 5; ++precision) {
             const std::string& expected = row[6 + static_cast<std::size_t>(precision)];
             Mgrs ref{};
-            const Error error = kestrin::mgrs_forward(point, latitude, precision, ref);
+            const Error error = kestrin::mgrs_forward(point, latitude, kestrin::Precision{precision}, ref);
             const std::string got = error == Error::none ? text_of(ref, false) : "error";
             const bool refused = expected == "error" || expected == "INVALID";
             if (refused ? error == Error::none : got != expected) {
@@ -85,7 +85,8 @@ TEST(MgrsForward, SpacedTextReadsBackToTheSameReference) {
         const GridPoint point{std::stoi(row[2]), row[3] == "N", 0, number(row[4]), number(row[5])};
         for (int precision = 0; precision <= 5; ++precision) {
             Mgrs ref{};
-            if (kestrin::mgrs_forward(point, number(row[0]), precision, ref) != Error::none) continue;
+            if (kestrin::mgrs_forward(point, number(row[0]), kestrin::Precision{precision}, ref) != Error::none)
+                continue;
             const std::string spaced = text_of(ref, true);
             Mgrs back{};
             ASSERT_EQ(kestrin::parse_mgrs(spaced, back), Error::none) << spaced;
@@ -122,7 +123,7 @@ TEST(MgrsForward, RefusesWhatHasNoReference) {
     };
     for (const auto& c : cases) {
         Mgrs ref{};
-        EXPECT_EQ(kestrin::mgrs_forward(c.point, c.latitude, c.precision, ref), c.error)
+        EXPECT_EQ(kestrin::mgrs_forward(c.point, c.latitude, kestrin::Precision{c.precision}, ref), c.error)
             << c.point.zone << ' ' << c.point.easting << ' ' << c.point.northing << ' ' << c.latitude;
     }
 }
@@ -205,7 +206,8 @@ TEST(MgrsForward, EqualsTheOracleFromTheGridZoneToTheMicrometre) {
         for (std::size_t i = 0; i < fixture_precisions.size(); ++i) {
             const int precision = fixture_precisions[i];
             Mgrs ref{};
-            const Error error = kestrin::mgrs_forward(fixture_point(row), number(row[0]), precision, ref);
+            const Error error =
+                kestrin::mgrs_forward(fixture_point(row), number(row[0]), kestrin::Precision{precision}, ref);
             const std::string got =
                 error == Error::none ? text_of(ref, false) : std::string(kestrin::error_name(error));
             if (got != row[6 + i]) {
@@ -230,7 +232,8 @@ TEST(MgrsReverse, CentreAtTheMicrometreAndGridZonePointEqualTheOracle) {
                     GridPoint corner{};
                     Mgrs again{};
                     ASSERT_EQ(kestrin::mgrs_grid_point(ref, where, corner), Error::none);
-                    ASSERT_EQ(kestrin::mgrs_forward(corner, number(row[0]), 11, again), Error::none);
+                    ASSERT_EQ(kestrin::mgrs_forward(corner, number(row[0]), kestrin::Precision{11}, again),
+                              Error::none);
                     EXPECT_TRUE(same(again, ref)) << row[column];
                     continue;
                 }
@@ -299,7 +302,7 @@ TEST(MgrsForward, DigitsAreTheLeadingDigitsOfTheExactMicrometres) {
         const double latitude =
             i % 8 == 0 ? (i % 16 == 0 ? 1.0 : -1.0) * random.in(84.0, 90.0) : random.in(-80.0, 84.0);
         kestrin::Projected projected{};
-        ASSERT_EQ(kestrin::utmups_forward(latitude, random.in(-180.0, 180.0), kestrin::zone_standard, projected),
+        ASSERT_EQ(kestrin::utmups_forward(latitude, random.in(-180.0, 180.0), kestrin::Zone::standard(), projected),
                   Error::none);
         GridPoint point = projected.point;
         const double scale = std::array<double, 3>{1e6, 10.0, 1.0}[static_cast<std::size_t>(i % 3)];
@@ -314,7 +317,9 @@ TEST(MgrsForward, DigitsAreTheLeadingDigitsOfTheExactMicrometres) {
             }
         }
         Mgrs finest{};
-        if (kestrin::mgrs_forward(point, latitude, kestrin::mgrs_max_precision, finest) != Error::none) continue;
+        if (kestrin::mgrs_forward(point, latitude, kestrin::Precision{kestrin::mgrs_max_precision}, finest) !=
+            Error::none)
+            continue;
         ++checked;
         // No carry across the hemispheres here: the exact digits are those
         // of the coordinate as it is written.
@@ -325,7 +330,7 @@ TEST(MgrsForward, DigitsAreTheLeadingDigitsOfTheExactMicrometres) {
         const std::string north = digits_of(finest).substr(12);
         for (int precision = kestrin::mgrs_grid_zone_only; precision < kestrin::mgrs_max_precision; ++precision) {
             Mgrs ref{};
-            ASSERT_EQ(kestrin::mgrs_forward(point, latitude, precision, ref), Error::none);
+            ASSERT_EQ(kestrin::mgrs_forward(point, latitude, kestrin::Precision{precision}, ref), Error::none);
             const auto n = static_cast<std::size_t>(std::max(precision, 0));
             EXPECT_EQ(digits_of(ref), precision <= 0 ? "" : east.substr(0, n) + '|' + north.substr(0, n))
                 << text_of(finest, true) << " at " << precision;
@@ -360,7 +365,8 @@ TEST(MgrsForward, NoProductRoundsAcrossADigit) {
     for (const auto& c : cases) {
         const GridPoint point{32, true, 0, c.easting, c.northing};
         Mgrs ref{};
-        ASSERT_EQ(kestrin::mgrs_forward(point, c.northing < 1.0 ? 0.5 : 45.8, 11, ref), Error::none);
+        ASSERT_EQ(kestrin::mgrs_forward(point, c.northing < 1.0 ? 0.5 : 45.8, kestrin::Precision{11}, ref),
+                  Error::none);
         EXPECT_EQ(text_of(ref, false), c.text);
     }
 }
@@ -374,7 +380,9 @@ TEST(MgrsReverse, FineCellsReadBackAndHoldTheirCorner) {
         const double latitude = random.in(-80.0, 84.0);
         for (int precision = kestrin::mgrs_grid_zone_only; precision <= kestrin::mgrs_max_precision; ++precision) {
             Mgrs ref{};
-            ASSERT_EQ(kestrin::to_mgrs(latitude, random.in(-180.0, 180.0), precision, ref), Error::none);
+            ASSERT_EQ(kestrin::to_mgrs(latitude, random.in(-180.0, 180.0), kestrin::Zone::standard(),
+                                       kestrin::Precision{precision}, ref),
+                      Error::none);
             for (const bool spaced : {false, true}) {
                 Mgrs back{};
                 ASSERT_EQ(kestrin::parse_mgrs(text_of(ref, spaced), back), Error::none) << text_of(ref, spaced);
@@ -384,12 +392,12 @@ TEST(MgrsReverse, FineCellsReadBackAndHoldTheirCorner) {
             GridPoint corner{};
             ASSERT_EQ(kestrin::mgrs_grid_point(ref, kestrin::CellPoint::corner, corner), Error::none);
             Mgrs again{};
-            ASSERT_EQ(kestrin::mgrs_forward(corner, latitude, precision, again), Error::none);
+            ASSERT_EQ(kestrin::mgrs_forward(corner, latitude, kestrin::Precision{precision}, again), Error::none);
             EXPECT_EQ(text_of(again, false), text_of(ref, false));
             GridPoint below = corner;
             below.easting = std::nextafter(corner.easting, 0.0);
             below.northing = std::nextafter(corner.northing, 0.0);
-            ASSERT_EQ(kestrin::mgrs_forward(below, latitude, precision, again), Error::none);
+            ASSERT_EQ(kestrin::mgrs_forward(below, latitude, kestrin::Precision{precision}, again), Error::none);
             EXPECT_EQ(again.east, ref.east == 0 ? again.east : ref.east - 1) << text_of(ref, false);
             EXPECT_EQ(again.north, ref.north == 0 ? again.north : ref.north - 1) << text_of(ref, false);
         }
@@ -441,8 +449,8 @@ TEST(MgrsReverse, CentreAndCornerPositionsProjectToTheOracle) {
             ASSERT_EQ(kestrin::mgrs_reverse(ref, where, p), Error::none) << row[0];
             kestrin::Projected again{};
             const Error e = zone == kestrin::zone_ups
-                                ? kestrin::utmups_forward(p.latitude, p.longitude, kestrin::zone_ups, again)
-                                : kestrin::utm_forward(p.latitude, p.longitude, zone, again);
+                                ? kestrin::utmups_forward(p.latitude, p.longitude, kestrin::Zone::ups(), again)
+                                : kestrin::utm_forward(p.latitude, p.longitude, kestrin::Zone{zone}, again);
             ASSERT_EQ(e, Error::none) << row[0];
             const std::size_t column = where == kestrin::CellPoint::centre ? 3 : 5;
             EXPECT_NEAR(again.point.easting, number(row[column]), 1e-7) << row[0];
@@ -480,7 +488,7 @@ TEST(MgrsReverse, EverySquareOfEveryBand) {
             const char band = row[0].back();
             const double latitude = corner.zone == kestrin::zone_ups ? 0.0 : band_middle(band);
             Mgrs ref{};
-            ASSERT_EQ(kestrin::mgrs_forward(corner, latitude, 0, ref), Error::none) << text;
+            ASSERT_EQ(kestrin::mgrs_forward(corner, latitude, kestrin::Precision{0}, ref), Error::none) << text;
             EXPECT_EQ(text_of(ref, false), text);
         }
     }

@@ -82,8 +82,9 @@ TEST(UtmupsForward, ForcedZoneWithinItsBoundsOfTheExactTransverseMercator) {
         Projected p{};
         // On the caps a forced zone is refused; utm_forward projects there too.
         const bool cap = latitude >= kestrin::utm_north_limit || latitude < kestrin::utm_south_limit;
-        const Error e = cap ? kestrin::utm_forward(latitude, 3.0 + offset, 31, p, Extras::convergence_and_scale)
-                            : kestrin::utmups_forward(latitude, 3.0 + offset, 31, p, Extras::convergence_and_scale);
+        const Error e =
+            cap ? kestrin::utm_forward(latitude, 3.0 + offset, kestrin::Zone{31}, p, Extras::convergence_and_scale)
+                : kestrin::utmups_forward(latitude, 3.0 + offset, kestrin::Zone{31}, p, Extras::convergence_and_scale);
         if (easting < 0.0) {
             EXPECT_EQ(e, Error::easting) << row[0] << ' ' << row[1];
         } else {
@@ -126,7 +127,7 @@ TEST(UtmupsForward, UpsWithinItsBoundsOfGeographicLib) {
                               std::fabs(northing - kestrin::ups_false_origin) <= reach;
         Projected p{};
         const Error e =
-            kestrin::utmups_forward(latitude, longitude, kestrin::zone_ups, p, Extras::convergence_and_scale);
+            kestrin::utmups_forward(latitude, longitude, kestrin::Zone::ups(), p, Extras::convergence_and_scale);
         Geographic g{};
         const Error back = kestrin::utmups_reverse(GridPoint{kestrin::zone_ups, north, 0, easting, northing}, g);
         if (!in_range) {
@@ -146,7 +147,7 @@ TEST(UtmupsForward, UpsWithinItsBoundsOfGeographicLib) {
         // The standard zone is UPS on the caps alone.
         Projected standard{};
         const bool cap = latitude >= kestrin::utm_north_limit || latitude < kestrin::utm_south_limit;
-        ASSERT_EQ(kestrin::utmups_forward(latitude, longitude, kestrin::zone_standard, standard), Error::none);
+        ASSERT_EQ(kestrin::utmups_forward(latitude, longitude, kestrin::Zone::standard(), standard), Error::none);
         EXPECT_EQ(standard.point.zone == kestrin::zone_ups, cap) << row[1] << ' ' << row[2];
 
         // The whole domain reads back, off the standard cap too.
@@ -166,14 +167,17 @@ TEST(UtmupsForward, StandardZonesGiveGeoConvertsGridAndMgrs) {
             const double longitude = number(f[1]);
             const int zone = f[2] == "n" || f[2] == "s" ? kestrin::zone_ups : std::stoi(f[2]);
             Projected p{};
-            ASSERT_EQ(kestrin::utmups_forward(latitude, longitude, kestrin::zone_standard, p), Error::none) << f[0];
+            ASSERT_EQ(kestrin::utmups_forward(latitude, longitude, kestrin::Zone::standard(), p), Error::none) << f[0];
             EXPECT_EQ(p.point.zone, zone) << f[0] << ' ' << f[1];
             EXPECT_EQ(p.point.north, f[2].back() == 'n') << f[0] << ' ' << f[1];
             EXPECT_NEAR(p.point.easting, number(f[3]), 0.0006) << f[0] << ' ' << f[1];
             EXPECT_NEAR(p.point.northing, number(f[4]), 0.0006) << f[0] << ' ' << f[1];
             for (const auto& [precision, expected] : {std::pair{5, f[5]}, std::pair{2, f[6]}}) {
                 kestrin::Mgrs ref{};
-                ASSERT_EQ(kestrin::to_mgrs(latitude, longitude, precision, ref), Error::none) << f[0] << ' ' << f[1];
+                ASSERT_EQ(kestrin::to_mgrs(latitude, longitude, kestrin::Zone::standard(),
+                                           kestrin::Precision{precision}, ref),
+                          Error::none)
+                    << f[0] << ' ' << f[1];
                 std::array<char, kestrin::mgrs_max_length> text{};
                 std::size_t length = 0;
                 ASSERT_EQ(kestrin::write_mgrs(ref, false, text.data(), text.size(), length), Error::none);
@@ -239,7 +243,7 @@ TEST(UtmupsForward, EdgesAndRefusals) {
     };
     for (const auto& c : cases) {
         Projected p{};
-        const Error e = kestrin::utmups_forward(c.latitude, c.longitude, c.zone, p);
+        const Error e = kestrin::utmups_forward(c.latitude, c.longitude, kestrin::Zone{c.zone}, p);
         EXPECT_EQ(e, c.error) << c.why << ": " << kestrin::error_name(e);
         if (c.error != Error::none || e != Error::none) continue;
         EXPECT_EQ(p.point.zone, c.got_zone) << c.why;
@@ -248,7 +252,7 @@ TEST(UtmupsForward, EdgesAndRefusals) {
         EXPECT_TRUE(std::isnan(p.convergence) && std::isnan(p.scale)) << c.why << ": no extras asked for";
     }
     Projected equator{};
-    ASSERT_EQ(kestrin::utmups_forward(-0.0, 3, kestrin::zone_standard, equator), Error::none);
+    ASSERT_EQ(kestrin::utmups_forward(-0.0, 3, kestrin::Zone::standard(), equator), Error::none);
     EXPECT_EQ(equator.point.northing, kestrin::utm_south_false_northing);
 }
 
@@ -310,7 +314,7 @@ TEST(UtmupsForward, ForcedUpsReadsBack) {
             for (int step = -72; step <= 72; ++step) {
                 const double longitude = 2.5 * step;
                 Projected p{};
-                const Error e = kestrin::utmups_forward(latitude, longitude, kestrin::zone_ups, p);
+                const Error e = kestrin::utmups_forward(latitude, longitude, kestrin::Zone::ups(), p);
                 if (e != Error::none) {
                     EXPECT_EQ(e, Error::outside_cap) << latitude << ' ' << longitude;
                     ++refused;
@@ -322,7 +326,7 @@ TEST(UtmupsForward, ForcedUpsReadsBack) {
                 EXPECT_LE(ground_error(latitude, longitude, g.position), ups_bound) << latitude << ' ' << longitude;
                 kestrin::Mgrs m{};
                 for (const int precision : {0, 5, kestrin::mgrs_max_precision}) {
-                    ASSERT_EQ(kestrin::mgrs_forward(p.point, latitude, precision, m), Error::none)
+                    ASSERT_EQ(kestrin::mgrs_forward(p.point, latitude, kestrin::Precision{precision}, m), Error::none)
                         << latitude << ' ' << longitude << " at " << precision;
                     kestrin::LatLon back{};
                     EXPECT_EQ(kestrin::mgrs_reverse(m, kestrin::CellPoint::centre, back), Error::none);
@@ -346,7 +350,7 @@ TEST(UtmupsForward, ForcedUpsReadsBack) {
                 ASSERT_EQ(kestrin::utmups_reverse(GridPoint{kestrin::zone_ups, north, 0, easting, northing}, g),
                           Error::none);
                 Projected p{};
-                ASSERT_EQ(kestrin::utmups_forward(g.position.latitude, g.position.longitude, kestrin::zone_ups, p),
+                ASSERT_EQ(kestrin::utmups_forward(g.position.latitude, g.position.longitude, kestrin::Zone::ups(), p),
                           Error::none)
                     << easting << ' ' << northing;
                 EXPECT_NEAR(p.point.easting, easting, ups_bound);
@@ -366,13 +370,13 @@ TEST(CarryNorthing, AcrossTheEquator) {
 
 TEST(Distortion, IsTheScaleOfTheForward) {
     kestrin::Distortion d{};
-    ASSERT_EQ(kestrin::distortion(45, 9, kestrin::zone_standard, d), Error::none);
+    ASSERT_EQ(kestrin::distortion(45, 9, kestrin::Zone::standard(), d), Error::none);
     EXPECT_NEAR(d.scale, 0.9996, 1e-15);  // on the central meridian of zone 32
     EXPECT_NEAR(d.mm_per_km, -400.0, 1e-9);
     EXPECT_EQ(d.convergence, 0.0);
-    ASSERT_EQ(kestrin::distortion(90, 0, kestrin::zone_standard, d), Error::none);
+    ASSERT_EQ(kestrin::distortion(90, 0, kestrin::Zone::standard(), d), Error::none);
     EXPECT_NEAR(d.mm_per_km, -6000.0, 1e-9);
-    EXPECT_EQ(kestrin::distortion(95, 0, kestrin::zone_standard, d), Error::latitude);
+    EXPECT_EQ(kestrin::distortion(95, 0, kestrin::Zone::standard(), d), Error::latitude);
 }
 
 TEST(ErrorName, NamesAreTheEnumsIdentifiers) {

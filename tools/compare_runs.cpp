@@ -2,7 +2,7 @@
 // (standard output of a run on a pipe or a file): the position, by its
 // number and its two input lines, and the field that differs, by the label
 // of its report line and its column (UTM or MGRS). Built and run by
-// .ci/cross when cmp finds the outputs of two systems unequal.
+// .ci/same-bytes when cmp finds the outputs of two systems unequal.
 //
 //   compare_runs <input> <name a> <output a> <name b> <output b>
 //

@@ -1,7 +1,7 @@
 // Writes a large input for kestrin to standard output: one position per two
 // lines (latitude, then longitude), from a fixed seed, so that the builds
 // for different systems can be run on the same bytes and their outputs
-// compared. Built and run by .ci/cross, with the core's own transverse
+// compared. Built and run by .ci/same-bytes and .ci/same-lines, with the core's own transverse
 // Mercator (the one kestrin-conv uses, not the dialogue's).
 //
 // The positions:

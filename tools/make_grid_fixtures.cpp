@@ -42,7 +42,6 @@ constexpr std::uint64_t seed = 20250307;
 // every run.
 std::mt19937_64 fixed_bits(std::uint64_t from) { return std::mt19937_64(from); }
 constexpr double infinity = std::numeric_limits<double>::infinity();
-constexpr int utm = 1;  // any UTM zone: the generator's own marker
 
 // A uniform double in [0, 1) from the 53 high bits; std::mt19937_64 is the
 // same everywhere, unlike the standard distributions.

@@ -1,6 +1,7 @@
-// The constants of WGS 84 and of its UTM and UPS grids, once for the whole
-// library, and the one choice every projection of it offers. Sources:
-// NIMA TR8350.2 (WGS 84), NGA.SIG.0012 (UTM and UPS).
+/// \file
+/// The constants of WGS 84 and of its UTM and UPS grids, once for the whole
+/// library, and the one choice every projection of it offers. Sources:
+/// NIMA TR8350.2 (WGS 84), NGA.SIG.0012 (UTM and UPS).
 #pragma once
 
 namespace kestrin {

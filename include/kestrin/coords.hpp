@@ -69,8 +69,8 @@ enum class LineRead : std::uint8_t {
 /// read, held against each other, the MGRS cell's centre (or corner)
 /// taken, the position checked (normalize_position). The reason is none
 /// unless the line is refused.
-KESTRIN_API LineRead read_point(std::string_view line, const ReadOptions& options, ReadState& state, LinePoint& out,
-                                Reason& reason);
+[[nodiscard]] KESTRIN_API LineRead read_point(std::string_view line, const ReadOptions& options, ReadState& state,
+                                              LinePoint& out, Reason& reason) noexcept;
 
 /// The hemisphere a forced zone names.
 enum class Hemisphere : std::uint8_t { either, north, south };
@@ -98,15 +98,15 @@ struct ZoneRun {
     /// What utmups_forward is asked for, as the choice and the zone seen
     /// make it (zone_run and zone_seen keep it): zone_standard, a UTM zone
     /// or zone_ups; and whether UPS is forced.
-    int zone = zone_standard;
+    Zone zone = Zone::standard();
     bool forced_ups = false;
 };
 
 /// A run's zone policy at its start.
-KESTRIN_API ZoneRun zone_run(const ZoneChoice& choice);
+[[nodiscard]] KESTRIN_API ZoneRun zone_run(const ZoneChoice& choice) noexcept;
 
 /// Whether the run's choice is a forced zone (utm, ups, or first_seen once seen).
-KESTRIN_API bool zone_forced(const ZoneRun& run);
+[[nodiscard]] KESTRIN_API bool zone_forced(const ZoneRun& run) noexcept;
 
 /// Places `point` on the grid of the run's zone: utmups_forward in the
 /// zone chosen (a reference written in that zone keeps its own
@@ -115,17 +115,17 @@ KESTRIN_API bool zone_forced(const ZoneRun& run);
 /// error, which leaves a grid position to hold (Error::easting or
 /// Error::northing: beyond the range written, but a position all the same).
 /// With first_seen, the zone is the standard one until zone_seen.
-KESTRIN_API Reason place_point(const LinePoint& point, const ZoneRun& run, Extras extras, Projected& out,
-                               Error& forward);
+[[nodiscard]] KESTRIN_API Reason place_point(const LinePoint& point, const ZoneRun& run, Extras extras, Projected& out,
+                                             Error& forward) noexcept;
 
 /// With first_seen, the zone of the first point the front end has written
 /// (placed and printed) becomes the run's for every point after it; once.
-KESTRIN_API void zone_seen(ZoneRun& run, int zone);
+KESTRIN_API void zone_seen(ZoneRun& run, int zone) noexcept;
 
 /// The EPSG code of the CRS a grid position is written in: WGS 84 / UTM
 /// zone zzN (326zz) or zzS (327zz), UPS North (32661) or UPS South (32761);
 /// 0 for a zone outside 0..60.
-KESTRIN_API int epsg_code(const GridPoint& point);
+[[nodiscard]] KESTRIN_API int epsg_code(const GridPoint& point) noexcept;
 
 /// The most bytes write_grid_point writes.
 inline constexpr std::size_t max_grid_text = 24;
@@ -135,14 +135,14 @@ inline constexpr std::size_t max_grid_text = 24;
 /// northing in whole metres (halves up), 7 digits or 8: "32T 0334201
 /// 5077665", "Z 2096454 1452981". Into `out` (max_grid_text bytes); the
 /// bytes written, 0 when a metre is outside 0 .. 99999999.
-KESTRIN_API std::size_t write_grid_point(const GridPoint& point, char* out);
+[[nodiscard]] KESTRIN_API std::size_t write_grid_point(const GridPoint& point, char* out) noexcept;
 
 /// The grid position of a text in the UTM/UPS form alone (read_point's
 /// grammar: a band or a hemisphere, metres), checked by utmups_reverse: its
 /// zone, hemisphere, band (0 when a hemisphere was written), easting and
 /// northing (with its hemisphere's false northing). Reason::none when it
 /// reads.
-KESTRIN_API Reason parse_grid_point(std::string_view text, GridPoint& out);
+[[nodiscard]] KESTRIN_API Reason parse_grid_point(std::string_view text, GridPoint& out) noexcept;
 
 /// The columns of a table a point is read from.
 struct TableColumns {
@@ -156,7 +156,7 @@ struct TableColumns {
 /// around): latitude/lat and longitude/lon/lng/long; else mgrs; else
 /// zone/fuseau with est/easting/x and nord/northing/y; else y and x as
 /// latitude and longitude. False when it names none of these.
-KESTRIN_API bool header_columns(std::string_view record, char delimiter, TableColumns& out);
+[[nodiscard]] KESTRIN_API bool header_columns(std::string_view record, char delimiter, TableColumns& out) noexcept;
 
 /// How a file is read, from its first record (its byte order mark taken
 /// off) when no delimiter or columns are imposed: as a table when that
@@ -166,7 +166,7 @@ KESTRIN_API bool header_columns(std::string_view record, char delimiter, TableCo
 /// latitude,longitude,zone,est,nord,mgrs; one of the coordinate columns
 /// alone, latitude,longitude, is a table's). False, the file read line by
 /// line, otherwise.
-KESTRIN_API bool table_header(std::string_view first, char& delimiter, TableColumns& out);
+[[nodiscard]] KESTRIN_API bool table_header(std::string_view first, char& delimiter, TableColumns& out) noexcept;
 
 /// The line a table row's point is read from: its coordinate fields (their
 /// quotes taken off, blanks around trimmed) joined by semicolons, a lone
@@ -174,8 +174,8 @@ KESTRIN_API bool table_header(std::string_view first, char& delimiter, TableColu
 /// when it is not the record's own bytes. Reason::none, or why the row has
 /// none (missing_column, empty_coordinate); `empty` is set for a row of
 /// empty fields only, which holds nothing and is no fault.
-KESTRIN_API Reason table_row_line(std::string_view record, char delimiter, const TableColumns& columns, char* scratch,
-                                  std::string_view& line, bool& empty);
+[[nodiscard]] KESTRIN_API Reason table_row_line(std::string_view record, char delimiter, const TableColumns& columns,
+                                                char* scratch, std::string_view& line, bool& empty) noexcept;
 
 /// What the lines of one file read so far say of the lines after them.
 struct SourceState {
@@ -193,7 +193,8 @@ struct SourceState {
 /// coordinate in its field is Reason::extra_text) or lines (read_point).
 /// `scratch` holds text.size() + 8 bytes. ReadOptions::longitude_first
 /// does not apply to a table, whose header names its columns.
-KESTRIN_API LineRead read_source_line(std::string_view text, const ReadOptions& options, SourceState& source,
-                                      char* scratch, LinePoint& out, Reason& reason);
+[[nodiscard]] KESTRIN_API LineRead read_source_line(std::string_view text, const ReadOptions& options,
+                                                    SourceState& source, char* scratch, LinePoint& out,
+                                                    Reason& reason) noexcept;
 
 }  // namespace kestrin

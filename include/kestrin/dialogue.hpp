@@ -1,15 +1,18 @@
-// The conventions of the kestrin dialogue, for the front ends that show its
-// table: Redfearn's series of the transverse Mercator, zones from the
-// longitude alone (no exceptions), no false northing (negative south of the
-// equator), and its eight fixed-width texts, UTM and MGRS at kilometre,
-// hectometre, decametre and metre, each number rounded (halves away from
-// zero) and asterisks across a field that does not fit.
-//
-//   45, 7  ->  32T 0342369 4984896   32T LQ 42369 84896   -94 mm/km
-//
-// Accuracy: Redfearn's series to the eighth power of the longitude
-// difference; within 0.01 mm of the exact transverse Mercator across every
-// zone from 80S to 84N, the scale within 1e-8.
+/// \file
+/// The conventions of the kestrin dialogue, for the front ends that show its
+/// table: Redfearn's series of the transverse Mercator, zones from the
+/// longitude alone (no exceptions), no false northing (negative south of the
+/// equator), and its eight fixed-width texts, UTM and MGRS at kilometre,
+/// hectometre, decametre and metre, each number rounded (halves away from
+/// zero) and asterisks across a field that does not fit.
+///
+/// \verbatim
+///   45, 7  ->  32T 0342369 4984896   32T LQ 42369 84896   -94 mm/km
+/// \endverbatim
+///
+/// Accuracy: Redfearn's series to the eighth power of the longitude
+/// difference; within 0.01 mm of the exact transverse Mercator across every
+/// zone from 80S to 84N, the scale within 1e-8.
 #pragma once
 
 #include "kestrin/error.hpp"
@@ -32,7 +35,7 @@ struct DialogueGrid {
 /// The dialogue's grid position of (latitude, longitude): latitude in
 /// [-80, 84] (both limits included; Error::outside_utm beyond), longitude
 /// in [-180, 180] (Error::longitude beyond), Error::not_finite for NaN.
-KESTRIN_API Error dialogue_forward(double latitude, double longitude, DialogueGrid& out);
+[[nodiscard]] KESTRIN_API Error dialogue_forward(double latitude, double longitude, DialogueGrid& out) noexcept;
 
 /// The eight texts, blank-filled, exactly as the dialogue prints them.
 struct DialogueTexts {
@@ -51,14 +54,14 @@ struct DialogueTexts {
 /// meridian 183), degrees, from the transverse Mercator of utmups.hpp: the
 /// dialogue's series gives none. Same domain and errors as
 /// dialogue_forward.
-KESTRIN_API Error dialogue_convergence(double latitude, double longitude, double& convergence);
+[[nodiscard]] KESTRIN_API Error dialogue_convergence(double latitude, double longitude, double& convergence) noexcept;
 
 /// The texts of a grid position as dialogue_forward gives it.
-KESTRIN_API DialogueTexts dialogue_texts(const DialogueGrid& grid);
+KESTRIN_API DialogueTexts dialogue_texts(const DialogueGrid& grid) noexcept;
 
 /// The distortion as the dialogue prints it: (scale - 1) * 1e6 rounded to a
 /// whole number of mm per km, halves away from zero; INT32_MIN when it has
 /// no 32-bit value.
-KESTRIN_API std::int32_t dialogue_distortion(double scale);
+KESTRIN_API std::int32_t dialogue_distortion(double scale) noexcept;
 
 }  // namespace kestrin

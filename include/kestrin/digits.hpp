@@ -1,7 +1,8 @@
-// Decimal digits written into a caller's buffer, two at a time from a
-// table: the one digit writer behind the library's texts (MGRS, the
-// dialogue's references) and the programs' numbers. Inline, so that a
-// constant count unrolls; no allocation, no locale.
+/// \file
+/// Decimal digits written into a caller's buffer, two at a time from a
+/// table: the one digit writer behind the library's texts (MGRS, the
+/// dialogue's references) and the programs' numbers. Inline, so that a
+/// constant count unrolls; no allocation, no locale.
 #pragma once
 
 #include <array>
@@ -13,7 +14,7 @@ namespace kestrin {
 
 namespace digits_detail {
 
-// "00" to "99".
+/// The digit pairs "00" to "99", one after the other, for write_digits.
 inline constexpr std::array<char, 200> pairs = [] {
     std::array<char, 200> table{};
     for (std::size_t i = 0; i < 100; ++i) {
@@ -26,7 +27,7 @@ inline constexpr std::array<char, 200> pairs = [] {
 }  // namespace digits_detail
 
 /// The number of decimal digits of `value`, 1..20.
-constexpr int digit_count(std::uint64_t value) {
+constexpr int digit_count(std::uint64_t value) noexcept {
     int count = 1;
     for (; value >= 10; value /= 10) ++count;
     return count;
@@ -37,7 +38,7 @@ constexpr int digit_count(std::uint64_t value) {
 /// `end`, and returns where they begin. A 32-bit value is written with
 /// 32-bit arithmetic, the cheaper.
 template <typename Unsigned>
-constexpr char* write_digits(char* end, Unsigned value, int count) {
+constexpr char* write_digits(char* end, Unsigned value, int count) noexcept {
     static_assert(std::is_unsigned_v<Unsigned>);
     char* at = end;
     for (; count >= 2; count -= 2) {

@@ -1,4 +1,5 @@
-// Lengths on the WGS 84 ellipsoid.
+/// \file
+/// Lengths on the WGS 84 ellipsoid.
 #pragma once
 
 #include "kestrin/export.hpp"
@@ -17,6 +18,6 @@ struct DegreeLengths {
 /// equator, 111693.9 m and 0 at the poles. Relative accuracy a few units in
 /// the last place, the same bits on every system (the core's own sine and
 /// cosine); a NaN latitude gives NaNs.
-KESTRIN_API DegreeLengths degree_lengths(double latitude);
+KESTRIN_API DegreeLengths degree_lengths(double latitude) noexcept;
 
 }  // namespace kestrin

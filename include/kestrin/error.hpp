@@ -1,7 +1,14 @@
-// Why a conversion gave no result. Every function of the API reports
-// through one of these values; none throws. The names are stable English
-// identifiers for programs and logs; a front end says them in its own
-// language.
+/// \file
+/// Why a conversion gave no result. Every function of the API reports
+/// through one of these values; none throws. The names are stable English
+/// identifiers for programs and logs; a front end says them in its own
+/// language.
+///
+/// \code
+/// kestrin::Mgrs ref{};
+/// const kestrin::Error e = kestrin::parse_mgrs("32ILR3420077664", ref);
+/// // e == kestrin::Error::mgrs_band (no band I); kestrin::error_name(e) == "mgrs_band"
+/// \endcode
 #pragma once
 
 #include "kestrin/export.hpp"
@@ -12,7 +19,7 @@
 namespace kestrin {
 
 /// Why a conversion gave no result: none when it gave one.
-enum class Error : std::uint8_t {
+enum class [[nodiscard]] Error : std::uint8_t{
     none = 0,
     not_finite,          ///< an input that is NaN or infinite
     latitude,            ///< a latitude outside [-90, 90] degrees
@@ -35,7 +42,27 @@ enum class Error : std::uint8_t {
     mgrs_range,          ///< a grid position outside the MGRS range of its zone and hemisphere
 };
 
-/// The identifier of an error, "none" .. "mgrs_range", as in the enum.
-KESTRIN_API std::string_view error_name(Error error);
+/// A value and the Error of the call that gave it: the form of the
+/// functions that return their result instead of writing it through a
+/// reference. `value` is meaningful only when `error` is Error::none
+/// (except where a function says otherwise, as utmups_forward on
+/// Error::easting); it is value-initialised before the call.
+///
+///     if (const auto utm = kestrin::utmups_forward(45.8326, 6.8652, kestrin::Zone::standard())) use(utm.value);
+///     else report(kestrin::error_name(utm.error));
+template <typename T>
+struct [[nodiscard]] Result {
+    T value{};                  ///< the result of the call
+    Error error = Error::none;  ///< why there is none, Error::none when there is one
+
+    /// Whether the call gave a result.
+    constexpr explicit operator bool() const noexcept { return error == Error::none; }
+};
+
+/// The identifier of an error, as in the enum.
+/// \param error  any value, named or not
+/// \return "none" .. "mgrs_range", or "unknown" for a value outside the enum;
+///         the text lives as long as the program
+KESTRIN_API std::string_view error_name(Error error) noexcept;
 
 }  // namespace kestrin

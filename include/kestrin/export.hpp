@@ -1,5 +1,6 @@
-// What the shared library exports: the functions of the public API and
-// nothing else (everything else is built with hidden visibility).
+/// \file
+/// What the shared library exports: the functions of the public API and
+/// nothing else (everything else is built with hidden visibility).
 #pragma once
 
 #if defined(_WIN32) || !defined(__GNUC__)

@@ -1,6 +1,15 @@
-// The kestrin library: positions on WGS 84 to UTM, UPS and MGRS references
-// and back, with the distortion of the projection. Everything in one
-// include; each header documents its part.
+/// \file
+/// The kestrin library: positions on WGS 84 to UTM, UPS and MGRS references
+/// and back, with the distortion of the projection. Everything in one
+/// include; each header documents its part.
+///
+/// Threads: every function is reentrant and thread-safe. The library keeps
+/// no state between calls (no mutable global or static data, no locale, no
+/// errno, no allocation, no lazy initialisation), so calls may run side by
+/// side on any threads, each writing only its own outputs.
+///
+/// Errors: no function throws; each that can fail returns a kestrin::Error
+/// (nodiscard), or a kestrin::Result that holds one beside the value.
 #pragma once
 
 #include "kestrin/bulk.hpp"

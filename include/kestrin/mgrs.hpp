@@ -1,30 +1,33 @@
-// Military Grid Reference System references on WGS 84, both ways, and
-// their text.
-//
-//   32TLR3420077664   32T LR 34200 77664   (UTM zone 32, band T, square LR)
-//   ZAH0000000000     Z AH 00000 00000     (the north pole, UPS)
-//   32T               Z                    (the grid zone alone)
-//   32TLR3420012345677664123456           (1 um, 11 digits a coordinate)
-//
-// Source: DMA TM 8358.1 (the 100 km squares, their letters in UTM and on
-// the caps) and NGA.SIG.0012. A reference names the cell that holds the
-// point: coordinates are truncated to the cell, never rounded. The letters
-// are those of standard MGRS for WGS 84 (the AA lettering: column sets by
-// zone, the 2000 km row cycle, even zones shifted by five rows; on the
-// caps, bands A, B south and Y, Z north with their own column and row sets).
-//
-// Precision: the grid zone alone (mgrs_grid_zone_only), the 100 km square
-// (0), then 1 to 11 digits a coordinate, 10 km down to 1 um. The digits of
-// a coordinate are those of one exact value, the coordinate in
-// micrometres truncated: the digits at a precision are the leading digits
-// of those at every finer one, whatever the coordinate.
-//
-// Accuracy: that of utmups.hpp; a reference is exact where the grid
-// position is (a position a nanometre below a cell line is in the cell
-// below it, as GeographicLib's MGRS puts it). Back on the grid, a cell of
-// 1 m or more has its corner and centre exact in double; a finer cell's
-// are the doubles nearest them (within 2^-29 m, 2 nm), the corner rounded
-// up into its cell.
+/// \file
+/// Military Grid Reference System references on WGS 84, both ways, and
+/// their text.
+///
+/// \verbatim
+///   32TLR3420077664   32T LR 34200 77664   (UTM zone 32, band T, square LR)
+///   ZAH0000000000     Z AH 00000 00000     (the north pole, UPS)
+///   32T               Z                    (the grid zone alone)
+///   32TLR3420012345677664123456           (1 um, 11 digits a coordinate)
+/// \endverbatim
+///
+/// Source: DMA TM 8358.1 (the 100 km squares, their letters in UTM and on
+/// the caps) and NGA.SIG.0012. A reference names the cell that holds the
+/// point: coordinates are truncated to the cell, never rounded. The letters
+/// are those of standard MGRS for WGS 84 (the AA lettering: column sets by
+/// zone, the 2000 km row cycle, even zones shifted by five rows; on the
+/// caps, bands A, B south and Y, Z north with their own column and row sets).
+///
+/// Precision: the grid zone alone (mgrs_grid_zone_only), the 100 km square
+/// (0), then 1 to 11 digits a coordinate, 10 km down to 1 um. The digits of
+/// a coordinate are those of one exact value, the coordinate in
+/// micrometres truncated: the digits at a precision are the leading digits
+/// of those at every finer one, whatever the coordinate.
+///
+/// Accuracy: that of utmups.hpp; a reference is exact where the grid
+/// position is (a position a nanometre below a cell line is in the cell
+/// below it, as GeographicLib's MGRS puts it). Back on the grid, a cell of
+/// 1 m or more has its corner and centre exact in double; a finer cell's
+/// are the doubles nearest them (within 2^-29 m, 2 nm), the corner rounded
+/// up into its cell.
 #pragma once
 
 #include "kestrin/error.hpp"
@@ -56,6 +59,21 @@ inline constexpr int mgrs_grid_zone_only = -1;
 inline constexpr int mgrs_metre_precision = 5;
 /// The finest precision: 11 digits per coordinate, 1 um.
 inline constexpr int mgrs_max_precision = 11;
+/// A precision as the MGRS functions take it, always just after the zone
+/// choice where there is one: digits a coordinate, mgrs_grid_zone_only or
+/// 0 .. mgrs_max_precision (others are Error::precision). Made explicitly,
+/// so that no other number (a zone, a stride) passes for one.
+struct Precision {
+    int digits;  ///< mgrs_grid_zone_only, or 0 .. mgrs_max_precision
+
+    /// The precision of `n` digits a coordinate.
+    constexpr explicit Precision(int n) noexcept : digits(n) {}
+    /// The grid zone alone.
+    static constexpr Precision grid_zone_only() noexcept { return Precision{mgrs_grid_zone_only}; }
+    /// Whole metres.
+    static constexpr Precision metre() noexcept { return Precision{mgrs_metre_precision}; }
+};
+
 /// The longest text write_mgrs writes ("32T LR 34200123456 77664123456").
 inline constexpr std::size_t mgrs_max_length = 30;
 
@@ -82,11 +100,20 @@ inline constexpr std::size_t mgrs_max_length = 30;
 ///   Error::zone outside 0..60, Error::band for a latitude whose band has
 ///   no 100 km square at that northing (the latitude is not the point's).
 /// On an error `out` is unspecified.
-KESTRIN_API Error mgrs_forward(const GridPoint& point, double latitude, int precision, Mgrs& out);
+[[nodiscard]] KESTRIN_API Error mgrs_forward(const GridPoint& point, double latitude, Precision precision,
+                                             Mgrs& out) noexcept;
 
 /// Forward from a position, in the zone chosen by `zone` (utmups_forward's):
 /// mgrs_forward of its grid position, with its errors and utmups_forward's.
-KESTRIN_API Error to_mgrs(double latitude, double longitude, int precision, Mgrs& out, int zone = zone_standard);
+[[nodiscard]] KESTRIN_API Error to_mgrs(double latitude, double longitude, Zone zone, Precision precision,
+                                        Mgrs& out) noexcept;
+
+/// to_mgrs, the reference returned.
+inline Result<Mgrs> to_mgrs(double latitude, double longitude, Zone zone, Precision precision) noexcept {
+    Result<Mgrs> r;
+    r.error = to_mgrs(latitude, longitude, zone, precision, r.value);
+    return r;
+}
 
 /// Writes `ref` into `out`, which has room for `size` bytes (no NUL is
 /// written; mgrs_max_length always suffices): "32TLR3420077664", or with
@@ -97,7 +124,8 @@ KESTRIN_API Error to_mgrs(double latitude, double longitude, int precision, Mgrs
 /// mgrs_square), so that what is written reads back; Error::precision too
 /// when the text is longer than `size`. On an error nothing is written and
 /// `length` is 0.
-KESTRIN_API Error write_mgrs(const Mgrs& ref, bool spaced, char* out, std::size_t size, std::size_t& length);
+[[nodiscard]] KESTRIN_API Error write_mgrs(const Mgrs& ref, bool spaced, char* out, std::size_t size,
+                                           std::size_t& length) noexcept;
 
 /// Parses a reference: an optional zone of 1 or 2 digits (absent for UPS),
 /// the band letter, then either nothing more (the grid zone alone,
@@ -110,7 +138,14 @@ KESTRIN_API Error write_mgrs(const Mgrs& ref, bool spaced, char* out, std::size_
 /// letters are checked against their sets; the square against the band by
 /// mgrs_cell. Errors: Error::mgrs_syntax for the form, Error::zone,
 /// mgrs_band, mgrs_column, mgrs_row for the letters and zone.
-KESTRIN_API Error parse_mgrs(std::string_view text, Mgrs& out);
+[[nodiscard]] KESTRIN_API Error parse_mgrs(std::string_view text, Mgrs& out) noexcept;
+
+/// parse_mgrs, the reference returned.
+inline Result<Mgrs> parse_mgrs(std::string_view text) noexcept {
+    Result<Mgrs> r;
+    r.error = parse_mgrs(text, r.value);
+    return r;
+}
 
 /// The cell of a reference on the grid: its south-west corner and its side
 /// in metres, 10^(5 - precision). UTM references come back in the
@@ -132,7 +167,7 @@ KESTRIN_API Error parse_mgrs(std::string_view text, Mgrs& out);
 /// Errors: those of parse_mgrs for the letters, Error::precision,
 /// Error::mgrs_digits for digits outside 0 .. 10^precision - 1,
 /// Error::mgrs_square for a row the band cannot hold.
-KESTRIN_API Error mgrs_cell(const Mgrs& ref, GridPoint& south_west, double& size);
+[[nodiscard]] KESTRIN_API Error mgrs_cell(const Mgrs& ref, GridPoint& south_west, double& size) noexcept;
 
 /// Which point of a cell a reference stands for.
 enum class CellPoint : bool { corner, centre };
@@ -141,12 +176,19 @@ enum class CellPoint : bool { corner, centre };
 /// corner, or the centre, exact for cells of 1 m or more, else the double
 /// nearest it (within 2^-30 m). For the grid zone alone, corner and centre
 /// are both the point that stands for the zone. mgrs_cell's errors.
-KESTRIN_API Error mgrs_grid_point(const Mgrs& ref, CellPoint where, GridPoint& out);
+[[nodiscard]] KESTRIN_API Error mgrs_grid_point(const Mgrs& ref, CellPoint where, GridPoint& out) noexcept;
 
 /// Reverse: the position of mgrs_grid_point, by the projection of
 /// utmups.hpp (no domain checked beyond the cell's: a centre may lie a
 /// little outside its band); longitude in [-180, 180) (UPS [-180, 180]).
 /// mgrs_cell's errors.
-KESTRIN_API Error mgrs_reverse(const Mgrs& ref, CellPoint where, LatLon& out);
+[[nodiscard]] KESTRIN_API Error mgrs_reverse(const Mgrs& ref, CellPoint where, LatLon& out) noexcept;
+
+/// mgrs_reverse, the position returned.
+inline Result<LatLon> mgrs_reverse(const Mgrs& ref, CellPoint where) noexcept {
+    Result<LatLon> r;
+    r.error = mgrs_reverse(ref, where, r.value);
+    return r;
+}
 
 }  // namespace kestrin

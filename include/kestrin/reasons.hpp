@@ -96,27 +96,27 @@ enum class Reason : std::uint8_t {
 
 /// The stable English identifier of a reason ("none", "latitude_range",
 /// ...), as in the enum; "" for a value outside it.
-KESTRIN_API std::string_view reason_name(Reason reason);
+[[nodiscard]] KESTRIN_API std::string_view reason_name(Reason reason) noexcept;
 
 /// The French text of a reason, plain ASCII ("" for none and for a value
 /// outside the enum).
-KESTRIN_API std::string_view reason_text(Reason reason);
+[[nodiscard]] KESTRIN_API std::string_view reason_text(Reason reason) noexcept;
 
 /// Why a position was refused (normalize_position, dialogue_forward, or
 /// a conversion's check of its input): `dialogue` for the dialogue's
 /// conventions. The latitude tells a latitude's fault from a longitude's.
-KESTRIN_API Reason position_reason(Error error, const LatLon& position, bool dialogue);
+[[nodiscard]] KESTRIN_API Reason position_reason(Error error, const LatLon& position, bool dialogue) noexcept;
 
 /// Why utmups_forward, in a forced zone, gave no grid position to print.
-KESTRIN_API Reason forward_reason(Error error);
+[[nodiscard]] KESTRIN_API Reason forward_reason(Error error) noexcept;
 
 /// Why utmups_reverse refused the reference `point` (its zone tells UPS;
 /// a NaN northing is the dialogue's asterisks).
-KESTRIN_API Reason reverse_reason(Error error, const GridPoint& point);
+[[nodiscard]] KESTRIN_API Reason reverse_reason(Error error, const GridPoint& point) noexcept;
 
 /// Why parse_mgrs, mgrs_forward, mgrs_cell or mgrs_reverse failed; none
 /// for Error::none.
-KESTRIN_API Reason mgrs_reason(Error error);
+[[nodiscard]] KESTRIN_API Reason mgrs_reason(Error error) noexcept;
 
 /// The kinds of conversion of the library's array calls, for conversion_reason.
 enum class Conversion : std::uint8_t {
@@ -129,7 +129,7 @@ enum class Conversion : std::uint8_t {
 /// The reason of an error of a conversion as kestrin-conv reads it for the
 /// same kind of line: `position` is the position converted (to_grid,
 /// to_mgrs), `point` the reference (from_grid). none for Error::none.
-KESTRIN_API Reason conversion_reason(Error error, Conversion conversion, const LatLon& position,
-                                     const GridPoint& point);
+[[nodiscard]] KESTRIN_API Reason conversion_reason(Error error, Conversion conversion, const LatLon& position,
+                                                   const GridPoint& point) noexcept;
 
 }  // namespace kestrin

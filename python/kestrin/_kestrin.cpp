@@ -87,7 +87,7 @@ py::tuple to_utm(const Doubles& latitude, const Doubles& longitude, int zone, in
                 out.band = letter.data();
                 out.easting = e + at;
                 out.northing = nn + at;
-                kestrin::utmups_forward_n(m, lat + at, lon + at, zone, out, errors + at);
+                kestrin::utmups_forward_n(m, lat + at, lon + at, kestrin::Zone{zone}, out, errors + at);
                 for (std::size_t i = 0; i < m; ++i) {
                     const bool ok = errors[at + i] == kestrin::Error::none;
                     hemisphere[at + i] = ok ? (north[i] != 0 ? U'N' : U'S') : 0;
@@ -169,7 +169,8 @@ py::tuple to_mgrs(const Doubles& latitude, const Doubles& longitude, int precisi
             std::array<char, block * text_stride> rows{};
             for (std::size_t at = begin; at < end; at += block) {
                 const std::size_t m = std::min(block, end - at);
-                kestrin::to_mgrs_n(m, lat + at, lon + at, precision, rows.data(), text_stride, errors + at, zone);
+                kestrin::to_mgrs_n(m, lat + at, lon + at, kestrin::Zone{zone}, kestrin::Precision{precision},
+                                   rows.data(), text_stride, errors + at);
                 for (std::size_t i = 0; i < m; ++i) {
                     const char* row = rows.data() + i * text_stride;
                     std::uint32_t* text = out + (at + i) * width;
@@ -267,8 +268,8 @@ py::tuple distortion(const Doubles& latitude, const Doubles& longitude, int zone
     {
         py::gil_scoped_release unlocked;
         for_slices(n, threads, [&](std::size_t /*slice*/, std::size_t begin, std::size_t end) {
-            kestrin::distortion_n(end - begin, lat + begin, lon + begin, zone, k + begin, d + begin, c + begin,
-                                  errors + begin);
+            kestrin::distortion_n(end - begin, lat + begin, lon + begin, kestrin::Zone{zone}, k + begin, d + begin,
+                                  c + begin, errors + begin);
         });
     }
     return py::make_tuple(scales, mm_per_km, convergences, codes);

@@ -1,5 +1,5 @@
 """The module against kestrin-conv, byte for byte once formatted as
-kestrin-conv formats: the corpus of .ci/cross (a quarter of a million
+kestrin-conv formats: the corpus of .ci/same-lines (a quarter of a million
 positions on and beside the zone, band and 100 km lines), both ways."""
 
 from __future__ import annotations

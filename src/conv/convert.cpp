@@ -188,7 +188,8 @@ Reason place_dialogue(const Options& options, const kestrin::LatLon& p, Placed& 
         placed.texts = kestrin::dialogue_texts(grid);
     }
     placed.scale = grid.scale;
-    if (options.convergence) kestrin::dialogue_convergence(p.latitude, p.longitude, placed.convergence);
+    if (options.convergence)  // the domain of dialogue_forward, checked above
+        static_cast<void>(kestrin::dialogue_convergence(p.latitude, p.longitude, placed.convergence));
     return Reason::none;
 }
 
@@ -203,7 +204,8 @@ Reason place_standard(const Options& options, const LinePoint& point, const kest
     Error e = Error::none;
     if (const Reason why = place(point, zones, extras, placed.projected, e); why != Reason::none) return why;
     if (wanted.mgrs || options.outline) {
-        if (const Error m = kestrin::mgrs_forward(g, p.latitude, mgrs_digits, placed.mgrs); m != Error::none) {
+        if (const Error m = kestrin::mgrs_forward(g, p.latitude, kestrin::Precision{mgrs_digits}, placed.mgrs);
+            m != Error::none) {
             return kestrin::mgrs_reason(m);
         }
         if (g.zone != kestrin::zone_ups) g.band = placed.mgrs.band;  // the UTM band is the MGRS one

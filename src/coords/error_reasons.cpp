@@ -6,7 +6,7 @@
 
 namespace kestrin {
 
-Reason position_reason(Error error, const LatLon& position, bool dialogue) {
+Reason position_reason(Error error, const LatLon& position, bool dialogue) noexcept {
     if (!(std::fabs(position.latitude) <= 90.0)) return Reason::latitude_range;
     if (error == Error::outside_utm) {
         return position.latitude > 0 ? Reason::north_of_dialogue : Reason::south_of_dialogue;
@@ -14,7 +14,7 @@ Reason position_reason(Error error, const LatLon& position, bool dialogue) {
     return dialogue ? Reason::dialogue_longitude : Reason::longitude_range;
 }
 
-Reason forward_reason(Error error) {
+Reason forward_reason(Error error) noexcept {
     switch (error) {
     case Error::forced_zone_on_cap:
         return Reason::forced_zone_on_cap;
@@ -29,7 +29,7 @@ Reason forward_reason(Error error) {
     }
 }
 
-Reason reverse_reason(Error error, const GridPoint& point) {
+Reason reverse_reason(Error error, const GridPoint& point) noexcept {
     const bool ups = point.zone == zone_ups;
     switch (error) {
     case Error::zone:
@@ -51,7 +51,7 @@ Reason reverse_reason(Error error, const GridPoint& point) {
     }
 }
 
-Reason mgrs_reason(Error error) {
+Reason mgrs_reason(Error error) noexcept {
     switch (error) {
     case Error::none:
         return Reason::none;
@@ -80,7 +80,7 @@ Reason mgrs_reason(Error error) {
     }
 }
 
-Reason conversion_reason(Error error, Conversion conversion, const LatLon& position, const GridPoint& point) {
+Reason conversion_reason(Error error, Conversion conversion, const LatLon& position, const GridPoint& point) noexcept {
     if (error == Error::none) return Reason::none;
     switch (conversion) {
     case Conversion::to_grid:

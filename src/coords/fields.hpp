@@ -82,14 +82,15 @@ inline std::string_view trimmed(std::string_view text) {
 std::string_view header_name(Field field, char* out);
 
 /// header_columns of kestrin/coords.hpp: the columns, or nothing.
-std::optional<Columns> header_columns(std::string_view record, char delimiter);
+std::optional<Columns> header_columns(std::string_view record, char delimiter) noexcept;
 
 /// table_header of kestrin/coords.hpp on a file's first line and its first
 /// record as each of `delimiters` cuts it (a quoted field may hold line
 /// ends): whether the file is a table without options, its delimiter and
 /// its columns. A header that the reader takes for kestrin-conv's own is a
 /// table's only when it holds nothing but the coordinate columns.
-bool table_header(std::string_view line, const std::array<std::string_view, 3>& records, char& delimiter, Columns& out);
+bool table_header(std::string_view line, const std::array<std::string_view, 3>& records, char& delimiter,
+                  Columns& out) noexcept;
 
 /// The line of a row's coordinate fields (table_row_line of
 /// kestrin/coords.hpp), for the rows of one table: its columns in their

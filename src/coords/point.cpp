@@ -29,8 +29,8 @@ constexpr double agreement = 1.5;
 // little north of 84N), and an easting below 0 is a number like any other.
 bool project_in(const kestrin::LatLon& p, int zone, kestrin::GridPoint& out) {
     kestrin::Projected f{};
-    const Error e = zone == kestrin::zone_ups ? kestrin::utmups_forward(p.latitude, p.longitude, zone, f)
-                                              : kestrin::utm_forward(p.latitude, p.longitude, zone, f);
+    const Error e = zone == kestrin::zone_ups ? kestrin::utmups_forward(p.latitude, p.longitude, kestrin::Zone{zone}, f)
+                                              : kestrin::utm_forward(p.latitude, p.longitude, kestrin::Zone{zone}, f);
     out = f.point;
     return e == Error::none || e == Error::easting || e == Error::northing;
 }
@@ -133,8 +133,8 @@ bool agrees_with_mgrs(const kestrin::LatLon& p, const Spread& spread, const kest
         const int zone = mgrs.zone == kestrin::zone_ups ? kestrin::zone_ups : mgrs.zone;
         const auto in_band = [&](double latitude, double longitude) {
             kestrin::Mgrs own{};
-            return kestrin::to_mgrs(std::clamp(latitude, -90.0, 90.0), longitude, kestrin::mgrs_grid_zone_only, own,
-                                    zone) == Error::none &&
+            return kestrin::to_mgrs(std::clamp(latitude, -90.0, 90.0), longitude, kestrin::Zone{zone},
+                                    kestrin::Precision::grid_zone_only(), own) == Error::none &&
                    own.band == mgrs.band;
         };
         if (in_band(p.latitude, p.longitude)) return true;
@@ -276,7 +276,7 @@ Reason resolve_any(const ReadOptions& options, const Reading& r, LinePoint& poin
 
 Reason standard_zone(const LatLon& position, int& zone) {
     Projected standard{};
-    const Error e = utmups_forward(position.latitude, position.longitude, zone_standard, standard);
+    const Error e = utmups_forward(position.latitude, position.longitude, Zone::standard(), standard);
     if (e != Error::none && e != Error::easting && e != Error::northing) return forward_reason(e);
     zone = standard.point.zone;
     return Reason::none;
@@ -286,7 +286,7 @@ Reason standard_zone(const LatLon& position, int& zone) {
 
 namespace kestrin {
 
-bool zone_forced(const ZoneRun& run) {
+bool zone_forced(const ZoneRun& run) noexcept {
     return run.choice.kind == ZoneChoice::Kind::utm || run.choice.kind == ZoneChoice::Kind::ups ||
            (run.choice.kind == ZoneChoice::Kind::first_seen && run.seen);
 }
@@ -294,7 +294,7 @@ bool zone_forced(const ZoneRun& run) {
 // A reference written in the zone it is printed in keeps its own
 // coordinates, exactly: projected back from its position it could land a
 // nanometre short of its cell's line, and name the cell below.
-Reason place_point(const LinePoint& point, const ZoneRun& run, Extras extras, Projected& out, Error& forward) {
+Reason place_point(const LinePoint& point, const ZoneRun& run, Extras extras, Projected& out, Error& forward) noexcept {
     const LatLon& p = point.position;
     const ZoneChoice& choice = run.choice;
     GridPoint& g = out.point;
@@ -333,23 +333,25 @@ Reason place_point(const LinePoint& point, const ZoneRun& run, Extras extras, Pr
     return Reason::none;
 }
 
-ZoneRun zone_run(const ZoneChoice& choice) {
+ZoneRun zone_run(const ZoneChoice& choice) noexcept {
     ZoneRun run;
     run.choice = choice;
     run.forced_ups = choice.kind == ZoneChoice::Kind::ups;
-    run.zone = run.forced_ups ? zone_ups : choice.kind == ZoneChoice::Kind::utm ? choice.zone : zone_standard;
+    run.zone = run.forced_ups                         ? Zone::ups()
+               : choice.kind == ZoneChoice::Kind::utm ? Zone{choice.zone}
+                                                      : Zone::standard();
     return run;
 }
 
-void zone_seen(ZoneRun& run, int zone) {
+void zone_seen(ZoneRun& run, int zone) noexcept {
     if (run.choice.kind != ZoneChoice::Kind::first_seen || run.seen) return;
     run.seen = true;
     run.seen_zone = zone;
-    run.zone = zone;
+    run.zone = Zone{zone};
     run.forced_ups = zone == zone_ups;
 }
 
-int epsg_code(const GridPoint& point) {
+int epsg_code(const GridPoint& point) noexcept {
     constexpr int utm_north = 32600;
     constexpr int utm_south = 32700;
     constexpr int ups_north = 32661;
@@ -359,7 +361,7 @@ int epsg_code(const GridPoint& point) {
     return (point.north ? utm_north : utm_south) + point.zone;
 }
 
-std::size_t write_grid_point(const GridPoint& point, char* out) {
+std::size_t write_grid_point(const GridPoint& point, char* out) noexcept {
     if (point.zone != zone_ups && (point.zone < utm_zone_first || point.zone > utm_zone_last)) return 0;
     if (!(point.easting >= 0.0 && point.easting < coords::metres_end && point.northing >= 0.0 &&
           point.northing < coords::metres_end)) {
@@ -376,7 +378,7 @@ std::size_t write_grid_point(const GridPoint& point, char* out) {
     return w.size();
 }
 
-Reason parse_grid_point(std::string_view text, GridPoint& out) {
+Reason parse_grid_point(std::string_view text, GridPoint& out) noexcept {
     coords::ReadContext context;
     const coords::Reading r = coords::read_line(text, context);
     if (r.kind == coords::LineKind::passthrough) return Reason::no_point;
@@ -390,7 +392,7 @@ Reason parse_grid_point(std::string_view text, GridPoint& out) {
 }
 
 LineRead read_point(std::string_view line, const ReadOptions& options, ReadState& state, LinePoint& out,
-                    Reason& reason) {
+                    Reason& reason) noexcept {
     coords::ReadContext context{state.csv_extras, state.csv_outline};
     const coords::Reading r = coords::read_line(line, context);
     state = ReadState{context.csv_extras, context.csv_outline};

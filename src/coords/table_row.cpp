@@ -61,7 +61,7 @@ std::string_view field_text(Field field, char* scratch) {
 
 // Once a file, and large: kept small rather than fast (the WebAssembly
 // module has a budget).
-[[gnu::cold]] std::optional<Columns> header_columns(std::string_view record, char delimiter) {
+[[gnu::cold]] std::optional<Columns> header_columns(std::string_view record, char delimiter) noexcept {
     constexpr std::size_t none = static_cast<std::size_t>(-1);
     std::size_t lat = none;
     std::size_t lon = none;
@@ -106,7 +106,7 @@ std::string_view field_text(Field field, char* scratch) {
 
 // Once a file too.
 [[gnu::cold]] bool table_header(std::string_view line, const std::array<std::string_view, 3>& records, char& delimiter,
-                                Columns& out) {
+                                Columns& out) noexcept {
     // What the plain reader reads stays read as it is: references, and the
     // program's own CSV header when it names its results too.
     if (line.size() > max_line_length) return false;
@@ -219,18 +219,18 @@ Reason RowLine::line(std::string_view record, char* scratch, std::string_view& l
 
 namespace kestrin {
 
-bool header_columns(std::string_view record, char delimiter, TableColumns& out) {
+bool header_columns(std::string_view record, char delimiter, TableColumns& out) noexcept {
     const std::optional<TableColumns> columns = coords::header_columns(record, delimiter);
     if (columns) out = *columns;
     return columns.has_value();
 }
 
-bool table_header(std::string_view first, char& delimiter, TableColumns& out) {
+bool table_header(std::string_view first, char& delimiter, TableColumns& out) noexcept {
     return coords::table_header(first, {first, first, first}, delimiter, out);
 }
 
 Reason table_row_line(std::string_view record, char delimiter, const TableColumns& columns, char* scratch,
-                      std::string_view& line, bool& empty) {
+                      std::string_view& line, bool& empty) noexcept {
     line = {};
     empty = record.empty();
     if (empty) return Reason::none;
@@ -238,7 +238,7 @@ Reason table_row_line(std::string_view record, char delimiter, const TableColumn
 }
 
 LineRead read_source_line(std::string_view text, const ReadOptions& options, SourceState& source, char* scratch,
-                          LinePoint& out, Reason& reason) {
+                          LinePoint& out, Reason& reason) noexcept {
     reason = Reason::none;
     if (!source.started) {
         source.started = true;

@@ -37,7 +37,7 @@ void copy(const grid::Text<N>& from, std::array<char, N>& to) {
 
 }  // namespace
 
-Error dialogue_forward(double latitude, double longitude, DialogueGrid& out) {
+Error dialogue_forward(double latitude, double longitude, DialogueGrid& out) noexcept {
     if (const Error e = check(latitude, longitude); e != Error::none) return e;
     const projection::UtmResult d = projection::dialogue_utm(latitude, longitude);
     out =
@@ -45,7 +45,7 @@ Error dialogue_forward(double latitude, double longitude, DialogueGrid& out) {
     return Error::none;
 }
 
-Error dialogue_convergence(double latitude, double longitude, double& convergence) {
+Error dialogue_convergence(double latitude, double longitude, double& convergence) noexcept {
     if (const Error e = check(latitude, longitude); e != Error::none) return e;
     const std::optional<std::int32_t> zone = projection::zone_of(longitude);
     convergence = projection::tm_forward(latitude, longitude - central_meridian(*zone), Extras::convergence_and_scale)
@@ -53,7 +53,7 @@ Error dialogue_convergence(double latitude, double longitude, double& convergenc
     return Error::none;
 }
 
-DialogueTexts dialogue_texts(const DialogueGrid& grid) {
+DialogueTexts dialogue_texts(const DialogueGrid& grid) noexcept {
     const std::size_t band = grid::VEK_CK.find(grid.band);
     grid::References texts{};
     grid::BUILD_REFERENCES(texts, grid.zone, band == std::string_view::npos ? 0 : static_cast<std::int32_t>(band + 1),
@@ -70,6 +70,6 @@ DialogueTexts dialogue_texts(const DialogueGrid& grid) {
     return out;
 }
 
-std::int32_t dialogue_distortion(double scale) { return grid::ROUND_NEAREST((scale - 1.0) * mm_per_km); }
+std::int32_t dialogue_distortion(double scale) noexcept { return grid::ROUND_NEAREST((scale - 1.0) * mm_per_km); }
 
 }  // namespace kestrin

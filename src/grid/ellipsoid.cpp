@@ -7,7 +7,7 @@
 
 namespace kestrin {
 
-DegreeLengths degree_lengths(double latitude) {
+DegreeLengths degree_lengths(double latitude) noexcept {
     namespace ell = projection::ellipsoid;
     namespace elem = projection::elementary;
     const double phi = latitude * ell::radians_per_degree;

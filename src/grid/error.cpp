@@ -17,7 +17,7 @@ static_assert(static_cast<std::size_t>(Error::mgrs_range) + 1 == names.size());
 
 }  // namespace
 
-std::string_view error_name(Error error) {
+std::string_view error_name(Error error) noexcept {
     const auto index = static_cast<std::size_t>(error);
     return index < names.size() ? names[index] : std::string_view{"unknown"};
 }

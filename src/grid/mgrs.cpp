@@ -595,7 +595,8 @@ std::size_t text_length(const Mgrs& ref, bool spaced) {
 
 }  // namespace
 
-Error mgrs_forward(const GridPoint& point, double latitude, int precision, Mgrs& out) {
+Error mgrs_forward(const GridPoint& point, double latitude, Precision wanted, Mgrs& out) noexcept {
+    const int precision = wanted.digits;
     if (precision < mgrs_grid_zone_only || precision > mgrs_max_precision) return Error::precision;
     if (!std::isfinite(point.easting) || !std::isfinite(point.northing) || std::isnan(latitude))
         return Error::not_finite;
@@ -604,7 +605,7 @@ Error mgrs_forward(const GridPoint& point, double latitude, int precision, Mgrs&
     return forward_utm(point, latitude, precision, out);
 }
 
-Error write_mgrs(const Mgrs& ref, bool spaced, char* out, std::size_t size, std::size_t& length) {
+Error write_mgrs(const Mgrs& ref, bool spaced, char* out, std::size_t size, std::size_t& length) noexcept {
     length = 0;
     Square square{};
     if (const Error e = locate(ref, square); e != Error::none) return e;
@@ -627,7 +628,7 @@ Error write_mgrs(const Mgrs& ref, bool spaced, char* out, std::size_t size, std:
     return Error::none;
 }
 
-Error parse_mgrs(std::string_view text, Mgrs& out) {
+Error parse_mgrs(std::string_view text, Mgrs& out) noexcept {
     if (parse_metre_form(text, out)) return check_letters(out);
     // One pass over the bytes by pointer, the numbers in locals: `out` is
     // written where a field is complete, as a char store could otherwise
@@ -699,14 +700,14 @@ Error parse_mgrs(std::string_view text, Mgrs& out) {
     return check_letters(out);
 }
 
-Error mgrs_cell(const Mgrs& ref, GridPoint& south_west, double& cell_size) {
+Error mgrs_cell(const Mgrs& ref, GridPoint& south_west, double& cell_size) noexcept {
     Square square{};
     if (const Error e = locate(ref, square); e != Error::none) return e;
     cell_of(ref, square, south_west, cell_size);
     return Error::none;
 }
 
-Error mgrs_grid_point(const Mgrs& ref, CellPoint where, GridPoint& out) {
+Error mgrs_grid_point(const Mgrs& ref, CellPoint where, GridPoint& out) noexcept {
     Square square{};
     if (const Error e = locate(ref, square); e != Error::none) return e;
     double size = 0.0;
@@ -727,14 +728,14 @@ Error mgrs_grid_point(const Mgrs& ref, CellPoint where, GridPoint& out) {
     return Error::none;
 }
 
-Error to_mgrs(double latitude, double longitude, int precision, Mgrs& out, int zone) {
-    if (precision < mgrs_grid_zone_only || precision > mgrs_max_precision) return Error::precision;
+Error to_mgrs(double latitude, double longitude, Zone zone, Precision precision, Mgrs& out) noexcept {
+    if (precision.digits < mgrs_grid_zone_only || precision.digits > mgrs_max_precision) return Error::precision;
     Projected projected{};
     if (const Error e = utmups_forward(latitude, longitude, zone, projected); e != Error::none) return e;
     return mgrs_forward(projected.point, latitude, precision, out);
 }
 
-Error mgrs_reverse(const Mgrs& ref, CellPoint where, LatLon& out) {
+Error mgrs_reverse(const Mgrs& ref, CellPoint where, LatLon& out) noexcept {
     GridPoint point{};
     if (const Error e = mgrs_grid_point(ref, where, point); e != Error::none) return e;
     const Geographic g = grid::grid_to_geographic(point, Extras::none);

@@ -36,7 +36,7 @@ int standard_zone(double latitude, double longitude) {
 
 }  // namespace kestrin::grid
 
-char kestrin::utm_band(double latitude) {
+char kestrin::utm_band(double latitude) noexcept {
     if (!(latitude >= utm_south_limit && latitude <= utm_north_limit)) return 0;
     return grid::utm_band_letters[static_cast<std::size_t>(grid::band_index(latitude))];
 }

@@ -179,16 +179,17 @@ Error reverse_ups(const GridPoint& point, Geographic& out, Extras extras) {
 
 }  // namespace
 
-Error normalize_position(LatLon& position) { return normalized(position); }
+Error normalize_position(LatLon& position) noexcept { return normalized(position); }
 
-Error standard_zone(double latitude, double longitude, int& zone) {
+Error standard_zone(double latitude, double longitude, int& zone) noexcept {
     if (!std::isfinite(latitude) || !std::isfinite(longitude)) return Error::not_finite;
     if (!(std::fabs(latitude) <= 90.0)) return Error::latitude;
     zone = grid::standard_zone(latitude, longitude);
     return Error::none;
 }
 
-Error utmups_forward(double latitude, double longitude, int zone, Projected& out, Extras extras) {
+Error utmups_forward(double latitude, double longitude, Zone choice, Projected& out, Extras extras) noexcept {
+    int zone = choice.number;
     LatLon p{latitude, longitude};
     if (const Error e = normalized(p); e != Error::none) return e;
     if (zone == zone_standard) {
@@ -201,18 +202,19 @@ Error utmups_forward(double latitude, double longitude, int zone, Projected& out
                             : project_utm(p.latitude, p.longitude, zone, out, extras);
 }
 
-Error utm_forward(double latitude, double longitude, int zone, Projected& out, Extras extras) {
+Error utm_forward(double latitude, double longitude, Zone choice, Projected& out, Extras extras) noexcept {
+    const int zone = choice.number;
     LatLon p{latitude, longitude};
     if (const Error e = normalized(p); e != Error::none) return e;
     if (zone < utm_zone_first || zone > utm_zone_last) return Error::zone;
     return project_utm(p.latitude, p.longitude, zone, out, extras);
 }
 
-Error utmups_reverse(const GridPoint& point, Geographic& out, Extras extras) {
+Error utmups_reverse(const GridPoint& point, Geographic& out, Extras extras) noexcept {
     return point.zone == zone_ups ? reverse_ups(point, out, extras) : reverse_utm(point, out, extras);
 }
 
-Error distortion(double latitude, double longitude, int zone, Distortion& out) {
+Error distortion(double latitude, double longitude, Zone zone, Distortion& out) noexcept {
     Projected p{};
     const Error e = utmups_forward(latitude, longitude, zone, p, Extras::convergence_and_scale);
     if (e == Error::none || e == Error::easting || e == Error::northing) {

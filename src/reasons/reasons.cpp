@@ -98,12 +98,12 @@ static_assert(in_order(), "the catalogue follows the enum");
 
 }  // namespace
 
-std::string_view reason_name(Reason reason) {
+std::string_view reason_name(Reason reason) noexcept {
     const auto i = static_cast<std::size_t>(reason);
     return i < catalogue.size() ? catalogue[i].name : std::string_view{};
 }
 
-std::string_view reason_text(Reason reason) {
+std::string_view reason_text(Reason reason) noexcept {
     const auto i = static_cast<std::size_t>(reason);
     return i < catalogue.size() ? catalogue[i].text : std::string_view{};
 }

@@ -25,13 +25,15 @@ int main() {
 
     // Position to UTM, in its standard zone.
     kestrin::Projected utm{};
-    if (failed(kestrin::utmups_forward(latitude, longitude, kestrin::zone_standard, utm), "UTM")) return 1;
+    if (failed(kestrin::utmups_forward(latitude, longitude, kestrin::Zone::standard(), utm), "UTM")) return 1;
     std::printf("UTM  %d%c %.3f %.3f (band %c)\n", utm.point.zone, utm.point.north ? 'N' : 'S', utm.point.easting,
                 utm.point.northing, utm.point.band);
 
     // Position to MGRS at 1 m, as text.
     kestrin::Mgrs mgrs{};
-    if (failed(kestrin::to_mgrs(latitude, longitude, kestrin::mgrs_metre_precision, mgrs), "MGRS")) return 1;
+    if (failed(kestrin::to_mgrs(latitude, longitude, kestrin::Zone::standard(), kestrin::Precision::metre(), mgrs),
+               "MGRS"))
+        return 1;
     char text[kestrin::mgrs_max_length];
     std::size_t length = 0;
     if (failed(kestrin::write_mgrs(mgrs, false, text, sizeof text, length), "MGRS text")) return 1;

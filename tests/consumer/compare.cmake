@@ -1,0 +1,15 @@
+# Runs PROGRAM and holds what it writes to "kestrin VERSION" and the lines
+# of EXPECTED (CTest runs this with cmake -P; see tests/CMakeLists.txt).
+cmake_minimum_required(VERSION 3.25)
+if(NOT EXISTS ${EXPECTED})
+  message(FATAL_ERROR "no ${EXPECTED}")
+endif()
+file(READ ${EXPECTED} expected)
+set(expected "kestrin ${VERSION}\n${expected}")
+execute_process(COMMAND ${PROGRAM} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM}: ${status}\n${out}${err}")
+endif()
+if(NOT out STREQUAL expected)
+  message(FATAL_ERROR "${PROGRAM} writes:\n${out}instead of:\n${expected}")
+endif()
