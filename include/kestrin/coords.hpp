@@ -1,19 +1,20 @@
-// Coordinates as people write them, read into points: the layer over
-// utmups.hpp and mgrs.hpp that every front end reads through (kestrin-conv,
-// the Python module, the WebAssembly build), so that one line means the
-// same everywhere.
-//
-// A line holds a geographic position (decimal degrees or degrees, minutes
-// and seconds, with or without hemisphere letters), a UTM or UPS reference
-// (32T 0334200 5077665, 32 n 334200 5077665, Z 2000000 2000000) or an MGRS
-// one (32TLR3420077664), or several that must agree; kestrin-conv's manual
-// gives the grammar. A table row is read from the fields its header names
-// (latitude/lat and longitude/lon/lng/long in either order, mgrs, or
-// zone/fuseau with est/easting/x and nord/northing/y, else y and x).
-//
-// Every function is pure: no streams, no allocation beyond what it is
-// given, no text but the coordinates' own; a refusal is a Reason
-// (kestrin/reasons.hpp), worded by the caller.
+/// \file
+/// Coordinates as people write them, read into points: the layer over
+/// utmups.hpp and mgrs.hpp that every front end reads through (kestrin-conv,
+/// the Python module, the WebAssembly build), so that one line means the
+/// same everywhere.
+///
+/// A line holds a geographic position (decimal degrees or degrees, minutes
+/// and seconds, with or without hemisphere letters), a UTM or UPS reference
+/// (32T 0334200 5077665, 32 n 334200 5077665, Z 2000000 2000000) or an MGRS
+/// one (32TLR3420077664), or several that must agree; kestrin-conv's manual
+/// gives the grammar. A table row is read from the fields its header names
+/// (latitude/lat and longitude/lon/lng/long in either order, mgrs, or
+/// zone/fuseau with est/easting/x and nord/northing/y, else y and x).
+///
+/// Every function is pure: no streams, no allocation beyond what it is
+/// given, no text but the coordinates' own; a refusal is a Reason
+/// (kestrin/reasons.hpp), worded by the caller.
 #pragma once
 
 #include "kestrin/export.hpp"
@@ -44,6 +45,7 @@ struct ReadState {
 
 /// The point a line stands for.
 struct LinePoint {
+    /// The kinds of reference: a geographic position, a UTM or UPS one, an MGRS one.
     enum class Source : std::uint8_t { position, grid, mgrs };
     Source source = Source::position;  ///< the reference it comes from
     LatLon position{};                 ///< degrees; longitude as written, wrapped into [-180, 180) but with the
@@ -77,29 +79,30 @@ enum class Hemisphere : std::uint8_t { either, north, south };
 
 /// Which zone a run writes its points in.
 struct ZoneChoice {
+    /// The policies.
     enum class Kind : std::uint8_t {
         standard,    ///< each point's standard zone, UPS on the caps
         utm,         ///< the UTM zone `zone` (1..60), `hemisphere` too when one is named
         ups,         ///< UPS, on the cap of the point's hemisphere
         first_seen,  ///< the standard zone of the first point placed, then that zone for every point
     };
-    Kind kind = Kind::standard;
-    int zone = 0;
-    Hemisphere hemisphere = Hemisphere::either;
+    Kind kind = Kind::standard;                  ///< the policy
+    int zone = 0;                                ///< with utm: 1..60
+    Hemisphere hemisphere = Hemisphere::either;  ///< the hemisphere named with the zone, if any
 };
 
 /// A run's zone policy: lives as long as the run, across its files, so
 /// that the first zone seen is kept for every point after it.
 struct ZoneRun {
-    ZoneChoice choice{};
-    /// With first_seen: set once the first point is written (zone_seen), and its zone.
+    ZoneChoice choice{};  ///< the run's policy
+    /// With first_seen: set once the first point is written (zone_seen).
     bool seen = false;
-    int seen_zone = 0;
+    int seen_zone = 0;  ///< that point's zone (zone_ups for UPS)
     /// What utmups_forward is asked for, as the choice and the zone seen
-    /// make it (zone_run and zone_seen keep it): zone_standard, a UTM zone
-    /// or zone_ups; and whether UPS is forced.
+    /// make it (zone_run and zone_seen keep it): the standard zone, a UTM
+    /// zone or UPS.
     Zone zone = Zone::standard();
-    bool forced_ups = false;
+    bool forced_ups = false;  ///< whether UPS is forced (the cap's domain held to)
 };
 
 /// A run's zone policy at its start.
@@ -146,8 +149,9 @@ inline constexpr std::size_t max_grid_text = 24;
 
 /// The columns of a table a point is read from.
 struct TableColumns {
+    /// What the columns hold: a position, an MGRS reference, a UTM/UPS one.
     enum class Source : std::uint8_t { position, mgrs, utm };
-    Source source = Source::position;
+    Source source = Source::position;    ///< what the columns hold
     std::array<std::size_t, 3> index{};  ///< 0-based: latitude, longitude; the MGRS reference; zone, easting, northing
     std::size_t count = 0;               ///< 2, 1 or 3, as the source has
 };
@@ -179,11 +183,11 @@ struct TableColumns {
 
 /// What the lines of one file read so far say of the lines after them.
 struct SourceState {
-    bool started = false;  ///< its first line has been read
-    bool table = false;    ///< its first line was a table's header row (table_header)
-    char delimiter = 0;    ///< the table's
-    TableColumns columns{};
-    ReadState state{};
+    bool started = false;    ///< its first line has been read
+    bool table = false;      ///< its first line was a table's header row (table_header)
+    char delimiter = 0;      ///< the table's
+    TableColumns columns{};  ///< the table's coordinate columns
+    ReadState state{};       ///< the plain lines' reading state
 };
 
 /// The lines of one file, one after the other, as kestrin-conv reads a

@@ -1,10 +1,11 @@
-// Why a line or a point gives no result, as every front end says it: one
-// catalogue of reasons, each with a stable code (the enum's value), a
-// stable English name for programs and logs, and kestrin's French text
-// (plain ASCII, lower case), which kestrin-conv prints after "ERREUR : ".
-// The library's Error values become reasons by the kind of call that gave
-// them (one Error may read differently in two places: a range is the
-// cap's in UPS), so that the same fault has the same words everywhere.
+/// \file
+/// Why a line or a point gives no result, as every front end says it: one
+/// catalogue of reasons, each with a stable code (the enum's value), a
+/// stable English name for programs and logs, and kestrin's French text
+/// (plain ASCII, lower case), which kestrin-conv prints after "ERREUR : ".
+/// The library's Error values become reasons by the kind of call that gave
+/// them (one Error may read differently in two places: a range is the
+/// cap's in UPS), so that the same fault has the same words everywhere.
 #pragma once
 
 #include "kestrin/error.hpp"
