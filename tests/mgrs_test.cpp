@@ -215,6 +215,27 @@ TEST(MgrsForward, EqualsTheOracleFromTheGridZoneToTheMicrometre) {
                               << " precision " << precision << ": " << got << ", expected " << row[6 + i];
                 if (++mismatches == 20) return;
             }
+            // The form that writes the text as it makes the reference: the
+            // same error or the same text, and nothing past the size given.
+            for (const std::size_t room : {std::size_t{0}, std::size_t{1}}) {
+                std::array<char, 64> text{};
+                text.fill('#');
+                const std::size_t size = error == Error::none ? got.size() - room : text.size();
+                std::size_t length = 99;
+                Mgrs made{};
+                const Error e = kestrin::mgrs_forward(fixture_point(row), number(row[0]), kestrin::Precision{precision},
+                                                      made, text.data(), size, length);
+                const std::size_t written = std::string_view(text.data(), text.size()).find_first_of('#');
+                if (error != Error::none || room == 1) {
+                    EXPECT_EQ(e, error == Error::none ? Error::precision : error) << got;
+                    EXPECT_EQ(length, 0U);
+                    EXPECT_EQ(written, 0U);
+                } else {
+                    EXPECT_EQ(e, Error::none);
+                    EXPECT_EQ(std::string_view(text.data(), length), got);
+                    EXPECT_EQ(written, got.size());
+                }
+            }
         }
     }
 }

@@ -103,6 +103,15 @@ inline constexpr std::size_t mgrs_max_length = 30;
 [[nodiscard]] KESTRIN_API Error mgrs_forward(const GridPoint& point, double latitude, Precision precision,
                                              Mgrs& out) noexcept;
 
+/// mgrs_forward, and the reference's text as write_mgrs writes it unspaced
+/// into `text` (room for `size` bytes, no NUL; `length` the bytes written),
+/// in one call: a reference mgrs_forward made needs no second check, so
+/// writers of references by the million take this. Error::precision too
+/// when the text is longer than `size`; on an error no text is written and
+/// `length` is 0.
+[[nodiscard]] KESTRIN_API Error mgrs_forward(const GridPoint& point, double latitude, Precision precision, Mgrs& out,
+                                             char* text, std::size_t size, std::size_t& length) noexcept;
+
 /// Forward from a position, in the zone chosen by `zone` (utmups_forward's):
 /// mgrs_forward of its grid position, with its errors and utmups_forward's.
 [[nodiscard]] KESTRIN_API Error to_mgrs(double latitude, double longitude, Zone zone, Precision precision,

@@ -112,15 +112,21 @@ void to_mgrs_texts(std::size_t count, Column<const double> latitude, Column<cons
                    Precision precision, char* texts, std::size_t stride, Column<Error> errors) {
     for (std::size_t i = 0; i < count; ++i) {
         Mgrs ref{};
-        Error e = to_mgrs(latitude[i], longitude[i], zone, precision, ref);
-        if (texts != nullptr && stride > 0) {
-            // The text and at least one NUL: a row too short for them holds
-            // none of the text (write_mgrs's Error::precision).
-            char* row = texts + i * stride;
-            std::size_t length = 0;
-            if (e == Error::none) e = write_mgrs(ref, false, row, stride - 1, length);
-            std::fill(row + length, row + stride, '\0');
+        if (texts == nullptr || stride == 0) {
+            errors.put(i, to_mgrs(latitude[i], longitude[i], zone, precision, ref));
+            continue;
         }
+        // to_mgrs with the text written as the reference is made: the text
+        // and at least one NUL, a row too short for them holding none of
+        // the text (Error::precision).
+        char* row = texts + i * stride;
+        std::size_t length = 0;
+        Projected projected{};
+        Error e = precision.digits < mgrs_grid_zone_only || precision.digits > mgrs_max_precision
+                      ? Error::precision
+                      : utmups_forward(latitude[i], longitude[i], zone, projected);
+        if (e == Error::none) e = mgrs_forward(projected.point, latitude[i], precision, ref, row, stride - 1, length);
+        std::fill(row + length, row + stride, '\0');
         errors.put(i, e);
     }
 }

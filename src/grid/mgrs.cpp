@@ -605,10 +605,11 @@ Error mgrs_forward(const GridPoint& point, double latitude, Precision wanted, Mg
     return forward_utm(point, latitude, precision, out);
 }
 
-Error write_mgrs(const Mgrs& ref, bool spaced, char* out, std::size_t size, std::size_t& length) noexcept {
+namespace {
+
+/// The text of a reference known to be valid, in `size` bytes or none.
+Error put_text(const Mgrs& ref, bool spaced, char* out, std::size_t size, std::size_t& length) {
     length = 0;
-    Square square{};
-    if (const Error e = locate(ref, square); e != Error::none) return e;
     if (text_length(ref, spaced) > size) return Error::precision;
     char* at = out;
     if (ref.zone != ups_zone) at = put_number(at, ref.zone, 2);
@@ -626,6 +627,22 @@ Error write_mgrs(const Mgrs& ref, bool spaced, char* out, std::size_t size, std:
     }
     length = static_cast<std::size_t>(at - out);
     return Error::none;
+}
+
+}  // namespace
+
+Error mgrs_forward(const GridPoint& point, double latitude, Precision precision, Mgrs& out, char* text,
+                   std::size_t size, std::size_t& length) noexcept {
+    length = 0;
+    if (const Error e = mgrs_forward(point, latitude, precision, out); e != Error::none) return e;
+    return put_text(out, false, text, size, length);
+}
+
+Error write_mgrs(const Mgrs& ref, bool spaced, char* out, std::size_t size, std::size_t& length) noexcept {
+    length = 0;
+    Square square{};
+    if (const Error e = locate(ref, square); e != Error::none) return e;
+    return put_text(ref, spaced, out, size, length);
 }
 
 Error parse_mgrs(std::string_view text, Mgrs& out) noexcept {
