@@ -3,8 +3,8 @@
 // read_line_general, bit for bit, and through read_fast whenever it takes
 // the line; and the ReadContext that header lines set must stay the same.
 
-#include "conv/fast_path.hpp"
-#include "conv/read_line.hpp"
+#include "coords/fast_path.hpp"
+#include "coords/read_line.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,19 +25,19 @@ void check(bool ok, const char* promise) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    conv::ReadContext fast_context;
-    conv::ReadContext general_context;
+    kestrin::coords::ReadContext fast_context;
+    kestrin::coords::ReadContext general_context;
     while (!input.empty()) {
         const std::size_t end = input.find('\n');
         const std::string_view line = input.substr(0, end);
         input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
-        if (line.size() > conv::max_line_length) continue;  // the run refuses it before any reading
-        const conv::Reading general = conv::read_line_general(line, general_context);
-        const conv::Reading whole = conv::read_line(line, fast_context);
-        CHECK(conv::identical(whole, general));
+        if (line.size() > kestrin::coords::max_line_length) continue;  // the run refuses it before any reading
+        const kestrin::coords::Reading general = kestrin::coords::read_line_general(line, general_context);
+        const kestrin::coords::Reading whole = kestrin::coords::read_line(line, fast_context);
+        CHECK(kestrin::coords::identical(whole, general));
         CHECK(fast_context.csv_extras == general_context.csv_extras);
-        conv::Reading fast;
-        if (conv::read_fast(line, fast)) CHECK(conv::identical(fast, general));
+        kestrin::coords::Reading fast;
+        if (kestrin::coords::read_fast(line, fast)) CHECK(kestrin::coords::identical(fast, general));
     }
     return 0;
 }

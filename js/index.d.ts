@@ -120,12 +120,15 @@ export interface Parsed {
     longitude: number;
     /** kestrin-conv's French reason for a line it cannot read; '' otherwise. */
     reason: string;
+    /** The reason's stable name in the catalogue ('none' for a point or a line without one). */
+    code: string;
 }
 
 export interface ParsedColumns {
     latitude: Float64Array;
     longitude: Float64Array;
     reason: string[];
+    code: string[];
 }
 
 export function parse(lines: string, options?: ErrorOptions): Parsed;
@@ -172,29 +175,15 @@ export interface DialogueColumns {
 export function dialogue(latitude: number, longitude: number, options?: ErrorOptions): DialogueTable;
 export function dialogue(latitude: Column, longitude: Column, options?: ErrorOptions): DialogueColumns;
 
-export interface ConvertOptions {
-    /** Called as the input is read. */
-    onProgress?: (bytesRead: number, totalBytes: number) => void;
-}
-
-export interface Converted<T> {
-    /** kestrin-conv's standard output. */
-    output: T;
-    /** kestrin-conv's standard error: one line per line in error. */
-    messages: string;
-    /** kestrin-conv's exit status: 0, or 1 when a line did not convert. */
-    status: number;
-}
-
-/** kestrin-conv on a text, with the options of its command line (no file). */
-export function convertText(input: string, args?: readonly string[], options?: ConvertOptions): Converted<string>;
-export function convertText(input: Uint8Array, args?: readonly string[], options?: ConvertOptions): Converted<Uint8Array>;
-
 /** The identifier of an error code ('none', 'latitude', 'mgrs_syntax', ...). */
 export function errorName(code: number): string;
 /**
  * The French reason of an error code, as kestrin-conv words it ('' for 0), for a position
- * (the default), a grid position back (detail: its zone), an MGRS reference back, or the
- * dialogue (detail: the latitude).
+ * (the default), a grid position back (detail: its zone), an MGRS reference back, the
+ * dialogue (detail: the latitude), or a position's MGRS reference (detail: the latitude).
  */
-export function errorReason(code: number, context?: 'position' | 'grid' | 'mgrs' | 'dialogue', detail?: number): string;
+export function errorReason(
+    code: number,
+    context?: 'position' | 'grid' | 'mgrs' | 'dialogue' | 'toMgrs',
+    detail?: number,
+): string;

@@ -41,7 +41,7 @@ for (let code = 0; code < core._kestrin_error_count(); ++code) {
 
 // Where an error arose, for its wording (kestrin-conv words some errors
 // differently for a position and for a reference).
-const contexts = { position: 0, grid: 1, mgrs: 2, dialogue: 3 };
+const contexts = { position: 0, grid: 1, mgrs: 2, dialogue: 3, toMgrs: 4 };
 
 /** The identifier of an error code ("none", "latitude", "mgrs_syntax", ...). */
 export function errorName(code) {
@@ -51,8 +51,9 @@ export function errorName(code) {
 /**
  * The French reason of an error code, as kestrin-conv words it ("" for 0):
  * for a position (the default), or for "grid" (a UTM or UPS position back;
- * detail: its zone), "mgrs" (a reference back) or "dialogue" (detail: the
- * latitude).
+ * detail: its zone), "mgrs" (a reference back), "dialogue" (detail: the
+ * latitude) or "toMgrs" (a position's MGRS reference, as kestrin-conv words
+ * its MGRS field; detail: the latitude).
  */
 export function errorReason(code, context = 'position', detail = Number.NaN) {
     if (!(code >= 0 && code < errorNames.length) || !(context in contexts)) return '';
@@ -141,20 +142,19 @@ function positions(latitude, longitude) {
     return { scalar: false, n: lat.length, latitude: lat, longitude: lon };
 }
 
-// The RangeError for an option that kestrin-conv refuses on its command
-// line (["-z", "61"]), with its words.
-function optionError(args) {
-    const argBytes = args.map((a) => encoder.encode(`${a}\0`));
-    withFrame([4 * args.length, ...argBytes.map((a) => a.length)], (f) => {
-        const argv = f.i32(0, args.length);
-        argBytes.forEach((a, i) => {
-            f.u8(i + 1, a.length).set(a);
-            argv[i] = f.at(i + 1);
-        });
-        core._kestrin_check_options(args.length, f.at(0));
-    });
-    const why = heapText(core._kestrin_usage_error(), core._kestrin_usage_error_length());
-    return new RangeError(why || `${args.join(' ')}`);
+// The catalogue's reasons (include/kestrin/reasons.hpp): their names and
+// French texts, by code.
+const reasonNames = [];
+const reasonTexts = [];
+for (let code = 0; code < core._kestrin_reason_count(); ++code) {
+    reasonNames.push(heapText(core._kestrin_reason_name(code), core._kestrin_reason_name_length(code)));
+    reasonTexts.push(heapText(core._kestrin_reason_text(code), core._kestrin_reason_text_length(code)));
+}
+
+// The RangeError for a choice out of range, in the words kestrin-conv has
+// for the same option.
+function choiceError(reason) {
+    return new RangeError(reasonTexts[reasonNames.indexOf(reason)]);
 }
 
 function zoneChoice(zone) {
@@ -162,7 +162,7 @@ function zoneChoice(zone) {
     if (zone === 'ups' || zone === zoneUps) return zoneUps;
     if (typeof zone !== 'number') throw new TypeError(`zone: 1..60, "ups" or none, not ${zone}`);
     if (Number.isInteger(zone) && zone >= 1 && zone <= 60) return zone;
-    throw optionError(['-z', String(zone)]);
+    throw choiceError('zone_choice');
 }
 
 const bandTexts = Array.from({ length: 256 }, (_, code) => (code === 0 ? '' : String.fromCharCode(code)));
@@ -226,7 +226,7 @@ export function toMgrs(latitude, longitude, options = {}) {
         throw new TypeError(`precision: ${mgrsGridZoneOnly}..${mgrsMaxPrecision}, not ${precision}`);
     }
     if (!Number.isInteger(precision) || precision < mgrsGridZoneOnly || precision > mgrsMaxPrecision) {
-        throw optionError(['-p', String(precision)]);
+        throw choiceError('precision_choice');
     }
     const raise = throwing(options);
     const n = p.n;
@@ -240,7 +240,7 @@ export function toMgrs(latitude, longitude, options = {}) {
         lines.length = n;
         return [lines, f.u8(4, n).slice()];
     });
-    if (raise) throwFirst(codes, p.scalar, 'position', p.latitude);
+    if (raise) throwFirst(codes, p.scalar, 'toMgrs', p.latitude);
     return p.scalar ? texts[0] : texts;
 }
 
@@ -404,9 +404,9 @@ export function parse(lines, options = {}) {
     const n = list.length;
     let bytes = 0;
     for (const line of list) bytes += 3 * (typeof line === 'string' ? line.length : 0);
-    const result = withFrame([bytes, 4 * n, 8 * n, 8 * n, 4 * n, 4 * n], (f) => {
+    const result = withFrame([bytes, 4 * n, 8 * n, 8 * n, 4 * n, 4 * n, n], (f) => {
         writeLines(f, 0, list, 1);
-        core._kestrin_parse(n, f.at(0), f.at(1), f.at(2), f.at(3), f.at(4), f.at(5));
+        core._kestrin_parse(n, f.at(0), f.at(1), f.at(2), f.at(3), f.at(4), f.at(5), f.at(6));
         const pointers = f.i32(4, n);
         const lengths = f.i32(5, n);
         const seen = new Map();
@@ -419,85 +419,21 @@ export function parse(lines, options = {}) {
             }
             reason[i] = text;
         }
-        return { latitude: f.f64(2, n).slice(), longitude: f.f64(3, n).slice(), reason };
+        const code = Array.from(f.u8(6, n), (c) => reasonNames[c]);
+        return { latitude: f.f64(2, n).slice(), longitude: f.f64(3, n).slice(), reason, code };
     });
     if (raise) {
         const index = result.reason.findIndex((r) => r !== '');
         if (index >= 0) {
             const error = new RangeError(result.reason[index]);
+            error.code = result.code[index];
             if (!scalar) error.index = index;
             throw error;
         }
     }
-    return scalar ? { latitude: result.latitude[0], longitude: result.longitude[0], reason: result.reason[0] } : result;
-}
-
-/**
- * kestrin-conv itself on a text: args are its options as on its command
- * line (["-m", "-p", "3"], ["--csv"], ["-g", "-d"]; no file), input a
- * string or the bytes of a file (a Uint8Array). Gives { output, messages,
- * status }: what kestrin-conv writes on its standard output (a string for
- * a string, bytes for bytes), on its standard error (a string, one line
- * per line in error: "kestrin-conv: -:12: reason") and its exit status (0,
- * or 1 when a line did not convert). options.onProgress(bytesRead,
- * totalBytes) is called as the input is read. A usage error throws a
- * RangeError with kestrin-conv's message.
- */
-export function convertText(input, args = [], options = {}) {
-    const asText = typeof input === 'string';
-    const bytes = asText ? encoder.encode(input) : input;
-    if (!(bytes instanceof Uint8Array)) throw new TypeError('input: a string or a Uint8Array');
-    if (!Array.isArray(args) || args.some((a) => typeof a !== 'string')) throw new TypeError('args: strings');
-    const onProgress = options.onProgress;
-    const argBytes = args.map((a) => encoder.encode(`${a}\0`));
-    const out = [];
-    const err = [];
-    const status = withFrame([4 * args.length, ...argBytes.map((a) => a.length)], (f) => {
-        const argv = f.i32(0, args.length);
-        argBytes.forEach((a, i) => {
-            f.u8(i + 1, a.length).set(a);
-            argv[i] = f.at(i + 1);
-        });
-        let offset = 0;
-        core.kestrinIo = {
-            read(into, capacity) {
-                const n = Math.min(capacity, bytes.length - offset);
-                core.HEAPU8.set(bytes.subarray(offset, offset + n), into);
-                offset += n;
-                if (onProgress) onProgress(offset, bytes.length);
-                return n;
-            },
-            write(stream, from, count) {
-                (stream === 1 ? out : err).push(core.HEAPU8.slice(from, from + count));
-            },
-        };
-        try {
-            return core._kestrin_convert(args.length, f.at(0));
-        } finally {
-            core.kestrinIo = null;
-        }
-    });
-    if (status < 0) {
-        const why = heapText(core._kestrin_usage_error(), core._kestrin_usage_error_length());
-        const culprit = heapText(core._kestrin_usage_culprit(), core._kestrin_usage_culprit_length());
-        if (status === -2) throw new RangeError(`option sans objet ici : ${culprit || args.join(' ')}`);
-        if (status === -3) throw new RangeError(`pas de fichier ici, le texte est l'entree : ${culprit}`);
-        throw new RangeError(`${why} : ${culprit}`);
-    }
-    const output = joinBytes(out);
-    return { output: asText ? decoder.decode(output) : output, messages: decoder.decode(joinBytes(err)), status };
-}
-
-function joinBytes(chunks) {
-    let total = 0;
-    for (const c of chunks) total += c.length;
-    const all = new Uint8Array(total);
-    let at = 0;
-    for (const c of chunks) {
-        all.set(c, at);
-        at += c.length;
-    }
-    return all;
+    return scalar
+        ? { latitude: result.latitude[0], longitude: result.longitude[0], reason: result.reason[0], code: result.code[0] }
+        : result;
 }
 
 // ---- the dialogue's table

@@ -8,9 +8,9 @@
 // conventions equal to the dialogue's own numbers and texts.
 #include "conv/convert.hpp"
 
-#include "conv/reasons.hpp"
 #include "kestrin/ellipsoid.hpp"
 #include "kestrin/mgrs.hpp"
+#include "kestrin/reasons.hpp"
 #include "kestrin/utmups.hpp"
 
 #include "grid/references.hpp"
@@ -625,7 +625,7 @@ TEST(ConvConvert, ReferencesAgreeWithinTheSpreadOfTheirDigits) {
                             << (inside ? "inside: " : "beyond: ") << line << "\n"
                             << r.text;
                         if (!inside) {
-                            EXPECT_EQ(r.result.reason, conv::disagree_reason) << line;
+                            EXPECT_EQ(r.result.code, kestrin::Reason::disagree) << line;
                         }
                         ++checked;
                     }
@@ -662,11 +662,11 @@ TEST(ConvConvert, ReferencesAgreeWithinTheSpreadOfTheirDigits) {
 
 TEST(ConvReasons, EveryMgrsErrorHasAFrenchAsciiReason) {
     using kestrin::Error;
-    EXPECT_EQ(conv::mgrs_reason(Error::none), "");
+    EXPECT_EQ(kestrin::reason_text(kestrin::mgrs_reason(Error::none)), "");
     for (Error error :
          {Error::mgrs_syntax, Error::precision, Error::zone, Error::mgrs_band, Error::mgrs_column, Error::mgrs_row,
           Error::mgrs_square, Error::mgrs_digits, Error::mgrs_range, Error::not_finite, Error::band}) {
-        const std::string_view reason = conv::mgrs_reason(error);
+        const std::string_view reason = kestrin::reason_text(kestrin::mgrs_reason(error));
         EXPECT_FALSE(reason.empty());
         EXPECT_NE(reason, "erreur inconnue") << kestrin::error_name(error);
         for (char c : reason) EXPECT_TRUE(c >= ' ' && c <= '~') << reason;

@@ -2,8 +2,8 @@
 // form, generated from a fixed seed and then mutated byte by byte, every
 // line the fast path takes must give the general reader's Reading, bit for
 // bit, and read_line must give it on every line.
-#include "conv/fast_path.hpp"
-#include "conv/read_line.hpp"
+#include "coords/fast_path.hpp"
+#include "coords/read_line.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using conv::Reading;
+using kestrin::coords::Reading;
 
 template <typename... Parts>
 std::string cat(const Parts&... parts) {
@@ -157,8 +157,8 @@ private:
 
 TEST(ConvFastPath, ReadsEveryLineAsTheGeneralReader) {
     Lines lines;
-    conv::ReadContext fast_context;
-    conv::ReadContext general_context;
+    kestrin::coords::ReadContext fast_context;
+    kestrin::coords::ReadContext general_context;
     int taken = 0;
     int mismatches = 0;
     constexpr int count = 400000;
@@ -166,17 +166,19 @@ TEST(ConvFastPath, ReadsEveryLineAsTheGeneralReader) {
         std::string line = lines.line();
         // Now and then a header, which sets the extras of the rows after it.
         if (i % 997 == 0) line = i % 2 ? "latitude,longitude,k,distorsion_mm_km" : "latitude;longitude";
-        const Reading general = conv::read_line_general(line, general_context);
-        const Reading whole = conv::read_line(line, fast_context);
+        const Reading general = kestrin::coords::read_line_general(line, general_context);
+        const Reading whole = kestrin::coords::read_line(line, fast_context);
         Reading fast;
-        const bool took = conv::read_fast(line, fast);
+        const bool took = kestrin::coords::read_fast(line, fast);
         taken += took ? 1 : 0;
-        const bool same = conv::identical(whole, general) && (!took || conv::identical(fast, general)) &&
+        const bool same = kestrin::coords::identical(whole, general) &&
+                          (!took || kestrin::coords::identical(fast, general)) &&
                           fast_context.csv_extras == general_context.csv_extras;
         if (!same) {
             ADD_FAILURE() << "[" << line << "]: " << (took ? "the fast path" : "read_line") << " reads it as "
-                          << (took ? fast : whole).reason << "/" << (took ? fast : whole).position.latitude
-                          << ", the general reader as " << general.reason << "/" << general.position.latitude;
+                          << kestrin::reason_name((took ? fast : whole).reason) << "/"
+                          << (took ? fast : whole).position.latitude << ", the general reader as "
+                          << kestrin::reason_name(general.reason) << "/" << general.position.latitude;
             if (++mismatches == 20) return;
         }
     }

@@ -283,6 +283,29 @@ TEST(ConvProgram, FirstZoneForTheWholeInput) {
     EXPECT_EQ(conv({"--zone-premiere", "--dialogue"}, "").exit_status, 2);
 }
 
+// The first zone is the run's, not a file's: tables and plain files after
+// the first line that converts are written in its zone, as -z would write
+// them. (Each table once chose its own, and the plain file after them too.)
+TEST(ConvProgram, FirstZoneHeldAcrossFiles) {
+    const std::string first = temporary_file("lat;lon\n45;7\n45;13\n");
+    const std::string second = temporary_file("lat;lon\n45;19\n");
+    const std::string third = temporary_file("45 19\n");
+    for (const std::vector<std::string>& files :
+         {std::vector<std::string>{first, second, third}, std::vector<std::string>{third, first, second}}) {
+        std::vector<std::string> kept = {"--zone-premiere", "-u"};
+        std::vector<std::string> forced = {"-z", files[0] == first ? "32" : "34", "-u"};
+        kept.insert(kept.end(), files.begin(), files.end());
+        forced.insert(forced.end(), files.begin(), files.end());
+        const ProgramRun run = conv(kept, "");
+        const ProgramRun as_forced = conv(forced, "");
+        EXPECT_EQ(run.out, as_forced.out);
+        EXPECT_EQ(run.exit_status, as_forced.exit_status);
+    }
+    unlink(first.c_str());
+    unlink(second.c_str());
+    unlink(third.c_str());
+}
+
 // abc, a word, once gave "lettre de colonne hors de la zone" (read as a
 // polar MGRS square, band A, column B); it is neither a position nor a
 // reference. A polar square in lower case still reads, and one in

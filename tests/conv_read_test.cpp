@@ -1,7 +1,7 @@
 // kestrin-conv's line reader: every input form, every refusal, and the
 // exact reading of degrees, minutes and seconds.
-#include "conv/angle.hpp"
-#include "conv/read_line.hpp"
+#include "coords/angle.hpp"
+#include "coords/read_line.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +15,14 @@
 
 namespace {
 
-using conv::LineKind;
-using conv::ReadContext;
-using conv::Reading;
-using conv::RefKind;
+using kestrin::coords::LineKind;
+using kestrin::coords::ReadContext;
+using kestrin::coords::Reading;
+using kestrin::coords::RefKind;
 
 Reading read(std::string_view line) {
     ReadContext context;
-    return conv::read_line(line, context);
+    return kestrin::coords::read_line(line, context);
 }
 
 // Positions in every spelling: the value must be the double nearest to
@@ -92,7 +92,7 @@ TEST(ConvRead, PositionsInEveryForm) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         const Reading r = read(c.line);
-        ASSERT_EQ(r.kind, LineKind::references) << r.reason;
+        ASSERT_EQ(r.kind, LineKind::references) << kestrin::reason_name(r.reason);
         ASSERT_TRUE(r.has_position);
         EXPECT_FALSE(r.has_utm || r.has_mgrs);
         EXPECT_EQ(r.first, RefKind::position);
@@ -153,7 +153,7 @@ TEST(ConvRead, GridReferences) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         const Reading r = read(c.line);
-        ASSERT_EQ(r.kind, LineKind::references) << r.reason;
+        ASSERT_EQ(r.kind, LineKind::references) << kestrin::reason_name(r.reason);
         EXPECT_FALSE(r.has_position);
         if (c.utm) {
             ASSERT_TRUE(r.has_utm);
@@ -179,29 +179,29 @@ TEST(ConvRead, ProgramLinesWithSeveralReferences) {
     const Reading all = read(
         "45.832600000 6.865200000 32T 0334201 5077665 32TLR3420077664 k=0.999937959 distorsion=-62.041 "
         "convergence=-1.531654770");
-    ASSERT_EQ(all.kind, LineKind::references) << all.reason;
+    ASSERT_EQ(all.kind, LineKind::references) << kestrin::reason_name(all.reason);
     EXPECT_TRUE(all.has_position && all.has_utm && all.has_mgrs);
     EXPECT_EQ(all.first, RefKind::position);
     EXPECT_EQ(all.utm.easting, 334201);
     EXPECT_EQ(all.mgrs.column, 'L');
 
     const Reading dialogue = read("34H 0259583 ******* 34H BH 59583 45888 k=1.000312594 distorsion=313");
-    ASSERT_EQ(dialogue.kind, LineKind::references) << dialogue.reason;
+    ASSERT_EQ(dialogue.kind, LineKind::references) << kestrin::reason_name(dialogue.reason);
     EXPECT_TRUE(dialogue.has_utm && dialogue.has_mgrs);
     EXPECT_TRUE(std::isnan(dialogue.utm.northing));
 
     // Bare extras only after a header that names them.
     ReadContext context;
-    EXPECT_EQ(conv::read_line("45.8,6.8,0.9996", context).kind, LineKind::error);
+    EXPECT_EQ(kestrin::coords::read_line("45.8,6.8,0.9996", context).kind, LineKind::error);
     // Not headers: a column alone that is no reference, a group cut short.
     for (const char* not_header : {"nord", "est", "k,distorsion_mm_km", "latitude,k,distorsion_mm_km", "zone,est"}) {
-        EXPECT_EQ(conv::read_line(not_header, context).kind, LineKind::error) << not_header;
+        EXPECT_EQ(kestrin::coords::read_line(not_header, context).kind, LineKind::error) << not_header;
     }
-    EXPECT_EQ(conv::read_line("latitude,longitude,convergence_degres", context).kind, LineKind::passthrough);
+    EXPECT_EQ(kestrin::coords::read_line("latitude,longitude,convergence_degres", context).kind, LineKind::passthrough);
     EXPECT_EQ(context.csv_extras, 1);
-    EXPECT_EQ(conv::read_line("45.8,6.8,0.9996", context).kind, LineKind::references);
-    EXPECT_EQ(conv::read_line("45.8,6.8,0.9996,1", context).kind, LineKind::error);
-    EXPECT_EQ(conv::read_line("latitude;longitude;zone;est;nord;mgrs", context).kind, LineKind::passthrough);
+    EXPECT_EQ(kestrin::coords::read_line("45.8,6.8,0.9996", context).kind, LineKind::references);
+    EXPECT_EQ(kestrin::coords::read_line("45.8,6.8,0.9996,1", context).kind, LineKind::error);
+    EXPECT_EQ(kestrin::coords::read_line("latitude;longitude;zone;est;nord;mgrs", context).kind, LineKind::passthrough);
     EXPECT_EQ(context.csv_extras, 0);
 }
 
@@ -237,10 +237,10 @@ TEST(ConvRead, TextAfterTheProgramsOwnFields) {
         SCOPED_TRACE(c.line);
         ReadContext context;
         if (!c.header.empty()) {
-            ASSERT_EQ(conv::read_line(c.header, context).kind, LineKind::passthrough);
+            ASSERT_EQ(kestrin::coords::read_line(c.header, context).kind, LineKind::passthrough);
         }
-        const Reading r = conv::read_line(c.line, context);
-        ASSERT_EQ(r.kind, LineKind::references) << r.reason;
+        const Reading r = kestrin::coords::read_line(c.line, context);
+        ASSERT_EQ(r.kind, LineKind::references) << kestrin::reason_name(r.reason);
         EXPECT_EQ(r.trailing, c.trailing);
         if (r.has_position) {
             EXPECT_EQ(r.position.latitude, c.latitude);
@@ -250,8 +250,9 @@ TEST(ConvRead, TextAfterTheProgramsOwnFields) {
     }
     // The text field is text: printable UTF-8.
     ReadContext context;
-    ASSERT_EQ(conv::read_line("latitude,longitude,texte", context).kind, LineKind::passthrough);
-    EXPECT_EQ(conv::read_line("45.8,6.8,a\xFF", context).reason, "caractere non reconnu");
+    ASSERT_EQ(kestrin::coords::read_line("latitude,longitude,texte", context).kind, LineKind::passthrough);
+    EXPECT_EQ(kestrin::reason_text(kestrin::coords::read_line("45.8,6.8,a\xFF", context).reason),
+              "caractere non reconnu");
 }
 
 TEST(ConvRead, PassedThrough) {
@@ -325,7 +326,7 @@ TEST(ConvRead, Refusals) {
         SCOPED_TRACE(c.line);
         const Reading r = read(c.line);
         EXPECT_EQ(r.kind, LineKind::error);
-        EXPECT_EQ(r.reason, c.reason);
+        EXPECT_EQ(kestrin::reason_text(r.reason), c.reason);
     }
 }
 
@@ -399,7 +400,7 @@ TEST(ConvRead, AHemisphereAfterAnUnletteredPairIsNoText) {
         SCOPED_TRACE(line);
         const Reading r = read(line);
         EXPECT_EQ(r.kind, LineKind::error);
-        EXPECT_EQ(r.reason, why);
+        EXPECT_EQ(kestrin::reason_text(r.reason), why);
     }
     for (const std::string_view line : {"45.8326 6.8652 Mont Blanc", "45.8326 6.8652 1200", "45.8326 6.8652 1200 m",
                                         "45 7 E. Leclerc", "45 7 Estienne", "45 7 30 m"}) {
@@ -433,8 +434,9 @@ TEST(ConvRead, TheCommaReadsAlikeOnEitherPath) {
         SCOPED_TRACE(c.line);
         for (const bool general : {false, true}) {
             ReadContext context;
-            const Reading r = general ? conv::read_line_general(c.line, context) : conv::read_line(c.line, context);
-            ASSERT_EQ(r.kind, LineKind::references) << r.reason;
+            const Reading r = general ? kestrin::coords::read_line_general(c.line, context)
+                                      : kestrin::coords::read_line(c.line, context);
+            ASSERT_EQ(r.kind, LineKind::references) << kestrin::reason_name(r.reason);
             EXPECT_TRUE(r.has_position && !r.has_utm && !r.has_mgrs);
             EXPECT_EQ(r.position.latitude, c.latitude);
             EXPECT_EQ(r.position.longitude, c.longitude);
@@ -489,8 +491,8 @@ TEST(ConvAngle, DegreesMinutesSecondsAreCorrectlyRounded) {
         const std::string dt = std::to_string(d);
         const std::string mt = std::to_string(m);
         const std::string st = std::to_string(s);
-        const conv::Digits parts[3] = {{dt, {}}, {mt, {}}, {st, fraction_text}};
-        const auto value = conv::exact_angle(parts, 3);
+        const kestrin::coords::Digits parts[3] = {{dt, {}}, {mt, {}}, {st, fraction_text}};
+        const auto value = kestrin::coords::exact_angle(parts, 3);
         ASSERT_TRUE(value);
         // The exact value: (d 3600 + m 60 + s + fraction / scale) / 3600.
         const wide numerator = (static_cast<wide>(d) * 3600 + static_cast<wide>(m) * 60 + s) * scale + fraction;
@@ -515,14 +517,14 @@ TEST(ConvAngle, DecimalsAndMinutes) {
     // The shapes with two and three components, and a value a naive sum
     // gets wrong: 0 + 7/60 + 11/3600 in doubles is 0.11972222222222223, one
     // ulp above the double nearest to 431/3600.
-    const conv::Digits minutes[2] = {{"45", {}}, {"30", "6"}};
-    EXPECT_EQ(conv::exact_angle(minutes, 2), 45.51);
-    const conv::Digits seconds[3] = {{"0", {}}, {"7", {}}, {"11", {}}};
-    EXPECT_EQ(conv::exact_angle(seconds, 3), 0.11972222222222222);
-    const conv::Digits too_long[2] = {{"1", {}}, {"1234567890123456789012345678901234567890", "1"}};
-    EXPECT_FALSE(conv::exact_angle(too_long, 2));
-    const conv::Digits fraction_first[2] = {{"45", "5"}, {"30", {}}};
-    EXPECT_FALSE(conv::exact_angle(fraction_first, 2));
+    const kestrin::coords::Digits minutes[2] = {{"45", {}}, {"30", "6"}};
+    EXPECT_EQ(kestrin::coords::exact_angle(minutes, 2), 45.51);
+    const kestrin::coords::Digits seconds[3] = {{"0", {}}, {"7", {}}, {"11", {}}};
+    EXPECT_EQ(kestrin::coords::exact_angle(seconds, 3), 0.11972222222222222);
+    const kestrin::coords::Digits too_long[2] = {{"1", {}}, {"1234567890123456789012345678901234567890", "1"}};
+    EXPECT_FALSE(kestrin::coords::exact_angle(too_long, 2));
+    const kestrin::coords::Digits fraction_first[2] = {{"45", "5"}, {"30", {}}};
+    EXPECT_FALSE(kestrin::coords::exact_angle(fraction_first, 2));
 }
 
 // The one decimal route, on both sides of its exact division (15 digits)
@@ -530,31 +532,31 @@ TEST(ConvAngle, DecimalsAndMinutes) {
 TEST(ConvDecimal, EqualsStrtod) {
     const struct {
         std::string_view whole, fraction, exponent;
-        conv::DecimalStatus status;
+        kestrin::coords::DecimalStatus status;
     } cases[] = {
-        {"45", "8326", "", conv::DecimalStatus::ok},
-        {"0", "3", "", conv::DecimalStatus::ok},
-        {"", "5", "", conv::DecimalStatus::ok},
-        {"7", "", "", conv::DecimalStatus::ok},
-        {"123456789012345", "", "", conv::DecimalStatus::ok},
-        {"12345678901234", "5", "", conv::DecimalStatus::ok},
-        {"1234567890", "1234567", "", conv::DecimalStatus::ok},
-        {"9007199254740993", "", "", conv::DecimalStatus::ok},  // 2^53 + 1: a tie, to even
-        {"0", "1000000000000000055511151231257827021181583404541015625", "", conv::DecimalStatus::ok},
-        {"4", "5", "1", conv::DecimalStatus::ok},
-        {"4", "5", "+1", conv::DecimalStatus::ok},
-        {"7", "", "-0", conv::DecimalStatus::ok},
-        {"4", "9406564584124654", "-324", conv::DecimalStatus::ok},
+        {"45", "8326", "", kestrin::coords::DecimalStatus::ok},
+        {"0", "3", "", kestrin::coords::DecimalStatus::ok},
+        {"", "5", "", kestrin::coords::DecimalStatus::ok},
+        {"7", "", "", kestrin::coords::DecimalStatus::ok},
+        {"123456789012345", "", "", kestrin::coords::DecimalStatus::ok},
+        {"12345678901234", "5", "", kestrin::coords::DecimalStatus::ok},
+        {"1234567890", "1234567", "", kestrin::coords::DecimalStatus::ok},
+        {"9007199254740993", "", "", kestrin::coords::DecimalStatus::ok},  // 2^53 + 1: a tie, to even
+        {"0", "1000000000000000055511151231257827021181583404541015625", "", kestrin::coords::DecimalStatus::ok},
+        {"4", "5", "1", kestrin::coords::DecimalStatus::ok},
+        {"4", "5", "+1", kestrin::coords::DecimalStatus::ok},
+        {"7", "", "-0", kestrin::coords::DecimalStatus::ok},
+        {"4", "9406564584124654", "-324", kestrin::coords::DecimalStatus::ok},
         {"1", "", "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001",
-         conv::DecimalStatus::ok},
-        {"0", "", "999999999999999999999999", conv::DecimalStatus::ok},
-        {"7", "", "400", conv::DecimalStatus::out_of_range},
-        {"1", "", "-400", conv::DecimalStatus::out_of_range},
-        {"1", "", "999999999999999999999999", conv::DecimalStatus::out_of_range},
+         kestrin::coords::DecimalStatus::ok},
+        {"0", "", "999999999999999999999999", kestrin::coords::DecimalStatus::ok},
+        {"7", "", "400", kestrin::coords::DecimalStatus::out_of_range},
+        {"1", "", "-400", kestrin::coords::DecimalStatus::out_of_range},
+        {"1", "", "999999999999999999999999", kestrin::coords::DecimalStatus::out_of_range},
         {std::string_view(
              "1111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111"
              "1"),
-         "", "", conv::DecimalStatus::too_long},
+         "", "", kestrin::coords::DecimalStatus::too_long},
     };
     for (const auto& c : cases) {
         std::string text(c.whole);
@@ -562,9 +564,9 @@ TEST(ConvDecimal, EqualsStrtod) {
         if (!c.exponent.empty()) text.append("e").append(c.exponent);
         SCOPED_TRACE(text);
         double value = -1.0;
-        const conv::Digits digits{c.whole, c.fraction};
-        ASSERT_EQ(conv::decimal_value(digits, c.exponent, value), c.status);
-        if (c.status == conv::DecimalStatus::ok) {
+        const kestrin::coords::Digits digits{c.whole, c.fraction};
+        ASSERT_EQ(kestrin::coords::decimal_value(digits, c.exponent, value), c.status);
+        if (c.status == kestrin::coords::DecimalStatus::ok) {
             EXPECT_EQ(value, std::strtod(text.c_str(), nullptr));
         }
     }

@@ -13,9 +13,11 @@
 #pragma once
 
 #include "kestrin/bulk.hpp"
+#include "kestrin/coords.hpp"
 #include "kestrin/dialogue.hpp"
 #include "kestrin/digits.hpp"
 #include "kestrin/ellipsoid.hpp"
 #include "kestrin/error.hpp"
 #include "kestrin/mgrs.hpp"
+#include "kestrin/reasons.hpp"
 #include "kestrin/utmups.hpp"

@@ -285,6 +285,16 @@ describe('errors: NaN, -1 and "" with a code, or a RangeError with kestrin-conv\
             name: 'far_from_meridian',
         },
         {
+            // In kestrin-conv's words for its MGRS field (once those of its UTM field).
+            what: 'MGRS in a forced zone east of the point',
+            call: (o) => toMgrs(45, -10, { zone: 32, ...o }),
+            line: '45 -10',
+            args: ['-z', '32', '-m'],
+            name: 'easting',
+            context: 'toMgrs',
+            detail: 45,
+        },
+        {
             what: 'the dialogue north of 84 N',
             call: (o) => dialogue(85, 0, o),
             line: '85 0',

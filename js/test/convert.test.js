@@ -1,12 +1,12 @@
-// convertText is kestrin-conv: for each of its option sets, the same bytes
-// on standard output and standard error and the same status as the native
-// program on the same input through a pipe.
+// The web page's convertText is kestrin-conv: for each of its option sets,
+// the same bytes on standard output and standard error and the same status
+// as the native program on the same input through a pipe.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { kestrin, needsNative, runNative } from './support.js';
+import { needsNative, page, runNative } from './support.js';
 
-const { convertText } = kestrin;
+const { convertText } = page;
 
 // Positions of every form, comments, blank lines, errors, a CSV header of
 // the program's own, a CR LF line, and no final line feed.

@@ -1,6 +1,6 @@
 // The cross-platform corpus (tools/make_corpus.cpp: uniform positions, and
 // positions on and beside the zone, band and 100 km lines) through the
-// WebAssembly build, both directions, against the native kestrin-conv:
+// WebAssembly build (the web page's conversion), both directions, against the native kestrin-conv:
 // the same bytes on standard output and standard error, the same status;
 // and the package's own functions against kestrin-conv's fields.
 // KESTRIN_CORPUS names the positions, one "latitude longitude" a line
@@ -14,9 +14,10 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 
-import { kestrin, needsNative, runNative } from './support.js';
+import { kestrin, needsNative, page, runNative } from './support.js';
 
-const { convertText, toUtm, toMgrs, fromMgrs } = kestrin;
+const { toUtm, toMgrs, fromMgrs } = kestrin;
+const { convertText } = page;  // the web page's: kestrin-conv's run
 
 const corpus = process.env.KESTRIN_CORPUS;
 const skip = needsNative || (corpus === undefined && 'KESTRIN_CORPUS names no corpus (.ci/wasm makes it)');

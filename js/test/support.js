@@ -12,6 +12,15 @@ export const root = fileURLToPath(new URL('../..', import.meta.url));
 export const packageDir = process.env.KESTRIN_PACKAGE ?? join(root, 'build/wasm/js/npm');
 export const kestrin = await import(pathToFileURL(join(packageDir, 'index.js')).href);
 
+/**
+ * The web page's API (its kestrin.js, build/wasm/web/page, or
+ * KESTRIN_WEB_PAGE): the package's functions and the page's convertText,
+ * kestrin-conv's own run in the page's module. The package itself is the
+ * library alone.
+ */
+export const pageDir = process.env.KESTRIN_WEB_PAGE ?? join(root, 'build/wasm/web/page');
+export const page = await new Function(`${readFileSync(join(pageDir, 'kestrin.js'), 'utf8')}\nreturn kestrinModule;`)()();
+
 /** The native kestrin-conv: KESTRIN_CONV (which must then exist), or the release build's. */
 export const nativeConv = process.env.KESTRIN_CONV ?? join(root, 'build/release/kestrin-conv');
 if (process.env.KESTRIN_CONV !== undefined && !existsSync(nativeConv)) throw new Error(`no ${nativeConv}`);

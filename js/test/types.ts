@@ -1,7 +1,6 @@
 // The package's declarations as a program uses them: .ci/wasm checks this
 // file with tsc --strict against the packed package (it is not run).
 import {
-    convertText,
     dialogue,
     distortion,
     errorName,
@@ -28,8 +27,7 @@ const again: Float64Array = fromUtm(columns).latitude;
 const mmPerKm: Float64Array = distortion([45], [7]);
 const table: string = dialogue(45, 7).texts.mgrsM;
 const read: string[] = parse(['45 7', '32TLR3420077664']).reason;
-const bytes: Uint8Array = convertText(new Uint8Array([0x34, 0x35]), ['-m']).output;
-const text: string = convertText('45 7\n', ['--csv'], { onProgress: (done: number, total: number) => done / total }).output;
+const codes: string[] = parse(['lon,lat', '7,45']).code;
 const why: string = errorReason(columns.error[0], 'grid', 32) + errorName(0);
 try {
     toUtm(91, 0, { errors: 'throw' });
@@ -37,4 +35,4 @@ try {
     const index: number | undefined = (e as KestrinRangeError).index;
     console.log(index);
 }
-console.log(one, north, eastings, refs, back, backs, grid, again, mmPerKm, table, read, bytes, text, why);
+console.log(one, north, eastings, refs, back, backs, grid, again, mmPerKm, table, read, codes, why);

@@ -381,18 +381,22 @@ def parse(lines, *, errors: str = "nan") -> LatLon:
     whose cell's centre is taken). A str is one line (scalar out); a list of
     str or bytes gives arrays. A line end at the end is dropped. Free text
     after the position (which kestrin-conv copies after its output) is left
-    out. Blank lines, comments (#) and CSV headers give no point. A CSV header line sets what
-    the rows after it hold, as in a file.
+    out. Blank lines, comments (#) and CSV headers give no point, and are no
+    error. The lines are those of one file: when the first is a table's
+    header row naming its coordinate columns (latitude/lat and
+    longitude/lon/lng/long in either order, mgrs, zone with est/easting/x
+    and nord/northing/y, else y and x; ';', tab or ',' between fields), the
+    lines after it are its rows, read from those columns. A CSV header line
+    of kestrin-conv's own sets what the rows after it hold.
     """
     _check_errors(errors)
     scalar = isinstance(lines, (str, bytes))
     sequence = [lines] if scalar else list(lines)
-    lat, lon, failures = _kestrin.parse(sequence)
+    lat, lon, failures, _ = _kestrin.parse(sequence)
     if errors == "raise" and failures:
         i = min(failures)
         raise ValueError(failures[i] if scalar else f"{failures[i]} (line {i}; {len(failures)} in error)")
-    valid = np.ones(len(sequence), dtype=bool)
-    if failures:
-        valid[list(failures)] = False
+    # A line without a point (blank, comment, header) is no fault: NaN, not valid.
+    valid = ~np.isnan(lat)
     shape = (len(sequence),)
     return LatLon(*(_shaped(a, () if scalar else shape, scalar) for a in (lat, lon, valid)))

@@ -276,8 +276,9 @@ py::tuple distortion(const Doubles& latitude, const Doubles& longitude, int zone
 }
 
 // Lines are str (read as UTF-8) or bytes (as they are), as a file's lines
-// reach kestrin-conv. Returns latitudes, longitudes and {index: reason}
-// for the lines without a point.
+// reach kestrin-conv. Returns latitudes, longitudes, {index: reason} for
+// the lines refused, and every line's reason code (the catalogue's; 0 for
+// a point and for a line that holds none).
 py::tuple parse(const py::sequence& lines) {
     const std::size_t n = py::len(lines);
     std::vector<std::string_view> texts(n);
@@ -298,9 +299,10 @@ py::tuple parse(const py::sequence& lines) {
     }
     Doubles latitudes(static_cast<py::ssize_t>(n));
     Doubles longitudes(static_cast<py::ssize_t>(n));
-    std::vector<std::string_view> reasons(n);
+    py::array_t<std::uint8_t> codes(static_cast<py::ssize_t>(n));
     double* lat = latitudes.mutable_data();
     double* lon = longitudes.mutable_data();
+    std::uint8_t* code = codes.mutable_data();
     {
         // One parser for the whole sequence: a CSV header line speaks for
         // the rows after it, as in a file.
@@ -314,13 +316,15 @@ py::tuple parse(const py::sequence& lines) {
             const ParsedLine p = parser.parse(line);
             lat[i] = p.latitude;
             lon[i] = p.longitude;
-            reasons[i] = p.reason;
+            code[i] = static_cast<std::uint8_t>(p.reason);
         }
     }
     py::dict failures;
-    for (std::size_t i = 0; i < n; ++i)
-        if (!reasons[i].empty()) failures[py::int_(i)] = py::str(reasons[i].data(), reasons[i].size());
-    return py::make_tuple(latitudes, longitudes, failures);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string_view text = kestrin::reason_text(static_cast<kestrin::Reason>(code[i]));
+        if (!text.empty()) failures[py::int_(i)] = py::str(text.data(), text.size());
+    }
+    return py::make_tuple(latitudes, longitudes, failures, codes);
 }
 
 std::string reason_of(int code, int conversion, double latitude, double longitude, int zone, bool north,
@@ -367,6 +371,17 @@ PYBIND11_MODULE(_kestrin, m) {
         codes[py::str(name.data(), name.size())] = code;
     }
     m.attr("errors") = codes;
+    // The catalogue of reasons: each code's stable name and French text, in code order.
+    py::list reason_names;
+    py::list reason_texts;
+    for (int code = 0; code < static_cast<int>(kestrin::Reason::count); ++code) {
+        const std::string_view name = kestrin::reason_name(static_cast<kestrin::Reason>(code));
+        const std::string_view text = kestrin::reason_text(static_cast<kestrin::Reason>(code));
+        reason_names.append(py::str(name.data(), name.size()));
+        reason_texts.append(py::str(text.data(), text.size()));
+    }
+    m.attr("reason_names") = reason_names;
+    m.attr("reason_texts") = reason_texts;
     m.attr("conversion_to_grid") = static_cast<int>(Conversion::to_grid);
     m.attr("conversion_to_mgrs") = static_cast<int>(Conversion::to_mgrs);
     m.attr("conversion_from_grid") = static_cast<int>(Conversion::from_grid);

@@ -1,38 +1,19 @@
 #include "parse.hpp"
 
-#include "reasons.hpp"
-
-#include <array>
 #include <limits>
 
 namespace kestrin_python {
 
-namespace {
-
-conv::Options position_only() {
-    conv::Options options;
-    options.chosen = true;
-    options.geographic = true;
-    return options;
-}
-
-}  // namespace
-
-LineParser::LineParser() : converter_(position_only()) {}
-
 ParsedLine LineParser::parse(std::string_view line) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    std::array<char, conv::max_output_line> text{};
-    const conv::LineResult r = converter_.convert(line, text.data());
-    switch (r.kind) {
-    case conv::LineResult::Kind::converted:
-        return {r.point.latitude, r.point.longitude, {}};
-    case conv::LineResult::Kind::passthrough:
-        return {nan, nan, no_point};
-    case conv::LineResult::Kind::error:
-        break;
+    if (scratch_.size() < line.size() + 8) scratch_.resize(line.size() + 8);
+    kestrin::LinePoint point;
+    kestrin::Reason reason = kestrin::Reason::none;
+    if (kestrin::read_source_line(line, kestrin::ReadOptions{}, source_, scratch_.data(), point, reason) ==
+        kestrin::LineRead::point) {
+        return {point.position.latitude, point.position.longitude, kestrin::Reason::none};
     }
-    return {nan, nan, r.reason};
+    return {nan, nan, reason};
 }
 
 }  // namespace kestrin_python

@@ -14,9 +14,11 @@
 #pragma once
 
 #include "conv/options.hpp"
-#include "conv/outline.hpp"
-#include "conv/precision.hpp"
-#include "conv/read_line.hpp"
+#include "coords/outline.hpp"
+#include "coords/precision.hpp"
+#include "coords/read_line.hpp"
+#include "kestrin/coords.hpp"
+#include "kestrin/reasons.hpp"
 
 #include <array>
 #include <cstddef>
@@ -31,8 +33,9 @@ inline constexpr std::size_t max_output_line = 1024;
 struct LineResult {
     enum class Kind { converted, passthrough, error };
     Kind kind = Kind::error;
-    std::size_t length = 0;   ///< bytes written (converted and error lines)
-    std::string_view reason;  ///< for an error: French, plain ASCII
+    std::size_t length = 0;                        ///< bytes written (converted and error lines)
+    kestrin::Reason code = kestrin::Reason::none;  ///< for an error: why
+    std::string_view reason;                       ///< for an error: its French text, plain ASCII
     /// The point the line stands for (converted lines): for tests and fuzzing.
     Position point{};
     /// Free text after the references, a view into the line: the caller
@@ -43,13 +46,16 @@ struct LineResult {
 };
 
 /// The digits of a line's fields: the defaults, or a step's
-/// (conv/precision.hpp), and the cell's outline with --contour.
+/// (coords/precision.hpp), and the cell's outline with --contour.
 struct LineDigits {
     bool has_step = false;  ///< else the defaults
     Printing printing{};
     int mgrs = 0;              ///< MGRS digits per coordinate
     std::string_view outline;  ///< the cell's WKT polygon (a view into the converter's buffer)
 };
+
+/// The run's zone choice that the command line makes.
+kestrin::ZoneChoice zone_choice(const Options& options);
 
 class Converter {
 public:
@@ -64,18 +70,19 @@ public:
     /// by one, whose text the caller writes in that column).
     std::size_t header(char* out, bool text = false) const;
 
-    /// Takes the zone that `other`, built from the same options, forces
-    /// now (--zone-premiere's choice, or still none): the run's one zone
-    /// across the converters of its files.
-    void take_first_zone(const Converter& other) {
-        options_.keep_first_zone = other.options_.keep_first_zone;
-        options_.forced_zone = other.options_.forced_zone;
-        options_.forced_ups = other.options_.forced_ups;
-    }
+    /// The run's zone policy, which lives as long as the run: this
+    /// converter's own, or the one it was given to share.
+    kestrin::ZoneRun& zones() { return shared_zones_ != nullptr ? *shared_zones_ : zones_; }
+    /// Places points by `run` (another converter's, which outlives this
+    /// one) from now on: one first zone for every file of the run.
+    void share_zones(kestrin::ZoneRun& run) { shared_zones_ = &run; }
 
 private:
     Options options_;
+    kestrin::ReadOptions read_options_;
     ReadContext context_;
+    kestrin::ZoneRun zones_;
+    kestrin::ZoneRun* shared_zones_ = nullptr;
     std::array<char, max_outline_length> outline_;  // the line's cell outline, with --contour
     // The digits of every line (--pas, -p), or of the last (--pas=entree).
     LineDigits digits_;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "conv/options.hpp"
-#include "conv/read_line.hpp"
+#include "coords/read_line.hpp"
 
 #include <string_view>
 

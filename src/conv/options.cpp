@@ -1,7 +1,8 @@
 #include "conv/options.hpp"
 
-#include "conv/precision.hpp"
+#include "coords/precision.hpp"
 #include "kestrin/mgrs.hpp"
+#include "kestrin/reasons.hpp"
 #include "kestrin/version.hpp"
 
 #include <algorithm>
@@ -19,8 +20,6 @@ namespace {
 
 constexpr std::string_view unknown_option = "option inconnue";
 constexpr std::string_view missing_value = "valeur manquante apres l'option";
-constexpr std::string_view bad_precision = "precision MGRS hors de -1 (zone seule) a 11 (1 um)";
-constexpr std::string_view bad_zone = "zone : un entier de 0 (UPS) a 60, suivi ou non de n ou s";
 constexpr std::string_view bad_step =
     "pas : entree, ou une longueur de 1km a 1um : 1km, 100m, 10m, 1m, 1dm, 1cm, 1mm, 100um, 10um, 1um";
 constexpr std::string_view unwanted_value = "cette option ne prend pas de valeur";
@@ -178,7 +177,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         if (is('p', "precision")) {
             if (!take_value()) return usage(missing_value, arg);
             const auto p = small_number(value, kestrin::mgrs_grid_zone_only, kestrin::mgrs_max_precision);
-            if (!p) return usage(bad_precision, value);
+            if (!p) return usage(kestrin::reason_text(kestrin::Reason::precision_choice), value);
             cl.options.mgrs_precision = *p;
             precision_given = true;
             continue;
@@ -200,7 +199,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         if (is('z', "zone") || is(0, "fuseau")) {
             if (!take_value()) return usage(missing_value, arg);
             const auto z = zone_choice(value);
-            if (!z) return usage(bad_zone, value);
+            if (!z) return usage(kestrin::reason_text(kestrin::Reason::zone_choice), value);
             force_zone(cl.options, *z);
             continue;
         }
@@ -239,12 +238,12 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
                 }
                 if (option == 'p') {
                     const auto number = small_number(value, kestrin::mgrs_grid_zone_only, kestrin::mgrs_max_precision);
-                    if (!number) return usage(bad_precision, value);
+                    if (!number) return usage(kestrin::reason_text(kestrin::Reason::precision_choice), value);
                     cl.options.mgrs_precision = *number;
                     precision_given = true;
                 } else {
                     const auto z = zone_choice(value);
-                    if (!z) return usage(bad_zone, value);
+                    if (!z) return usage(kestrin::reason_text(kestrin::Reason::zone_choice), value);
                     force_zone(cl.options, *z);
                 }
                 break;

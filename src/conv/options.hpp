@@ -1,7 +1,10 @@
 // The command line of kestrin-conv.
 #pragma once
 
+#include "kestrin/coords.hpp"
 #include "platform/system_platform.hpp"
+
+namespace kestrin::coords {}
 
 #include <cstdint>
 #include <string>
@@ -9,6 +12,10 @@
 #include <vector>
 
 namespace conv {
+
+// The reading of coordinates is the library's (src/coords); kestrin-conv
+// is its front end.
+using namespace kestrin::coords;
 
 /// How output lines are laid out.
 enum class Layout {
@@ -18,7 +25,7 @@ enum class Layout {
 };
 
 /// A hemisphere named on the command line, or none.
-enum class Hemisphere : std::uint8_t { either, north, south };
+using Hemisphere = kestrin::Hemisphere;
 
 struct Options {
     bool geographic = false;            ///< print latitude and longitude
@@ -30,7 +37,7 @@ struct Options {
     bool epsg = false;                  ///< print the EPSG code of the point's UTM/UPS CRS
     int mgrs_precision = 5;             ///< digits per coordinate (-p): -1 (the grid zone alone) to 11
     bool mgrs_precision_given = false;  ///< -p was given: it wins over --pas for MGRS
-    /// --pas: every printed quantity to the step 10^step m (conv/precision.hpp);
+    /// --pas: every printed quantity to the step 10^step m (coords/precision.hpp);
     /// `step_from_input`: each line to the resolution of its own digits.
     bool step_given = false;
     int step = 0;

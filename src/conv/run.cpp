@@ -6,9 +6,10 @@
 #include "conv/run.hpp"
 
 #include "conv/convert.hpp"
-#include "conv/format.hpp"
 #include "conv/free_text.hpp"
 #include "conv/table.hpp"
+#include "coords/format.hpp"
+#include "kestrin/reasons.hpp"
 
 #include <algorithm>
 #include <array>
@@ -24,7 +25,6 @@ constexpr std::size_t output_size = 1 << 18;
 constexpr std::size_t error_size = 1 << 14;
 constexpr std::string_view program = "kestrin-conv: ";
 constexpr std::string_view standard_input_name = "-";
-constexpr std::string_view too_long = "ligne trop longue (plus de 65536 octets)";
 constexpr std::string_view error_prefix = "ERREUR : ";
 constexpr std::string_view unreadable = "lecture impossible";
 constexpr std::string_view unopenable = "ouverture impossible";
@@ -168,11 +168,9 @@ public:
         std::string_view why;
         if (std::optional<Table> table = Table::open(start, options_, why)) {
             // One zone for the whole run, --zone-premiere's, across files.
-            table->converter().take_first_zone(converter_);
+            table->share_zones(converter_.zones());
             read_table_ = true;
-            const bool ok = table_source(*table, bom, begin, end, ended, read);
-            converter_.take_first_zone(table->converter());
-            return ok;
+            return table_source(*table, bom, begin, end, ended, read);
         }
         if (!why.empty()) {
             status_ = exit_status::trouble;
@@ -437,6 +435,7 @@ private:
     bool long_line() {
         ++line_number_;
         if (status_ == exit_status::all_converted) status_ = exit_status::some_failed;
+        const std::string_view too_long = kestrin::reason_text(kestrin::Reason::line_too_long);
         if (!out_.put(error_prefix) || !out_.put(too_long) || !out_.put(line_end_)) return false;
         message_line(too_long, true);
         return true;

@@ -5,9 +5,9 @@
 // rewritten: columns, quotes and blanks come out as they went in.
 #include "conv/table.hpp"
 
-#include "conv/chars.hpp"
-#include "conv/read_line.hpp"
-#include "conv/reasons.hpp"
+#include "coords/chars.hpp"
+#include "coords/read_line.hpp"
+#include "kestrin/reasons.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -17,46 +17,8 @@ namespace conv {
 
 namespace {
 
-constexpr std::string_view missing_column = "colonne de coordonnee absente de la ligne";
-constexpr std::string_view empty_coordinate = "champ de coordonnee vide";
-constexpr std::string_view extra_text = "texte en trop dans un champ de coordonnee";
-constexpr std::string_view no_columns = "en-tete sans colonnes de coordonnees (voir --colonnes)";
-constexpr std::string_view unnamed_column = "colonne nommee par --colonnes absente de l'en-tete";
-constexpr std::string_view long_header = "en-tete trop long (plus de 65536 octets)";
+using kestrin::reason_text;
 constexpr std::string_view error_prefix = "ERREUR : ";
-
-// The longest header name compared; longer ones name nothing we know.
-constexpr std::size_t max_name = 16;
-
-std::string_view trim_blanks(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-// The usual field has no blank at either end: that much is checked in line.
-inline std::string_view trimmed(std::string_view text) {
-    if (text.empty() || (!is_blank(text.front()) && !is_blank(text.back()))) return text;
-    return trim_blanks(text);
-}
-
-// A header field's text, trimmed, in lower case (ASCII), into `out`
-// (max_name bytes); empty when it is too long to be a name we know.
-std::string_view name_of(Field field, char* out) {
-    if (field.raw.size() > max_name + 8) return {};
-    char scratch[max_name + 8];
-    const std::string_view text = trimmed(field_text(field, scratch));
-    if (text.size() > max_name) return {};
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return {out, text.size()};
-}
-
-bool is_one_of(std::string_view name, std::initializer_list<std::string_view> names) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
 
 bool all_digits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -145,74 +107,6 @@ std::optional<RecordEnd> RecordScanner::find(std::string_view bytes) {
     return std::nullopt;
 }
 
-std::string_view field_text(Field field, char* scratch) {
-    if (!field.quoted) return field.raw;
-    const std::string_view inner = field.raw.substr(1);
-    // The common case: one closing quote, last.
-    if (!inner.empty() && inner.find('"') == inner.size() - 1) return inner.substr(0, inner.size() - 1);
-    std::size_t n = 0;
-    bool open = true;
-    for (std::size_t i = 0; i < inner.size(); ++i) {
-        const char c = inner[i];
-        if (open && c == '"') {
-            if (i + 1 < inner.size() && inner[i + 1] == '"') {
-                scratch[n++] = '"';
-                ++i;
-            } else {
-                open = false;  // what follows the closing quote is kept as it is
-            }
-            continue;
-        }
-        scratch[n++] = c;
-    }
-    return {scratch, n};
-}
-
-// Once a file, and large: kept small rather than fast (the WebAssembly
-// module has a budget).
-[[gnu::cold]] std::optional<Columns> header_columns(std::string_view record, char delimiter) {
-    constexpr std::size_t none = static_cast<std::size_t>(-1);
-    std::size_t lat = none;
-    std::size_t lon = none;
-    std::size_t mgrs = none;
-    std::size_t zone = none;
-    std::size_t east = none;
-    std::size_t north = none;
-    std::size_t x = none;
-    std::size_t y = none;
-    std::size_t index = 0;
-    for_each_field<false>(record, delimiter, [&](Field field) {
-        char buffer[max_name];
-        const std::string_view name = name_of(field, buffer);
-        auto take = [&](std::size_t& column) {
-            if (column == none) column = index;
-        };
-        if (is_one_of(name, {"latitude", "lat"})) take(lat);
-        if (is_one_of(name, {"longitude", "lon", "lng", "long"})) take(lon);
-        if (name == "mgrs") take(mgrs);
-        if (is_one_of(name, {"zone", "fuseau"})) take(zone);
-        if (is_one_of(name, {"est", "easting"})) take(east);
-        if (is_one_of(name, {"nord", "northing"})) take(north);
-        if (name == "x") take(x);
-        if (name == "y") take(y);
-        ++index;
-        return true;
-    });
-    Columns c;
-    if (lat != none && lon != none) {
-        c = {Columns::Source::position, {lat, lon, 0}, 2};
-    } else if (mgrs != none) {
-        c = {Columns::Source::mgrs, {mgrs, 0, 0}, 1};
-    } else if (zone != none && (east != none || x != none) && (north != none || y != none)) {
-        c = {Columns::Source::utm, {zone, east != none ? east : x, north != none ? north : y}, 3};
-    } else if (y != none && x != none) {
-        c = {Columns::Source::position, {y, x, 0}, 2};
-    } else {
-        return std::nullopt;
-    }
-    return c;
-}
-
 // Once a file too.
 [[gnu::cold]] std::optional<Table> Table::open(const FileStart& start, const Options& options,
                                                std::string_view& error) {
@@ -222,38 +116,26 @@ std::string_view field_text(Field field, char* scratch) {
                                                       delimiters.begin())];
     };
     const bool asked = options.delimiter != 0 || !options.columns.empty();
-    bool passed = false;  // a line the plain reader copies: a comment, the program's own CSV header
-    if (!asked) {
-        // What the plain reader reads stays read as it is.
-        if (start.line.size() > max_line_length) return std::nullopt;
-        ReadContext context;
-        const LineKind kind = read_line(start.line, context).kind;
-        if (kind == LineKind::references) return std::nullopt;
-        passed = kind == LineKind::passthrough;
-    }
     char delimiter = options.delimiter;
     std::optional<Columns> named;
-    for (const char candidate : delimiters) {
-        const std::string_view record = record_of(candidate);
-        if ((delimiter != 0 && candidate != delimiter) || record.size() > max_line_length ||
-            (delimiter == 0 && record.find(candidate) == std::string_view::npos)) {
-            continue;
-        }
-        named = header_columns(record, candidate);
-        if (named) {
-            delimiter = candidate;
-            break;
-        }
-    }
     if (!asked) {
-        if (!named) return std::nullopt;
-        // The program's own header names its results beside the coordinates.
-        std::size_t fields = 0;
-        for_each_field<false>(record_of(delimiter), delimiter, [&](Field) {
-            ++fields;
-            return true;
-        });
-        if (passed && fields != named->count) return std::nullopt;
+        // The header row that every front end reads so.
+        Columns columns;
+        if (!table_header(start.line, start.records, delimiter, columns)) return std::nullopt;
+        named = columns;
+    } else {
+        for (const char candidate : delimiters) {
+            const std::string_view record = record_of(candidate);
+            if ((delimiter != 0 && candidate != delimiter) || record.size() > max_line_length ||
+                (delimiter == 0 && record.find(candidate) == std::string_view::npos)) {
+                continue;
+            }
+            named = header_columns(record, candidate);
+            if (named) {
+                delimiter = candidate;
+                break;
+            }
+        }
     }
     if (delimiter == 0) {
         // Columns named by number and no header: the most frequent candidate.
@@ -289,16 +171,16 @@ std::string_view field_text(Field field, char* scratch) {
             }
             by_name = true;
             if (!whole) {
-                error = long_header;
+                error = reason_text(Reason::long_header);
                 return std::nullopt;
             }
-            char wanted[max_name];
-            const std::string_view want = name_of(Field{items[k], false}, wanted);
+            char wanted[max_header_name];
+            const std::string_view want = header_name(Field{items[k], false}, wanted);
             std::size_t index = 0;
             bool found = false;
             for_each_field<false>(first, delimiter, [&](Field field) {
-                char buffer[max_name];
-                if (!want.empty() && name_of(field, buffer) == want) {
+                char buffer[max_header_name];
+                if (!want.empty() && header_name(field, buffer) == want) {
                     columns.index[k] = index;
                     found = true;
                     return false;
@@ -307,7 +189,7 @@ std::string_view field_text(Field field, char* scratch) {
                 return true;
             });
             if (!found) {
-                error = unnamed_column;
+                error = reason_text(Reason::unnamed_column);
                 return std::nullopt;
             }
         }
@@ -330,7 +212,7 @@ std::string_view field_text(Field field, char* scratch) {
             has_header = !digits;
         }
     } else if (!named) {
-        error = whole ? no_columns : long_header;
+        error = reason_text(whole ? Reason::no_columns : Reason::long_header);
         return std::nullopt;
     }
     if (!whole) {
@@ -369,7 +251,7 @@ Table::Table(const Options& options, char delimiter, Columns columns, bool has_h
       }()),
       delimiter_(delimiter),
       result_separator_(delimiter == ';' ? ';' : ','),
-      columns_(columns),
+      rows_(delimiter, columns),
       has_header_(has_header),
       quote_all_(quote_all),
       requote_(quote_all || options.dms),
@@ -377,15 +259,6 @@ Table::Table(const Options& options, char delimiter, Columns columns, bool has_h
     char names[max_output_line];
     const std::size_t n = converter_.header(names);
     results_ = 1 + static_cast<std::size_t>(std::count(names, names + n, result_separator_));
-    // Three at the most: an insertion sort, which keeps equal columns in order.
-    for (std::size_t k = 0; k < columns_.count; ++k) {
-        last_ = std::max(last_, columns_.index[k]);
-        std::size_t j = k;
-        for (; j > 0 && columns_.index[by_column_[j - 1]] > columns_.index[k]; --j) {
-            by_column_[j] = by_column_[j - 1];
-        }
-        by_column_[j] = k;
-    }
 }
 
 std::size_t Table::field_count(std::string_view record) const {
@@ -503,71 +376,15 @@ std::size_t Table::header(std::string_view record, char* out) const {
 
 Table::Row Table::row(std::string_view record, char* out, char* scratch) {
     if (record.empty()) return {0, {}};
-    std::array<Field, 3> wanted{};
-    std::array<bool, 3> found{};
-    std::size_t index = 0;
-    std::size_t next = 0;  // of by_column_: the coordinate whose column comes next
-    for_each_field(record, delimiter_, [&](Field field) {
-        for (; next < columns_.count && columns_.index[by_column_[next]] == index; ++next) {
-            wanted[by_column_[next]] = field;
-            found[by_column_[next]] = true;
-        }
-        return index++ < last_;
-    });
     // The fields a record has, counted only where a trailing delimiter
     // makes it matter.
     const std::size_t fields = record.back() == delimiter_ ? field_count(record) : 0;
-    bool complete = true;
-    std::array<std::string_view, 3> trimmed_raw{};  // an unquoted field's text
-    for (std::size_t k = 0; k < columns_.count; ++k) {
-        trimmed_raw[k] = trimmed(wanted[k].raw);
-        complete = complete && found[k] && !trimmed_raw[k].empty();
-    }
-    if (!complete) {
-        // A row of empty fields, as spreadsheets leave at the end: nothing to say.
-        bool all_empty = true;
-        for_each_field<false>(record, delimiter_, [&](Field field) {
-            all_empty = trimmed(field.raw).empty();
-            return all_empty;
-        });
-        if (all_empty) return {append(record, fields, {}, {}, out), {}};
-    }
-    // The line of the coordinate fields alone. Most records hold it as it
-    // is: the fields side by side, unquoted, without blanks or commas, and
-    // joined by semicolons (or only one).
-    bool as_written = complete && columns_.count > 0 && (columns_.count == 1 || delimiter_ == ';');
-    for (std::size_t k = 0; k < columns_.count && as_written; ++k) {
-        const std::string_view raw = wanted[k].raw;
-        as_written = !wanted[k].quoted && trimmed_raw[k].size() == raw.size() && find_byte(raw, 0, ',') == raw.size() &&
-                     (k == 0 || raw.data() == wanted[k - 1].raw.data() + wanted[k - 1].raw.size() + 1);
-    }
     std::string_view line;
-    if (as_written) {
-        const std::string_view last = wanted[columns_.count - 1].raw;
-        line = std::string_view(wanted[0].raw.data(),
-                                static_cast<std::size_t>(last.data() + last.size() - wanted[0].raw.data()));
-    }
-    // Else into `scratch`: each field's text is at most its raw bytes, so
-    // the whole fits in the record's size.
-    std::size_t length = 0;
-    for (std::size_t k = 0; k < columns_.count && !as_written; ++k) {
-        if (!found[k]) return {append(record, fields, {}, missing_column, out), missing_column};
-        const Field field = wanted[k];
-        // The semicolon first: a quoted field's text is written after it.
-        if (k > 0) scratch[length++] = ';';
-        const std::string_view text = field.quoted ? trimmed(field_text(field, scratch + length)) : trimmed_raw[k];
-        if (text.empty()) return {append(record, fields, {}, empty_coordinate, out), empty_coordinate};
-        std::memmove(scratch + length, text.data(), text.size());
-        // On a line with a semicolon a comma is a decimal comma: a lone one
-        // is written as a point, the same number, which the reader's fast
-        // path takes.
-        if (const std::size_t comma = find_byte(text, 0, ','); comma < text.size() &&
-                                                               find_byte(text, comma + 1, ',') == text.size() &&
-                                                               find_byte(text, 0, '.') == text.size()) {
-            scratch[length + comma] = '.';
-        }
-        length += text.size();
-        line = std::string_view(scratch, length);
+    bool empty = false;
+    if (const Reason reason = rows_.line(record, scratch, line, empty); empty || reason != Reason::none) {
+        // A row of empty fields, as spreadsheets leave at the end: nothing to say.
+        const std::string_view why = empty ? std::string_view{} : reason_text(reason);
+        return {append(record, fields, {}, why, out), why};
     }
     // Unquoted, the converter's fields go where they stay, after the record.
     const std::size_t n = put_record(record, fields, out);
@@ -580,7 +397,7 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
     case LineResult::Kind::converted:
         // Text beside a coordinate belongs in a column of its own.
         if (!r.trailing.empty()) {
-            why = extra_text;
+            why = reason_text(Reason::extra_text);
         } else if (requote_) {
             fields_quoted = std::string_view(quoted, r.length);
         } else {
@@ -589,7 +406,7 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
         }
         break;
     case LineResult::Kind::passthrough:
-        why = reason::not_understood;
+        why = reason_text(Reason::not_understood);
         break;
     case LineResult::Kind::error:
         why = r.reason;

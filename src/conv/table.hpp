@@ -12,6 +12,7 @@
 
 #include "conv/convert.hpp"
 #include "conv/options.hpp"
+#include "coords/fields.hpp"
 
 #include <array>
 #include <bit>
@@ -87,65 +88,6 @@ private:
     std::size_t cr_free_ = 0;
 };
 
-/// One field of a record, as written.
-struct Field {
-    std::string_view raw;  ///< its bytes, quotes included
-    bool quoted;           ///< whether it starts with a double quote
-};
-
-/// Where the first `c` at or after `from` is in `text`; text.size() when
-/// there is none. Eight bytes at a time: fields are too short for a call
-/// to the library's search to pay.
-inline std::size_t find_byte(std::string_view text, std::size_t from, char c) {
-    const std::size_t n = text.size();
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t ones = 0x0101010101010101U;
-        constexpr std::uint64_t highs = ones << 7U;
-        const std::uint64_t pattern = ones * static_cast<unsigned char>(c);
-        for (; from + 8 <= n; from += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, text.data() + from, 8);
-            word ^= pattern;  // a zero byte where `c` is
-            // The lowest flag is the first zero byte's: a false one only
-            // ever stands above a true one.
-            if (const std::uint64_t zeros = (word - ones) & ~word & highs; zeros != 0) {
-                return from + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
-            }
-        }
-    }
-    while (from < n && text[from] != c) ++from;
-    return from;
-}
-
-/// Calls `each(field)` for every field of `record`, in order, until it
-/// returns false. A quote inside an unquoted field, and text after a
-/// quoted field's closing quote, are kept as they are. `rows`: delimiters
-/// found eight bytes at a time, for every row; else byte by byte, in less
-/// code, for what is read once a file.
-template <bool rows = true, typename Each>
-void for_each_field(std::string_view record, char delimiter, Each each);
-
-/// The text a field stands for: without its quotes, doubled quotes made
-/// single (into `scratch`, of raw.size() bytes, when there are any).
-std::string_view field_text(Field field, char* scratch);
-
-/// The columns a row's point is read from.
-struct Columns {
-    enum class Source : std::uint8_t { position, mgrs, utm };
-    Source source = Source::position;
-    std::array<std::size_t, 3> index{};  ///< 0-based: latitude, longitude; the MGRS reference; zone, easting, northing
-    std::size_t count = 0;               ///< 2, 1 or 3, as the source has
-};
-
-/// The coordinate columns that a header row names (any case, blanks
-/// around): latitude/lat and longitude/lon/lng/long; else mgrs; else
-/// zone/fuseau with est/easting/x and nord/northing/y; else y and x as
-/// latitude and longitude. Nothing when it names none of these.
-std::optional<Columns> header_columns(std::string_view record, char delimiter);
-
-/// The delimiters a file may have, in the order they are tried.
-inline constexpr std::array<char, 3> delimiters = {';', '\t', ','};
-
 /// The start of a file (its BOM taken off), as Table::open looks at it.
 struct FileStart {
     std::string_view line;  ///< to its first line end (LF, CR LF or CR), without it
@@ -174,12 +116,13 @@ public:
     /// (the overlong record's error).
     static std::optional<Table> open(const FileStart& start, const Options& options, std::string_view& error);
 
+    /// Places the rows' points by the run's zone policy (another
+    /// converter's, which outlives the table).
+    void share_zones(kestrin::ZoneRun& run) { converter_.share_zones(run); }
+
     /// Whether the first record is a header row (else a row like the others).
     bool has_header() const { return has_header_; }
     char delimiter() const { return delimiter_; }
-    /// The rows' converter: the run hands it the zone --zone-premiere has
-    /// chosen, and takes it back (Converter::take_first_zone).
-    Converter& converter() { return converter_; }
 
     /// The header row `record` with the result columns' names appended,
     /// into `out` (record.size() + max_row_extra bytes); its length.
@@ -219,50 +162,12 @@ private:
     Converter converter_;
     char delimiter_;
     char result_separator_;  // between the fields the converter writes
-    Columns columns_;
+    RowLine rows_;           // the line of each row's coordinate fields
     bool has_header_;
-    bool quote_all_;                          // the first record quotes every field: so are the results
-    bool requote_;                            // the results may need quotes: quote_all_, or DMS (its second mark)
-    std::size_t width_;                       // the first record's fields, a trailing empty one left out
-    std::size_t results_ = 0;                 // result columns
-    std::size_t last_ = 0;                    // the last coordinate column
-    std::array<std::size_t, 3> by_column_{};  // the coordinates (0 to columns_.count), in their columns' order
+    bool quote_all_;           // the first record quotes every field: so are the results
+    bool requote_;             // the results may need quotes: quote_all_, or DMS (its second mark)
+    std::size_t width_;        // the first record's fields, a trailing empty one left out
+    std::size_t results_ = 0;  // result columns
 };
-
-template <bool rows, typename Each>
-void for_each_field(std::string_view record, char delimiter, Each each) {
-    std::size_t i = 0;
-    const std::size_t n = record.size();
-    for (;;) {
-        const std::size_t start = i;
-        const bool quoted = i < n && record[i] == '"';
-        if (quoted) {
-            // To the closing quote: a doubled one is a quote of the text.
-            ++i;
-            while (i < n) {
-                const std::size_t q = record.find('"', i);
-                if (q == std::string_view::npos) {
-                    i = n;
-                } else if (q + 1 < n && record[q + 1] == '"') {
-                    i = q + 2;
-                    continue;
-                } else {
-                    i = q + 1;
-                }
-                break;
-            }
-        }
-        std::size_t end = i;
-        if constexpr (rows) {
-            // Right after a closing quote, or an empty field: the delimiter is next.
-            if (end < n && record[end] != delimiter) end = find_byte(record, end, delimiter);
-        } else {
-            while (end < n && record[end] != delimiter) ++end;
-        }
-        if (!each(Field{record.substr(start, end - start), quoted})) return;
-        if (end == n) return;
-        i = end + 1;
-    }
-}
 
 }  // namespace conv

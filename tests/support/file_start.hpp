@@ -4,8 +4,8 @@
 // max_line_length + 1 bytes at most.
 #pragma once
 
-#include "conv/read_line.hpp"
 #include "conv/table.hpp"
+#include "coords/read_line.hpp"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,11 +1,12 @@
-// Assembles the web page: web/'s files, and the npm package's two ES
-// modules (kestrin-wasm.js, index.js) made into one classic script,
-// kestrin.js. A page opened from disk may neither import a module nor start
+// Assembles the web page: web/'s files, and the page's module (the npm
+// package's entry points and kestrin-conv's run, web/conv_entry.cpp) with
+// the npm package's index.js and the page's file conversion
+// (tools/convert_api.js) made into one classic script, kestrin.js. A page opened from disk may neither import a module nor start
 // a worker from a file, but it may run classic scripts; and kestrin.js
 // defines one function, kestrinModule, whose source text the page hands to
 // its conversion worker as a Blob.
 //
-//   node web/tools/assemble.mjs <npm package folder> <page folder to write>
+//   node web/tools/assemble.mjs <npm package folder> <page module folder> <page folder to write>
 //
 // The page is every .html, .css and .js file at the top of web/.
 //
@@ -34,19 +35,20 @@ function checkNoModuleSyntax(text, file) {
   if (left) fail(`${file}: module syntax left that kestrin.js cannot carry: ${left[0].trim()}`);
 }
 
-const [npm, out] = process.argv.slice(2);
-if (!npm || !out) fail('usage: assemble.mjs <npm package folder> <page folder>');
+const [npm, module, out] = process.argv.slice(2);
+if (!npm || !module || !out) fail('usage: assemble.mjs <npm package folder> <page module folder> <page folder>');
 const source = join(dirname(fileURLToPath(import.meta.url)), '..');
 
 // The emscripten loader: SINGLE_FILE, so its directory is never needed to
 // find the .wasm.
-let loader = readFileSync(join(npm, 'kestrin-wasm.js'), 'utf8');
+let loader = readFileSync(join(module, 'kestrin-wasm.js'), 'utf8');
 loader = replaceOnce(loader, 'import.meta.url', 'undefined', 'kestrin-wasm.js');
 loader = replaceOnce(loader, 'export default createKestrinCore;', '', 'kestrin-wasm.js');
 checkNoModuleSyntax(loader, 'kestrin-wasm.js');
 
 let api = readFileSync(join(npm, 'index.js'), 'utf8');
 api = replaceOnce(api, "import createKestrinCore from './kestrin-wasm.js';", '', 'index.js');
+api += readFileSync(join(source, 'tools', 'convert_api.js'), 'utf8');
 const names = [];
 api = api.replace(/^export (async function|function|const|let|class) ([A-Za-z_$][\w$]*)/gm, (_, kind, name) => {
   names.push(name);

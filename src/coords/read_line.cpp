@@ -2,13 +2,12 @@
 // comma is read, and which of the readings of the tokens (every combination
 // of the forms, then the extras) is the line's. A line read two ways with
 // two results is refused, never guessed.
-#include "conv/read_line.hpp"
+#include "coords/read_line.hpp"
 
-#include "conv/chars.hpp"
-#include "conv/fast_path.hpp"
-#include "conv/forms.hpp"
-#include "conv/reasons.hpp"
-#include "conv/tokens.hpp"
+#include "coords/chars.hpp"
+#include "coords/fast_path.hpp"
+#include "coords/forms.hpp"
+#include "coords/tokens.hpp"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +16,7 @@
 #include <optional>
 #include <utility>
 
-namespace conv {
+namespace kestrin::coords {
 
 namespace {
 
@@ -51,7 +50,7 @@ bool match_extras(const Tokens& tokens, std::size_t i, const ReadContext& contex
 struct Outcome {
     Reading reading;
     int count = 0;
-    std::string_view error;
+    Reason error = Reason::none;
     bool all_extras = false;  // the reading has every extra its CSV header names
 };
 
@@ -89,26 +88,26 @@ void match_line(std::string_view line, const Tokens& tokens, const ReadContext& 
         auto after_utm = [&](Reading u, std::size_t at) {
             finish(u, at);
             kestrin::Mgrs m{};
-            std::string_view e;
+            Reason e = Reason::none;
             if (const auto next = match_mgrs(line, tokens, at, m, e)) {
                 u.has_mgrs = true;
                 u.mgrs = m;
                 if (!u.has_position && !u.has_utm) u.first = RefKind::mgrs;
                 finish(u, *next);
-            } else if (!e.empty()) {
+            } else if (e != Reason::none) {
                 out.error = e;
             }
         };
         after_utm(r, i);
         UtmReference utm{};
-        std::string_view e;
+        Reason e = Reason::none;
         if (const auto next = match_utm(tokens, i, utm, e)) {
             Reading u = r;
             u.has_utm = true;
             u.utm = utm;
             if (!u.has_position) u.first = RefKind::utm;
             after_utm(u, *next);
-        } else if (!e.empty()) {
+        } else if (e != Reason::none) {
             out.error = e;
         }
     };
@@ -124,13 +123,13 @@ void match_line(std::string_view line, const Tokens& tokens, const ReadContext& 
         r.first = RefKind::position;
         after_position(r, positions.found[static_cast<std::size_t>(k)].next);
     }
-    if (!positions.error.empty() && out.error.empty()) out.error = positions.error;
+    if (positions.error != Reason::none && out.error == Reason::none) out.error = positions.error;
 }
 
 Outcome read_with(std::string_view line, const ReadContext& context, bool comma_decimal) {
     Outcome out;
     const Tokens tokens = tokenize(line, comma_decimal);
-    if (!tokens.error.empty()) {
+    if (tokens.error != Reason::none) {
         out.error = tokens.error;
         return out;
     }
@@ -314,7 +313,7 @@ TextVerdict text_verdict(std::string_view text) {
 // word on being the text. Only a reading of references counts; a NUL byte
 // anywhere keeps the line an error.
 // `why` is set when the text is refused for a reason of its own.
-bool read_with_text(std::string_view line, const ReadContext& context, Reading& r, std::string_view& why) {
+bool read_with_text(std::string_view line, const ReadContext& context, Reading& r, Reason& why) {
     // Text is printable: a control byte keeps the line an error.
     for (const char c : line) {
         const auto u = static_cast<unsigned char>(c);
@@ -356,7 +355,7 @@ bool read_with_text(std::string_view line, const ReadContext& context, Reading& 
             return false;
         case TextVerdict::lettered:
             if (reading.has_position && !reading.lettered && !reading.has_utm && !reading.has_mgrs) {
-                why = reason::lettered_after_pair;
+                why = Reason::lettered_after_pair;
             }
             return false;
         }
@@ -489,7 +488,7 @@ void read_general(std::string_view line, ReadContext& context, Reading& r) {
                     return (u < 0x20 && c != '\t') || u == 0x7F;
                 });
                 if (!printable || !valid_utf8(text)) {
-                    r.reason = text.find('\0') != std::string_view::npos ? reason::nul : reason::unknown_byte;
+                    r.reason = text.find('\0') != std::string_view::npos ? Reason::nul : Reason::unknown_byte;
                     return;
                 }
                 r = row;
@@ -514,17 +513,17 @@ void read_general(std::string_view line, ReadContext& context, Reading& r) {
     read_whole(line, context, r);
     if (r.kind != LineKind::error) return;
     Reading with_text;
-    std::string_view why;
+    Reason why = Reason::none;
     if (read_with_text(line, context, with_text, why)) {
         r = with_text;
         return;
     }
-    if (!why.empty()) {
+    if (why != Reason::none) {
         r.reason = why;
         return;
     }
     // Once "zone hors de 1 a 60" for 0 nan (read as an MGRS zone 0).
-    if (has_not_finite_word(line)) r.reason = reason::not_finite;
+    if (has_not_finite_word(line)) r.reason = Reason::not_finite;
 }
 
 // The whole line as references, a passthrough line or an error.
@@ -547,7 +546,7 @@ void read_whole(std::string_view line, ReadContext& context, Reading& r) {
     while (first < line.size() && is_blank(line[first])) ++first;
     if (first == line.size() || line[first] == '#') {
         if (line.find('\0') != std::string_view::npos) {
-            r.reason = reason::nul;
+            r.reason = Reason::nul;
             return;
         }
         r.kind = LineKind::passthrough;
@@ -563,7 +562,7 @@ void read_whole(std::string_view line, ReadContext& context, Reading& r) {
         return;
     }
 
-    if (const std::string_view bad = check_bytes(line); !bad.empty()) {
+    if (const Reason bad = check_bytes(line); bad != Reason::none) {
         r.reason = bad;
         return;
     }
@@ -585,7 +584,7 @@ void read_whole(std::string_view line, ReadContext& context, Reading& r) {
                               a.position.longitude == b.position.longitude && a.utm.easting == b.utm.easting &&
                               a.utm.northing == b.utm.northing;
             if (!same) {
-                r.reason = reason::comma;
+                r.reason = Reason::comma;
                 return;
             }
             result = separator;
@@ -598,11 +597,11 @@ void read_whole(std::string_view line, ReadContext& context, Reading& r) {
         }
     }
     if (result.count > 1) {
-        r.reason = reason::ambiguous;
+        r.reason = Reason::ambiguous;
         return;
     }
     if (result.count == 0) {
-        r.reason = result.error.empty() ? reason::not_understood : result.error;
+        r.reason = result.error == Reason::none ? Reason::not_understood : result.error;
         return;
     }
     r = result.reading;
@@ -623,4 +622,4 @@ Reading read_line_general(std::string_view line, ReadContext& context) {
     return r;
 }
 
-}  // namespace conv
+}  // namespace kestrin::coords

@@ -6,8 +6,8 @@
 /// beside a hemisphere letter, a malformed MGRS reference).
 #pragma once
 
-#include "conv/read_line.hpp"
-#include "conv/tokens.hpp"
+#include "coords/read_line.hpp"
+#include "coords/tokens.hpp"
 #include "kestrin/mgrs.hpp"
 
 #include <array>
@@ -15,7 +15,7 @@
 #include <optional>
 #include <string_view>
 
-namespace conv {
+namespace kestrin::coords {
 
 struct PositionReading {
     Position position;
@@ -29,7 +29,7 @@ struct PositionReading {
 struct PositionReadings {
     std::array<PositionReading, 6> found{};  // bare, four lettered shapes, degrees and minutes
     int count = 0;
-    std::string_view error;  ///< the last wrong form met, when there was one
+    Reason error = Reason::none;  ///< the last wrong form met, when there was one
 };
 
 PositionReadings match_position(const Tokens& tokens, std::size_t i);
@@ -37,12 +37,12 @@ PositionReadings match_position(const Tokens& tokens, std::size_t i);
 /// A UTM reference at `i` (zone, band or hemisphere, easting, northing or
 /// the dialogue's asterisks) or a UPS one (polar band or hemisphere,
 /// easting, northing).
-std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmReference& utm, std::string_view& error);
+std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmReference& utm, Reason& error);
 
 /// An MGRS reference at `i`: zone (none in UPS), band and square letters
 /// (one word or two), then up to two runs of digits; its text, cut from
 /// `line`, is read by kestrin::parse_mgrs.
 std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& tokens, std::size_t i, kestrin::Mgrs& mgrs,
-                                      std::string_view& error);
+                                      Reason& error);
 
-}  // namespace conv
+}  // namespace kestrin::coords

@@ -1,16 +1,16 @@
 // Each form looks only at the tokens from its index on; the line policy
 // (read_line.cpp) tries them in every combination.
-#include "conv/forms.hpp"
+#include "coords/forms.hpp"
 
-#include "conv/chars.hpp"
-#include "conv/reasons.hpp"
+#include "coords/chars.hpp"
+#include "kestrin/reasons.hpp"
 #include "kestrin/utmups.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
-namespace conv {
+namespace kestrin::coords {
 
 namespace {
 
@@ -59,7 +59,7 @@ struct GeoValue {
 };
 
 // Shape 0: number alone; 1: letter then number; 2: number then letter.
-std::optional<GeoValue> geo_value(const Tokens& tokens, std::size_t i, int shape, std::string_view& error) {
+std::optional<GeoValue> geo_value(const Tokens& tokens, std::size_t i, int shape, Reason& error) {
     const std::size_t n = tokens.count;
     const std::size_t number_at = shape == 1 ? i + 1 : i;
     if (number_at >= n || tokens[number_at].kind != TokenKind::number) return std::nullopt;
@@ -89,7 +89,7 @@ std::optional<GeoValue> geo_value(const Tokens& tokens, std::size_t i, int shape
     const std::optional<double> value = value_of(number, error);
     if (!value) return std::nullopt;
     if (h.axis != Axis::none && number.sign != 0) {
-        error = reason::sign_and_letter;
+        error = Reason::sign_and_letter;
         return std::nullopt;
     }
     return GeoValue{h.negative ? -*value : *value, h, next, unit_of(number)};
@@ -189,7 +189,7 @@ bool ups_letter(const Token& t, UtmReference& ups) {
     return false;
 }
 
-std::optional<double> metres(const Token& t, std::string_view& error) {
+std::optional<double> metres(const Token& t, Reason& error) {
     if (!plain(t) || t.sign != 0) return std::nullopt;
     return value_of(t, error);
 }
@@ -199,22 +199,22 @@ std::optional<double> metres(const Token& t, std::string_view& error) {
 PositionReadings match_position(const Tokens& tokens, std::size_t i) {
     PositionReadings out;
     for (int a = 0; a < 3; ++a) {
-        std::string_view e1;
+        Reason e1 = Reason::none;
         const auto first = geo_value(tokens, i, a, e1);
         if (!first) {
-            if (!e1.empty()) out.error = e1;
+            if (e1 != Reason::none) out.error = e1;
             continue;
         }
         for (int b = 0; b < 3; ++b) {
             if ((a == 0) != (b == 0)) continue;  // both lettered or neither
-            std::string_view e2;
+            Reason e2 = Reason::none;
             const auto second = geo_value(tokens, first->next, b, e2);
             if (!second) {
-                if (!e2.empty()) out.error = e2;
+                if (e2 != Reason::none) out.error = e2;
                 continue;
             }
             if (a != 0 && first->hemisphere.axis == second->hemisphere.axis) {
-                out.error = first->hemisphere.axis == Axis::latitude ? reason::two_latitudes : reason::two_longitudes;
+                out.error = first->hemisphere.axis == Axis::latitude ? Reason::two_latitudes : Reason::two_longitudes;
                 continue;
             }
             // Without letters the latitude comes first.
@@ -241,7 +241,7 @@ PositionReadings match_position(const Tokens& tokens, std::size_t i) {
     return out;
 }
 
-std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmReference& utm, std::string_view& error) {
+std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmReference& utm, Reason& error) {
     if (i + 2 < tokens.count && ups_letter(tokens[i], utm)) {
         utm.zone = kestrin::zone_ups;
         const auto easting = metres(tokens[i + 1], error);
@@ -275,7 +275,7 @@ std::optional<std::size_t> match_utm(const Tokens& tokens, std::size_t i, UtmRef
 }
 
 std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& tokens, std::size_t i, kestrin::Mgrs& mgrs,
-                                      std::string_view& error) {
+                                      Reason& error) {
     const std::size_t n = tokens.count;
     if (i >= n) return std::nullopt;
     // The zone, absent in UPS, whose references start with a polar band.
@@ -335,10 +335,10 @@ std::optional<std::size_t> match_mgrs(std::string_view line, const Tokens& token
         // neither, not which letter is wrong.
         const bool word =
             text.size() == 3 && std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-        if (!word) error = mgrs_reason(e);
+        if (!word) error = kestrin::mgrs_reason(e);
         return std::nullopt;
     }
     return j;
 }
 
-}  // namespace conv
+}  // namespace kestrin::coords

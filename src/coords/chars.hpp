@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace conv {
+namespace kestrin::coords {
 
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 inline bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -108,4 +108,4 @@ private:
     std::size_t at_ = 0;
 };
 
-}  // namespace conv
+}  // namespace kestrin::coords

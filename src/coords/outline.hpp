@@ -23,7 +23,7 @@
 
 #include <cstddef>
 
-namespace conv {
+namespace kestrin::coords {
 
 /// The most bytes write_outline writes.
 inline constexpr std::size_t max_outline_length = 720;
@@ -33,4 +33,4 @@ inline constexpr std::size_t max_outline_length = 720;
 /// position to make a ring.
 std::size_t write_outline(const kestrin::Mgrs& cell, bool clip, char* out);
 
-}  // namespace conv
+}  // namespace kestrin::coords

@@ -5,8 +5,8 @@
 /// commas stand between them. No allocation: at most max_tokens tokens.
 #pragma once
 
-#include "conv/angle.hpp"
-#include "conv/read_line.hpp"
+#include "coords/angle.hpp"
+#include "coords/read_line.hpp"
 
 #include <array>
 #include <cstddef>
@@ -15,7 +15,7 @@
 #include <optional>
 #include <string_view>
 
-namespace conv {
+namespace kestrin::coords {
 
 inline constexpr std::size_t max_tokens = 32;
 /// The longest number, as written (sign, digits, separators and marks).
@@ -36,9 +36,9 @@ struct Token {
     bool marked;  ///< written with degree, minute or second marks or colons
     bool has_fraction;
     Digits digits[3];
-    std::string_view exponent;     ///< after the e of a plain decimal (4.5e1), with its sign; empty for none
-    double value;                  ///< its value, signed, when value_error is empty
-    std::string_view value_error;  ///< why it has no value
+    std::string_view exponent;  ///< after the e of a plain decimal (4.5e1), with its sign; empty for none
+    double value;               ///< its value, signed, when value_error is none
+    Reason value_error;         ///< why it has no value
 };
 
 struct Tokens {
@@ -52,12 +52,12 @@ struct Tokens {
     const Token& operator[](std::size_t i) const { return slots[i].token; }
     Token& make() { return *new (&slots[count].token) Token{}; }
     std::size_t count = 0;
-    std::string_view error;  ///< why the line makes no tokens; empty when it does
+    Reason error = Reason::none;  ///< why the line makes no tokens; none when it does
 };
 
 /// Empty when every byte of the line is one that some form accepts; else
 /// why not (a NUL byte, a byte that makes no accepted character).
-std::string_view check_bytes(std::string_view line);
+Reason check_bytes(std::string_view line);
 
 /// The tokens of `line` (whose bytes check_bytes accepts), the comma read
 /// as a decimal comma between two digits when `comma_decimal`, else as a
@@ -72,7 +72,7 @@ inline bool digits_only(const Token& t) {
            t.text.find('.') == std::string_view::npos;
 }
 
-/// The unit of a number token's last digit (conv/read_line.hpp): its
+/// The unit of a number token's last digit (coords/read_line.hpp): its
 /// fraction's and its exponent's, and its minutes or seconds.
 inline DigitUnit unit_of(const Token& t) {
     // An exponent beyond any double's is held at a value still beyond.
@@ -89,12 +89,12 @@ inline DigitUnit unit_of(const Token& t) {
 }
 
 /// A number token's value, or nothing with `error` set to why.
-inline std::optional<double> value_of(const Token& t, std::string_view& error) {
-    if (!t.value_error.empty()) {
+inline std::optional<double> value_of(const Token& t, Reason& error) {
+    if (t.value_error != Reason::none) {
         error = t.value_error;
         return std::nullopt;
     }
     return t.value;
 }
 
-}  // namespace conv
+}  // namespace kestrin::coords

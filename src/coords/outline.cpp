@@ -2,9 +2,9 @@
 // meridian at a time: each side of a convex window cuts at most one new
 // vertex in, so four corners (eight where corners lie beyond the domain),
 // a pole's two and four cuts fit in sixteen.
-#include "conv/outline.hpp"
+#include "coords/outline.hpp"
 
-#include "conv/format.hpp"
+#include "coords/format.hpp"
 #include "kestrin/utmups.hpp"
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace conv {
+namespace kestrin::coords {
 
 namespace {
 
@@ -228,4 +228,4 @@ constexpr std::string_view utm_bands = "CDEFGHJKLMNPQRSTUVWX";
     return w.size();
 }
 
-}  // namespace conv
+}  // namespace kestrin::coords

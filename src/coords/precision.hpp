@@ -19,12 +19,12 @@
 // scale: k = round(log10 R), halves up (R in [10^(k - 1/2), 10^(k + 1/2))).
 #pragma once
 
-#include "conv/read_line.hpp"
+#include "coords/read_line.hpp"
 
 #include <optional>
 #include <string_view>
 
-namespace conv {
+namespace kestrin::coords {
 
 /// The finest and the coarsest steps --pas names, as exponents of ten of metres.
 inline constexpr int finest_step = -6;
@@ -66,4 +66,4 @@ double mgrs_resolution(int precision);
 /// -30..30.
 int nearest_step(double metres);
 
-}  // namespace conv
+}  // namespace kestrin::coords

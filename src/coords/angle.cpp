@@ -5,7 +5,7 @@
 // midpoint between two doubles can lie between the digits kept and the
 // exact value; a last digit 1 stands for any nonzero remainder. The
 // standard library's correctly rounded std::from_chars then rounds once.
-#include "conv/angle.hpp"
+#include "coords/angle.hpp"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <system_error>
 
-namespace conv {
+namespace kestrin::coords {
 
 namespace {
 
@@ -139,4 +139,4 @@ std::optional<double> exact_angle(const Digits* components, int count) {
     return result;
 }
 
-}  // namespace conv
+}  // namespace kestrin::coords

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-namespace conv {
+namespace kestrin::coords {
 
 /// The digits of one component of an angle: an integer part and an
 /// optional fraction, decimal digits only (the separator already taken out).
@@ -70,4 +70,4 @@ inline DecimalStatus decimal_value(const Digits& digits, std::string_view expone
 /// a component has more than max_component_digits digits or none at all.
 std::optional<double> exact_angle(const Digits* components, int count);
 
-}  // namespace conv
+}  // namespace kestrin::coords

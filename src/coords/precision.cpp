@@ -1,8 +1,8 @@
 // Powers of ten are format.hpp's and the lengths of a degree the core's:
 // the same bits on every system, unlike std::pow and the C library's sines.
-#include "conv/precision.hpp"
+#include "coords/precision.hpp"
 
-#include "conv/format.hpp"
+#include "coords/format.hpp"
 #include "kestrin/ellipsoid.hpp"
 #include "kestrin/mgrs.hpp"
 
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstddef>
 
-namespace conv {
+namespace kestrin::coords {
 
 namespace {
 
@@ -94,4 +94,4 @@ constexpr int metre_digits = kestrin::mgrs_metre_precision;
     return k;
 }
 
-}  // namespace conv
+}  // namespace kestrin::coords

@@ -6,9 +6,9 @@
 /// anything else is left to that one.
 #pragma once
 
-#include "conv/angle.hpp"
-#include "conv/chars.hpp"
-#include "conv/read_line.hpp"
+#include "coords/angle.hpp"
+#include "coords/chars.hpp"
+#include "coords/read_line.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -17,7 +17,7 @@
 #include <iterator>
 #include <string_view>
 
-namespace conv {
+namespace kestrin::coords {
 
 // Numbers go through exact_decimal, the division the tokens' decimal
 // route makes, so the two readers cannot round differently.
@@ -111,4 +111,4 @@ inline bool identical(const Reading& a, const Reading& b) {
            std::equal(std::begin(a.utm.units), std::end(a.utm.units), std::begin(b.utm.units), same_unit);
 }
 
-}  // namespace conv
+}  // namespace kestrin::coords

@@ -1,18 +1,17 @@
 // Numbers are scanned component by component (digits, one decimal
 // separator, digits), with their marks; a number's value is worked out as
 // it is made, so that every later reading of the line shares it.
-#include "conv/tokens.hpp"
+#include "coords/tokens.hpp"
 
-#include "conv/chars.hpp"
-#include "conv/reasons.hpp"
+#include "coords/chars.hpp"
 
-namespace conv {
+namespace kestrin::coords {
 
 namespace {
 
 // Reads the digits of one component at the cursor: digits, then one
 // decimal separator and digits. False when there is no digit at all.
-bool scan_component(Cursor& c, bool comma_decimal, Digits& out, std::string_view& error) {
+bool scan_component(Cursor& c, bool comma_decimal, Digits& out, Reason& error) {
     const std::size_t start = c.at();
     while (is_digit(c.peek())) c.skip();
     out.whole = c.slice(start, c.at());
@@ -27,10 +26,10 @@ bool scan_component(Cursor& c, bool comma_decimal, Digits& out, std::string_view
         while (is_digit(c.peek())) c.skip();
         out.fraction = c.slice(fraction_start, c.at());
         // 4,27.1 or 4.27.1 is no number, nor two glued together.
-        if (c.peek() == '.') error = reason::two_separators;
+        if (c.peek() == '.') error = Reason::two_separators;
     }
     if (out.whole.empty() && out.fraction.empty()) return false;
-    if (c.at() - start > max_number_length) error = reason::long_number;
+    if (c.at() - start > max_number_length) error = Reason::long_number;
     return true;
 }
 
@@ -41,32 +40,32 @@ bool continues_after_blanks(Cursor c, bool comma_decimal, bool want_minute) {
     while (is_blank(c.peek())) c.skip();
     if (!is_digit(c.peek())) return false;
     Digits d{};
-    std::string_view error;
+    Reason error = Reason::none;
     if (!scan_component(c, comma_decimal, d, error)) return false;
     return want_minute ? c.minute_mark() != 0 : c.second_mark() != 0;
 }
 
 // A number at the cursor (a sign, a digit or a point): a decimal value, or
 // degrees with minutes and seconds.
-bool scan_number(Cursor& c, bool comma_decimal, Token& t, std::string_view& error) {
+bool scan_number(Cursor& c, bool comma_decimal, Token& t, Reason& error) {
     t.kind = TokenKind::number;
     if (c.peek() == '+' || c.peek() == '-') {
         t.sign = c.peek();
         c.skip();
     }
     if (!scan_component(c, comma_decimal, t.digits[0], error)) {
-        error = t.sign != 0 ? reason::lone_sign : reason::lone_point;
+        error = t.sign != 0 ? Reason::lone_sign : Reason::lone_point;
         return false;
     }
     t.parts = 1;
     t.has_fraction = !t.digits[0].fraction.empty();
     auto next_component = [&](int index) {
         if (t.has_fraction) {
-            error = reason::bad_marks;  // only the last component has a fraction
+            error = Reason::bad_marks;  // only the last component has a fraction
             return false;
         }
         if (!scan_component(c, comma_decimal, t.digits[index], error)) {
-            error = reason::bad_marks;
+            error = Reason::bad_marks;
             return false;
         }
         t.parts = index + 1;
@@ -83,7 +82,7 @@ bool scan_number(Cursor& c, bool comma_decimal, Token& t, std::string_view& erro
         c.skip();
         while (is_digit(c.peek())) c.skip();
         t.exponent = c.slice(exponent_start, c.at());
-        return error.empty();
+        return error == Reason::none;
     }
     if (c.peek() == ':') {
         t.marked = true;
@@ -115,29 +114,29 @@ bool scan_number(Cursor& c, bool comma_decimal, Token& t, std::string_view& erro
         }
     } else if (c.minute_mark() != 0 || c.second_mark() == 2 || c.peek() == '"') {
         // "49'" or "57"" alone: minutes or seconds without degrees.
-        error = reason::bad_marks;
+        error = Reason::bad_marks;
         return false;
     }
-    return error.empty();
+    return error == Reason::none;
 }
 
 // The value of a number token; nothing when it cannot be read (too many
 // digits, beyond the doubles, minutes or seconds of 60 or more).
-std::optional<double> compute_value(const Token& t, std::string_view& error) {
+std::optional<double> compute_value(const Token& t, Reason& error) {
     double magnitude = 0.0;
     if (t.parts == 1) {
         switch (decimal_value(t.digits[0], t.exponent, magnitude)) {
         case DecimalStatus::ok:
             break;
         case DecimalStatus::out_of_range:
-            error = reason::out_of_doubles;
+            error = Reason::out_of_doubles;
             return std::nullopt;
         case DecimalStatus::too_long:
-            error = reason::long_number;
+            error = Reason::long_number;
             return std::nullopt;
         }
         if (!t.exponent.empty() && t.text.size() > max_number_length) {
-            error = reason::long_number;
+            error = Reason::long_number;
             return std::nullopt;
         }
     } else {
@@ -147,13 +146,13 @@ std::optional<double> compute_value(const Token& t, std::string_view& error) {
             std::string_view whole = t.digits[i].whole;
             while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
             if (whole.size() > 2 || (whole.size() == 2 && whole[0] >= '6')) {
-                error = reason::sixty;
+                error = Reason::sixty;
                 return std::nullopt;
             }
         }
         const std::optional<double> angle = exact_angle(t.digits, t.parts);
         if (!angle) {
-            error = reason::long_number;
+            error = Reason::long_number;
             return std::nullopt;
         }
         magnitude = *angle;
@@ -163,10 +162,10 @@ std::optional<double> compute_value(const Token& t, std::string_view& error) {
 
 }  // namespace
 
-std::string_view check_bytes(std::string_view line) {
+Reason check_bytes(std::string_view line) {
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char b = line[i];
-        if (b == '\0') return reason::nul;
+        if (b == '\0') return Reason::nul;
         if (is_digit(b) || is_letter(b) || is_blank(b)) continue;
         switch (b) {
         case '+':
@@ -194,7 +193,7 @@ std::string_view check_bytes(std::string_view line) {
             i += 2;
             continue;
         }
-        return reason::unknown_byte;
+        return Reason::unknown_byte;
     }
     return {};
 }
@@ -214,7 +213,7 @@ Tokens tokenize(std::string_view line, bool comma_decimal) {
         }
         if (b == ';' || (b == ',' && !comma_decimal)) {
             if (first || ++punctuation > 1) {
-                out.error = reason::empty_field;
+                out.error = Reason::empty_field;
                 return out;
             }
             c.skip();
@@ -222,7 +221,7 @@ Tokens tokenize(std::string_view line, bool comma_decimal) {
             continue;
         }
         if (out.count == max_tokens) {
-            out.error = reason::too_many;
+            out.error = Reason::too_many;
             return out;
         }
         Token& t = out.make();
@@ -230,9 +229,9 @@ Tokens tokenize(std::string_view line, bool comma_decimal) {
         t.joined = !separated && !first;
         t.begin = c.at();
         if (is_digit(b) || b == '+' || b == '-' || b == '.' || b == ',') {
-            std::string_view error;
+            Reason error = Reason::none;
             if (b == ',' || !scan_number(c, comma_decimal, t, error)) {
-                out.error = error.empty() ? reason::not_understood : error;
+                out.error = error == Reason::none ? Reason::not_understood : error;
                 return out;
             }
             t.text = c.slice(t.begin, c.at());
@@ -240,7 +239,7 @@ Tokens tokenize(std::string_view line, bool comma_decimal) {
             // 45-7 or 4.5e1.7: two numbers with nothing between them are
             // an error, never a guess at where one ends.
             if (t.joined && out.count > 0 && out[out.count - 1].kind == TokenKind::number) {
-                out.error = reason::glued_numbers;
+                out.error = Reason::glued_numbers;
                 return out;
             }
         } else if (is_letter(b)) {
@@ -255,7 +254,7 @@ Tokens tokenize(std::string_view line, bool comma_decimal) {
             while (c.peek() == '*') c.skip();
             t.kind = TokenKind::stars;
         } else {
-            out.error = reason::not_understood;
+            out.error = Reason::not_understood;
             return out;
         }
         t.end = c.at();
@@ -265,8 +264,8 @@ Tokens tokenize(std::string_view line, bool comma_decimal) {
         separated = false;
         punctuation = 0;
     }
-    if (punctuation != 0) out.error = reason::empty_field;
+    if (punctuation != 0) out.error = Reason::empty_field;
     return out;
 }
 
-}  // namespace conv
+}  // namespace kestrin::coords

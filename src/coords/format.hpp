@@ -12,7 +12,7 @@
 #include <limits>
 #include <string_view>
 
-namespace conv {
+namespace kestrin::coords {
 
 /// `value` (non-negative, below 2^53) rounded to the nearest integer, halves
 /// up: its whole part and its fraction, both exact, so that a value just
@@ -178,4 +178,4 @@ inline bool fits_fixed(double value, int decimals) {
     return std::isfinite(value) && std::fabs(value) < 1e9 && decimals >= 0 && decimals <= 9;
 }
 
-}  // namespace conv
+}  // namespace kestrin::coords

@@ -67,12 +67,15 @@
 #pragma once
 
 #include "kestrin/mgrs.hpp"
+#include "kestrin/reasons.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-namespace conv {
+namespace kestrin::coords {
+
+using kestrin::Reason;
 
 /// The longest line read; a longer one is an error line.
 inline constexpr std::size_t max_line_length = 65536;
@@ -155,7 +158,7 @@ enum class RefKind : std::uint8_t { position, utm, mgrs };
 
 struct Reading {
     LineKind kind = LineKind::error;
-    std::string_view reason;  ///< French, plain ASCII, for an error
+    Reason reason = Reason::none;  ///< for an error
     RefKind first = RefKind::position;
     bool has_position = false;
     bool has_utm = false;
@@ -185,4 +188,4 @@ Reading read_line(std::string_view line, ReadContext& context);
 /// line means, for the tests that hold the fast path to it.
 Reading read_line_general(std::string_view line, ReadContext& context);
 
-}  // namespace conv
+}  // namespace kestrin::coords

@@ -1,0 +1,29 @@
+# The layers as their includes show them (CTest runs this with cmake -P;
+# SOURCE is the project): the core (src/projection, src/grid, src/coords,
+# src/reasons) and the bindings (python/kestrin, js/kestrin_wasm.cpp)
+# include nothing of kestrin-conv's front end (src/conv), of the system
+# seam (src/platform) or of the dialogue's (src/console, src/dialogue); the
+# core no stream either.
+cmake_minimum_required(VERSION 3.25)
+
+function(check pattern why)
+  foreach(file IN LISTS ARGN)
+    file(STRINGS ${file} lines REGEX "^#include ")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "${pattern}")
+        message(FATAL_ERROR "${file}: ${line} (${why})")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+file(GLOB_RECURSE core ${SOURCE}/src/projection/* ${SOURCE}/src/grid/* ${SOURCE}/src/coords/* ${SOURCE}/src/reasons/*
+     ${SOURCE}/include/kestrin/*)
+file(GLOB bindings ${SOURCE}/python/kestrin/*.cpp ${SOURCE}/python/kestrin/*.hpp ${SOURCE}/js/kestrin_wasm.cpp)
+set(front_ends "\"(conv|platform|console|dialogue)/")
+check("${front_ends}" "the core is no front end's" ${core})
+check("<(iostream|fstream|sstream|cstdio)>" "the core has no streams" ${core})
+check("${front_ends}" "a binding links the core alone" ${bindings})
+list(LENGTH core core_count)
+list(LENGTH bindings binding_count)
+message(STATUS "${core_count} files of the core and ${binding_count} of the bindings include no front end")
