@@ -204,16 +204,14 @@ Reason place_standard(const Options& options, const LinePoint& point, const kest
     Error e = Error::none;
     if (const Reason why = place(point, zones, extras, placed.projected, e); why != Reason::none) return why;
     if (wanted.mgrs || options.outline) {
-        if (const Error m = kestrin::mgrs_forward(g, p.latitude, kestrin::Precision{mgrs_digits}, placed.mgrs);
-            m != Error::none) {
-            return kestrin::mgrs_reason(m);
-        }
+        // With its text when it is printed: made and written in one call.
+        const kestrin::Precision precision{mgrs_digits};
+        const Error m = wanted.mgrs
+                            ? kestrin::mgrs_forward(g, p.latitude, precision, placed.mgrs, placed.mgrs_text.data(),
+                                                    placed.mgrs_text.size(), placed.mgrs_length)
+                            : kestrin::mgrs_forward(g, p.latitude, precision, placed.mgrs);
+        if (m != Error::none) return kestrin::mgrs_reason(m);
         if (g.zone != kestrin::zone_ups) g.band = placed.mgrs.band;  // the UTM band is the MGRS one
-        if (wanted.mgrs) {
-            const Error t = kestrin::write_mgrs(placed.mgrs, false, placed.mgrs_text.data(), placed.mgrs_text.size(),
-                                                placed.mgrs_length);
-            if (t != Error::none) return kestrin::mgrs_reason(t);
-        }
     }
     if (wanted.utm) {
         if (e != Error::none) return kestrin::forward_reason(e);
@@ -479,7 +477,8 @@ LineResult Converter::convert(std::string_view line, char* out) {
     result.kind = LineResult::Kind::converted;
     result.trailing = r.trailing;
     result.length = write(options_, point, wanted, digits, placed, out);
-    result.quote_text = text_needs_quotes(options_.layout, std::string_view(out, result.length), r.trailing, context_);
+    result.quote_text = !r.trailing.empty() &&
+                        text_needs_quotes(options_.layout, std::string_view(out, result.length), r.trailing, context_);
     result.point = Position{point.position.latitude, point.position.longitude};
     return result;
 }
