@@ -611,7 +611,8 @@ TEST(ConvConvert, ReferencesAgreeWithinTheSpreadOfTheirDigits) {
                     std::vector<std::string> lines = {c.position + " " + utm.data()};
                     if (c.zone == kestrin::zone_standard) {
                         kestrin::Mgrs cell{};
-                        ASSERT_EQ(kestrin::mgrs_forward(q.point, latitude, kestrin::Precision{kestrin::mgrs_max_precision}, cell),
+                        ASSERT_EQ(kestrin::mgrs_forward(q.point, latitude,
+                                                        kestrin::Precision{kestrin::mgrs_max_precision}, cell),
                                   kestrin::Error::none);
                         std::array<char, kestrin::mgrs_max_length> text{};
                         std::size_t length = 0;
@@ -647,7 +648,8 @@ TEST(ConvConvert, ReferencesAgreeWithinTheSpreadOfTheirDigits) {
                 const double far = inside && (de < 0 || dn < 0) ? 1e-6 : 0.0;
                 const kestrin::GridPoint g{32, true, 0, easting + de * (off + far), northing + dn * (off + far)};
                 kestrin::Mgrs cell{};
-                ASSERT_EQ(kestrin::mgrs_forward(g, 45.8, kestrin::Precision{kestrin::mgrs_max_precision}, cell), kestrin::Error::none);
+                ASSERT_EQ(kestrin::mgrs_forward(g, 45.8, kestrin::Precision{kestrin::mgrs_max_precision}, cell),
+                          kestrin::Error::none);
                 std::array<char, kestrin::mgrs_max_length> text{};
                 std::size_t length = 0;
                 ASSERT_EQ(kestrin::write_mgrs(cell, false, text.data(), text.size(), length), kestrin::Error::none);

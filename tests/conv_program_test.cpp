@@ -933,7 +933,9 @@ TEST(ConvProgram, FineCellsStandForTheLibrarysCentreAndCorner) {
                                               : random.in(-80.0, 84.0);
         kestrin::Mgrs ref{};
         const int precision = 6 + i % 6;
-        ASSERT_EQ(kestrin::to_mgrs(latitude, random.in(-180.0, 180.0), kestrin::Zone::standard(), kestrin::Precision{precision}, ref), kestrin::Error::none);
+        ASSERT_EQ(kestrin::to_mgrs(latitude, random.in(-180.0, 180.0), kestrin::Zone::standard(),
+                                   kestrin::Precision{precision}, ref),
+                  kestrin::Error::none);
         std::array<char, kestrin::mgrs_max_length> text{};
         std::size_t length = 0;
         ASSERT_EQ(kestrin::write_mgrs(ref, false, text.data(), text.size(), length), kestrin::Error::none);
@@ -950,7 +952,8 @@ TEST(ConvProgram, FineCellsStandForTheLibrarysCentreAndCorner) {
             ASSERT_EQ(kestrin::mgrs_grid_point(ref, where, g), kestrin::Error::none);
             ASSERT_EQ(kestrin::mgrs_reverse(ref, where, p), kestrin::Error::none);
             kestrin::Mgrs finest{};
-            ASSERT_EQ(kestrin::mgrs_forward(g, p.latitude, kestrin::Precision{kestrin::mgrs_max_precision}, finest), kestrin::Error::none);
+            ASSERT_EQ(kestrin::mgrs_forward(g, p.latitude, kestrin::Precision{kestrin::mgrs_max_precision}, finest),
+                      kestrin::Error::none);
             std::array<char, kestrin::mgrs_max_length> text{};
             std::size_t length = 0;
             ASSERT_EQ(kestrin::write_mgrs(finest, false, text.data(), text.size(), length), kestrin::Error::none);

@@ -7,7 +7,7 @@
 /* Ends the program with the name of an error, if there is one. */
 static int failed(int error, const char* what) {
     if (error == KESTRIN_ERROR_NONE) return 0;
-    fprintf(stderr, "%s: %s\n", what, kestrin_error_name(error));
+    (void)fprintf(stderr, "%s: %s\n", what, kestrin_error_name(error));
     return 1;
 }
 
