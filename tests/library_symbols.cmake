@@ -35,7 +35,13 @@ foreach(library IN LISTS libraries)
     # The standard library's templates, instantiated where they are used,
     # and the descriptions of types (those of function types under
     # -fsanitize=function) are weak, merged with the program's own copies.
-    if(kind MATCHES "^[WVu]$" AND symbol MATCHES "^((std|__gnu_cxx)::|typeinfo for |typeinfo name for )")
+    # (A function template's name comes after its return type here too.)
+    if(kind MATCHES "^[WVu]$" AND symbol MATCHES "^(([^(]* )?(std|__gnu_cxx)::|typeinfo for |typeinfo name for )")
+      continue()
+    endif()
+    # clang's helper for a noexcept function's way to std::terminate, weak
+    # in every object that needs it.
+    if(kind STREQUAL "W" AND symbol STREQUAL "__clang_call_terminate")
       continue()
     endif()
     # The C interface (kestrin/kestrin.h): plain C names, all kestrin_.
