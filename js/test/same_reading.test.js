@@ -2,15 +2,17 @@
 // (plain lines; tables whose header names lon/lat in either order, in
 // French or English, with extra columns and bad rows) give, through the
 // native kestrin-conv -g and through parse, the same positions (printed as
-// kestrin-conv prints them) and the same reasons. Python's parse is held
-// to the same files (python/tests/test_same_reading.py).
+// kestrin-conv prints them) and the same reasons; and parse gives, to the
+// bit, the doubles and reasons of the native coordinates layer on the same
+// files (kestrin_read_lines). Python's parse is held to the same files
+// (python/tests/test_same_reading.py).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
-import { kestrin, nativeConv, needsNative, root } from './support.js';
+import { kestrin, nativeConv, nativeReader, needsNative, needsReader, root } from './support.js';
 
 const files = ['plain.txt', 'lon_lat.csv', 'longitude_latitude.csv', 'nom_latitude.csv', 'lng_lat_extra.csv',
     'x_y.csv', 'mgrs.tsv', 'zone_est_nord.csv'];
@@ -42,7 +44,42 @@ function printedPair(line, delimiter) {
     return fields.slice(-2).map((v) => v.replace(',', '.'));
 }
 
+// A C99 hex float (%a) to its double, exactly: its digits hold at most 53 bits.
+function fromHex(text) {
+    if (/^-?nan$/.test(text)) return Number.NaN;
+    const m = /^(-?)0x([01])(?:\.([0-9a-f]+))?p([+-]\d+)$/.exec(text);
+    assert.ok(m, text);
+    const fraction = m[3] ?? '';
+    const value = Number(BigInt(`0x${m[2]}${fraction}`)) * 2 ** (Number(m[4]) - 4 * fraction.length);
+    return m[1] === '-' ? -value : value;
+}
+
+// Every bit of a double; NaN, whatever its payload, is no position.
+function bits(value) {
+    if (Number.isNaN(value)) return 'nan';
+    const view = new DataView(new ArrayBuffer(8));
+    view.setFloat64(0, value);
+    return view.getBigUint64(0).toString(16).padStart(16, '0');
+}
+
 for (const name of files) {
+    test(`parse gives the native layer's doubles on ${name}`, { skip: needsReader }, () => {
+        const path = join(root, 'tests/data/same_reading', name);
+        const lines = readFileSync(path, 'utf8').split('\n').slice(0, -1);
+        const native = spawnSync(nativeReader, [path]);
+        assert.equal(native.status, 0, native.stderr.toString());
+        const rows = native.stdout.toString('latin1').split('\n').slice(0, -1).map((row) => row.split(' '));
+        assert.equal(rows.length, lines.length);
+        const p = kestrin.parse(lines);
+        const ours = lines.map((_, i) => [bits(p.latitude[i]), bits(p.longitude[i]), p.code[i]]);
+        const theirs = rows.map(([lat, lon, , code]) => [bits(fromHex(lat)), bits(fromHex(lon)), code]);
+        const differ = lines
+            .map((line, i) => ({ line, ours: ours[i], theirs: theirs[i] }))
+            .filter((d) => d.ours.join() !== d.theirs.join());
+        assert.deepEqual(differ, []);
+        assert.ok(ours.some(([lat]) => lat !== 'nan'), 'no position to compare');
+    });
+
     test(`parse reads ${name} as kestrin-conv does`, { skip: needsNative }, () => {
         const path = join(root, 'tests/data/same_reading', name);
         const lines = readFileSync(path, 'utf8').split('\n').slice(0, -1);

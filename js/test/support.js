@@ -1,5 +1,6 @@
 // What the package's tests share: the staged package, the native
-// kestrin-conv as the oracle for kestrin-conv's bytes, and the committed
+// kestrin-conv as the oracle for kestrin-conv's bytes, the native
+// coordinates layer as the oracle for parse's doubles, and the committed
 // GeographicLib fixtures.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
@@ -26,6 +27,15 @@ export const nativeConv = process.env.KESTRIN_CONV ?? join(root, 'build/release/
 if (process.env.KESTRIN_CONV !== undefined && !existsSync(nativeConv)) throw new Error(`no ${nativeConv}`);
 /** A test's `skip` option: the reason when the native program is absent. */
 export const needsNative = existsSync(nativeConv) ? false : `no native kestrin-conv at ${nativeConv}`;
+
+/**
+ * The native coordinates layer on a file, each position in hex (tests/tools/read_lines.cpp):
+ * KESTRIN_READ_LINES (which must then exist), or the release build's.
+ */
+export const nativeReader = process.env.KESTRIN_READ_LINES ?? join(root, 'build/release/tests/tools/kestrin_read_lines');
+if (process.env.KESTRIN_READ_LINES !== undefined && !existsSync(nativeReader)) throw new Error(`no ${nativeReader}`);
+/** A test's `skip` option: the reason when the native reader is absent. */
+export const needsReader = existsSync(nativeReader) ? false : `no native kestrin_read_lines at ${nativeReader}`;
 
 /** The native kestrin-conv on `input` (bytes or a string) with `args`. */
 export function runNative(args, input) {

@@ -1,10 +1,12 @@
 """What the tests share: kestrin-conv, the corpus it is compared on, the
 committed fixtures, and kestrin-conv's own formatting of numbers.
 
-The build passes KESTRIN_CONV (the program), KESTRIN_MAKE_CORPUS (the
+The build passes KESTRIN_CONV (the program), KESTRIN_READ_LINES (the
+native coordinates layer on a file, tests/tools), KESTRIN_MAKE_CORPUS (the
 corpus generator) and KESTRIN_DATA (tests/data); run by hand:
 
     PYTHONPATH=build/python/python KESTRIN_CONV=build/python/kestrin-conv \
+    KESTRIN_READ_LINES=build/python/tests/tools/kestrin_read_lines \
     KESTRIN_MAKE_CORPUS=build/python/python/kestrin_python_corpus \
     /usr/bin/python3 -m pytest python/tests
 """
@@ -21,10 +23,17 @@ import pytest
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 
-def _program(variable: str) -> pathlib.Path:
+def _program(variable: str, required: bool = False) -> pathlib.Path:
+    """The program `variable` names. Unset, the test is skipped (run outside
+    the build), or fails when `required` (a program the build passes with
+    the others); a path that is no file fails."""
     path = os.environ.get(variable)
     if not path:
+        if required:
+            pytest.fail(f"{variable} is not set, though the build's test sets it with the others")
         pytest.skip(f"{variable} is not set (the build's test sets it)")
+    if not pathlib.Path(path).is_file():
+        pytest.fail(f"{variable}: no program at {path}")
     return pathlib.Path(path)
 
 

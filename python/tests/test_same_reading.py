@@ -2,7 +2,8 @@
 tables whose header names lon/lat in either order, in French or English,
 with extra columns and bad rows) give the same positions and the same
 reasons. kestrin-conv (-g) is the reference: its printed positions, its
-error messages on standard error."""
+error messages on standard error; and the native coordinates layer on the
+same files (kestrin_read_lines), whose every bit parse must give."""
 
 from __future__ import annotations
 
@@ -10,6 +11,7 @@ import csv
 import io
 import pathlib
 import re
+import struct
 import subprocess
 
 import numpy as np
@@ -47,6 +49,40 @@ def conv_reading(path: pathlib.Path) -> tuple[list[list[str] | None], dict[int, 
         readable = len(values) == 2 and all(number.fullmatch(v) for v in values)
         printed.append(values if ok and i not in reasons and readable else None)
     return printed, reasons
+
+
+def layer_reading(path: pathlib.Path) -> list[tuple[float, float, int, str]]:
+    """The native layer on the file: each line's latitude, longitude (from
+    their hex forms), reason code and name."""
+    done = subprocess.run([str(_program("KESTRIN_READ_LINES", required=True)), str(path)], capture_output=True,
+                          check=False)
+    assert done.returncode == 0, done.stderr
+    rows = []
+    for line in done.stdout.decode().splitlines():
+        lat, lon, code, name = line.split(" ")
+        rows.append((float.fromhex(lat), float.fromhex(lon), int(code), name))
+    return rows
+
+
+def bits(value: float) -> str:
+    """Every bit of a double; NaN, whatever its payload, is no position."""
+    return "nan" if value != value else f"{struct.unpack('<Q', struct.pack('<d', value))[0]:016x}"
+
+
+@pytest.mark.parametrize("name", FILES)
+def test_parse_gives_the_native_layers_doubles(data_dir, name):
+    path = data_dir / "same_reading" / name
+    _program("KESTRIN_CONV")  # outside the build, skipped with the comparison with kestrin-conv
+    lines = path.read_text(encoding="utf-8").split("\n")[:-1]
+    native = layer_reading(path)
+    assert len(native) == len(lines)
+    lat, lon, _, codes = kestrin._kestrin.parse(lines)
+    names = kestrin._kestrin.reason_names
+    ours = [(bits(a), bits(b), c, names[c]) for a, b, c in zip(lat.tolist(), lon.tolist(), codes.tolist())]
+    theirs = [(bits(a), bits(b), c, n) for a, b, c, n in native]
+    differ = [(i, lines[i], o, t) for i, (o, t) in enumerate(zip(ours, theirs)) if o != t]
+    assert not differ
+    assert any(o[0] != "nan" for o in ours), "no position to compare"
 
 
 @pytest.mark.parametrize("name", FILES)
