@@ -227,140 +227,63 @@ bool plain_decimal(std::string_view field, double& value, DigitUnit& unit) {
     return fast::fast_number(field, at, value, unit) && at == field.size();
 }
 
-// A reading of the row's fields, complete or with text after it in the
-// last field.
-struct FieldReading {
-    Reading reading;
-    std::size_t next = 0;  // one past its last token
-};
-
-// Where the free text after a reading of the last field begins: at the
-// first word after a blank past the reading's last token, which must be the
-// next token's start (only blanks and separators between them). Nothing
-// when no text can begin there.
-std::optional<std::size_t> text_start(std::string_view field, const Tokens& tokens, std::size_t next) {
-    std::size_t j = tokens[next - 1].end;
-    while (j < field.size() && !(j > 0 && is_blank(field[j - 1]) && !is_blank(field[j]))) ++j;
-    if (j > tokens[next].begin) return std::nullopt;
-    return j;
+std::size_t field_count(Columns::Source source) {
+    return source == Columns::Source::position ? 2 : source == Columns::Source::mgrs ? 1 : 3;
 }
 
-// The readings of the position's two fields, [0, second) and [second,
-// tokens.count): each field one value, both lettered or neither (their
-// letters say which is the latitude), or the GPS form both. Complete
-// readings into `whole` (how many, and the first), the reading that leaves
-// the most of the longitude field's tokens as text into `partial`.
-void read_position(const Tokens& tokens, std::size_t second, int& whole, FieldReading& complete,
-                   std::optional<FieldReading>& partial, Reason& error) {
-    constexpr ValueShape firsts[] = {ValueShape::bare, ValueShape::letter_first, ValueShape::letter_after,
+// The position's two fields, [0, second) and [second, tokens.count) of
+// `tokens`: each one value, both lettered or neither (their letters say
+// which is the latitude), or the GPS form both. False, `error` set to the
+// last fault met, unless exactly one position reads.
+bool read_position(const Tokens& tokens, std::size_t second, Reading& r, Reason& error) {
+    constexpr ValueShape shapes[] = {ValueShape::bare, ValueShape::letter_first, ValueShape::letter_after,
                                      ValueShape::degrees_minutes};
-    const std::size_t n = tokens.count;
-    for (const ValueShape a : firsts) {
+    int found = 0;
+    for (const ValueShape a : shapes) {
         Reason e1 = Reason::none;
         const auto first = match_value(tokens, 0, a, e1);
-        if (!first || first->next != second) {
-            if (e1 != Reason::none) error = e1;
-            continue;
-        }
-        for (const ValueShape b : firsts) {
-            const bool lettered = a != ValueShape::bare;
+        if (e1 != Reason::none) error = e1;
+        if (!first || first->next != second) continue;
+        const bool lettered = a != ValueShape::bare;
+        for (const ValueShape b : shapes) {
             if ((b != ValueShape::bare) != lettered ||
                 ((a == ValueShape::degrees_minutes) != (b == ValueShape::degrees_minutes))) {
                 continue;
             }
             Reason e2 = Reason::none;
             const auto other = match_value(tokens, second, b, e2);
-            if (!other) {
-                if (e2 != Reason::none) error = e2;
-                continue;
-            }
+            if (e2 != Reason::none) error = e2;
+            if (!other || other->next != tokens.count) continue;
             if (lettered && first->axis == other->axis) {
                 error = first->axis == ValueAxis::latitude ? Reason::two_latitudes : Reason::two_longitudes;
                 continue;
             }
             const bool latitude_first = !lettered || first->axis == ValueAxis::latitude;
-            FieldReading f;
-            Reading& r = f.reading;
-            r.kind = LineKind::references;
+            const Position p =
+                latitude_first ? Position{first->value, other->value} : Position{other->value, first->value};
+            if (found > 0 && (r.position.latitude != p.latitude || r.position.longitude != p.longitude)) {
+                error = Reason::ambiguous;
+                return false;
+            }
+            if (found++ > 0) continue;
             r.has_position = true;
             r.first = RefKind::position;
             r.lettered = lettered;
-            r.position = latitude_first ? Position{first->value, other->value} : Position{other->value, first->value};
+            r.position = p;
             r.position_units[0] = latitude_first ? first->unit : other->unit;
             r.position_units[1] = latitude_first ? other->unit : first->unit;
-            f.next = other->next;
-            if (f.next == n) {
-                if (whole == 0 || complete.reading.position.latitude != r.position.latitude ||
-                    complete.reading.position.longitude != r.position.longitude) {
-                    ++whole;
-                }
-                if (whole == 1) complete = f;
-            } else if (!partial || partial->next < f.next) {
-                partial = f;
-            }
         }
     }
+    return found > 0;
 }
 
-// read_fields on fields without no-break spaces.
-void read_fields_spaced(Columns::Source source, const std::array<std::string_view, 3>& texts, Reading& r);
+enum class Whole : std::uint8_t { read, comment, error };
 
-}  // namespace
-
-void read_fields(Columns::Source source, const std::array<std::string_view, 3>& texts, Reading& r) {
+// The fields read whole, each its value and nothing else, without
+// no-break spaces; r.reason set when they do not read.
+Whole read_plain_fields(Columns::Source source, const std::array<std::string_view, 3>& texts, Reading& r) {
     r = Reading{};
-    const std::size_t count = source == Columns::Source::position ? 2 : source == Columns::Source::mgrs ? 1 : 3;
-    if (source == Columns::Source::position) {
-        // The common row, without tokens.
-        if (plain_decimal(texts[0], r.position.latitude, r.position_units[0]) &&
-            plain_decimal(texts[1], r.position.longitude, r.position_units[1])) {
-            r.kind = LineKind::references;
-            r.has_position = true;
-            return;
-        }
-        r.position = {};
-        r.position_units[0] = r.position_units[1] = DigitUnit{};
-    }
-    // No-break spaces are blanks: read as spaces, byte for byte, so that
-    // the free text found is where it was written.
-    std::size_t total = 0;
-    bool spaced = false;
-    for (std::size_t k = 0; k < count; ++k) {
-        total += texts[k].size();
-        spaced = spaced || holds_no_break_space(texts[k]);
-    }
-    if (spaced && total <= max_line_length) {
-        std::array<char, max_line_length> buffer;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled below
-        std::array<std::string_view, 3> blanked{};
-        std::size_t n = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::string_view text = texts[k];
-            const std::size_t start = n;
-            for (std::size_t i = 0; i < text.size(); ++i) {
-                const bool nbsp = text[i] == utf8_lead && i + 1 < text.size() && text[i + 1] == no_break_space_tail;
-                const bool narrow = text[i] == utf8_e2 && i + 2 < text.size() && text[i + 1] == utf8_80 &&
-                                    text[i + 2] == narrow_no_break_space_tail;
-                const std::size_t width = nbsp ? 2 : narrow ? 3 : 1;
-                for (std::size_t b = 0; b < width; ++b) buffer.at(n++) = width == 1 ? text[i] : ' ';
-                i += width - 1;
-            }
-            blanked[k] = std::string_view(buffer.data() + start, n - start);
-        }
-        read_fields_spaced(source, blanked, r);
-        if (!r.trailing.empty()) {
-            // Into the field as written.
-            const std::string_view last = blanked[count - 1];
-            r.trailing = texts[count - 1].substr(static_cast<std::size_t>(r.trailing.data() - last.data()));
-        }
-        return;
-    }
-    read_fields_spaced(source, texts, r);
-}
-
-namespace {
-
-void read_fields_spaced(Columns::Source source, const std::array<std::string_view, 3>& texts, Reading& r) {
-    const std::size_t count = source == Columns::Source::position ? 2 : source == Columns::Source::mgrs ? 1 : 3;
+    const std::size_t count = field_count(source);
     const std::string_view last = texts[count - 1];
     if (source == Columns::Source::mgrs && !last.empty() &&
         (is_digit(last[0]) || is_blank(last[0]) || is_letter(last[0])) &&
@@ -368,23 +291,21 @@ void read_fields_spaced(Columns::Source source, const std::array<std::string_vie
         r.kind = LineKind::references;
         r.has_mgrs = true;
         r.first = RefKind::mgrs;
-        return;
+        return Whole::read;
     }
     r.mgrs = {};
     // A comment's mark first, as a line's: no coordinate.
     const std::size_t lead = texts[0].find_first_not_of(" \t");
-    if (lead == std::string_view::npos || texts[0][lead] == '#') {
+    if ((lead == std::string_view::npos && count == 1) || (lead != std::string_view::npos && texts[0][lead] == '#')) {
         bool nul = false;
         for (std::size_t k = 0; k < count; ++k) nul = nul || texts[k].find('\0') != std::string_view::npos;
-        r.reason = nul                                           ? Reason::nul
-                   : lead == std::string_view::npos && count > 1 ? Reason::empty_field
-                                                                 : Reason::not_understood;
-        return;
+        r.reason = nul ? Reason::nul : Reason::not_understood;
+        return nul ? Whole::error : Whole::comment;
     }
     for (std::size_t k = 0; k < count; ++k) {
         if (const Reason bad = check_bytes(texts[k]); bad != Reason::none) {
             r.reason = bad;
-            return;
+            return Whole::error;
         }
     }
     // Among fields a comma is decimal; in a field alone, a separator
@@ -398,71 +319,144 @@ void read_fields_spaced(Columns::Source source, const std::array<std::string_vie
         if (tokens.error == Reason::none && tokens.count == starts[k]) tokens.error = Reason::empty_field;
         if (tokens.error != Reason::none) {
             r.reason = tokens.error;
-            return;
+            return Whole::error;
         }
     }
-    const std::size_t n = tokens.count;
-    const std::size_t own = starts[count - 1];  // the last field's first token
-    int whole = 0;
-    FieldReading complete;
-    std::optional<FieldReading> partial;
     Reason error = Reason::none;
+    bool read = false;
     switch (source) {
     case Columns::Source::position:
-        read_position(tokens, starts[1], whole, complete, partial, error);
+        read = read_position(tokens, starts[1], r, error);
         break;
     case Columns::Source::utm: {
         // The zone field: a zone and its band or hemisphere, or a polar
-        // band alone; the easting's and the northing's fields one number each.
-        UtmReference utm{};
-        const auto next = match_utm(tokens, 0, utm, error);
-        const bool ups = utm.zone == kestrin::zone_ups;
-        if (next && starts[1] == (ups ? 1U : 2U) && starts[2] == starts[1] + 1 && *next == starts[2] + 1) {
-            FieldReading f;
-            f.reading.kind = LineKind::references;
-            f.reading.has_utm = true;
-            f.reading.first = RefKind::utm;
-            f.reading.utm = utm;
-            f.next = *next;
-            if (f.next == n) {
-                whole = 1;
-                complete = f;
-            } else {
-                partial = f;
-            }
-        }
+        // band alone; the easting's and the northing's one number each.
+        const auto next = match_utm(tokens, 0, r.utm, error);
+        const bool ups = r.utm.zone == kestrin::zone_ups;
+        read = next && starts[1] == (ups ? 1U : 2U) && starts[2] == starts[1] + 1 && *next == tokens.count &&
+               tokens.count == starts[2] + 1;
+        r.has_utm = read;
+        r.first = RefKind::utm;
         break;
     }
     case Columns::Source::mgrs: {
-        kestrin::Mgrs mgrs{};
-        if (const auto next = match_mgrs(last, tokens, 0, mgrs, error)) {
-            FieldReading f;
-            f.reading.kind = LineKind::references;
-            f.reading.has_mgrs = true;
-            f.reading.first = RefKind::mgrs;
-            f.reading.mgrs = mgrs;
-            f.next = *next;
-            if (f.next == n) {
-                whole = 1;
-                complete = f;
-            } else {
-                partial = f;
-            }
-        }
+        const auto next = match_mgrs(last, tokens, 0, r.mgrs, error);
+        read = next && *next == tokens.count;
+        r.has_mgrs = read;
+        r.first = RefKind::mgrs;
         break;
     }
     }
-    if (whole > 1) {
-        r.reason = Reason::ambiguous;
-        return;
+    if (!read) {
+        const Reason why = error == Reason::none ? Reason::not_understood : error;
+        r = Reading{};
+        r.reason = why;
+        return Whole::error;
     }
-    if (whole == 1) {
-        r = complete.reading;
-        return;
+    r.kind = LineKind::references;
+    return Whole::read;
+}
+
+// read_plain_fields, no-break spaces read as blanks (as spaces, byte for byte).
+Whole read_whole_fields(Columns::Source source, const std::array<std::string_view, 3>& texts, Reading& r) {
+    const std::size_t count = field_count(source);
+    std::size_t total = 0;
+    bool spaced = false;
+    for (std::size_t k = 0; k < count; ++k) {
+        total += texts[k].size();
+        spaced = spaced || holds_no_break_space(texts[k]);
     }
-    r.reason = error == Reason::none ? Reason::not_understood : error;
-    // Free text after the reading, in the last field, as a line has it
-    // after its references; printable, and UTF-8.
+    if (!spaced || total > max_line_length) return read_plain_fields(source, texts, r);
+    std::array<char, max_line_length> buffer;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled below
+    std::array<std::string_view, 3> blanked{};
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::string_view text = texts[k];
+        const std::size_t start = n;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool nbsp = text[i] == utf8_lead && i + 1 < text.size() && text[i + 1] == no_break_space_tail;
+            const bool narrow = text[i] == utf8_e2 && i + 2 < text.size() && text[i + 1] == utf8_80 &&
+                                text[i + 2] == narrow_no_break_space_tail;
+            const std::size_t width = nbsp ? 2 : narrow ? 3 : 1;
+            for (std::size_t b = 0; b < width; ++b) buffer.at(n++) = width == 1 ? text[i] : ' ';
+            i += width - 1;
+        }
+        blanked[k] = std::string_view(buffer.data() + start, n - start);
+    }
+    return read_plain_fields(source, blanked, r);
+}
+
+// The most words of a field tried as its value before free text.
+constexpr std::size_t max_value_words = 24;
+
+// What the free text after a value of field `k` makes of the row, by the
+// rules of a line's (read_line.hpp): its reading with the text, a reason
+// of its own, or nothing (not_understood stands).
+enum class TextOutcome : std::uint8_t { none, text, lettered, stop };
+
+// The longest head of field `k` (cut before a word after a blank) that
+// reads with the other fields whole, and what its rest is.
+TextOutcome read_with_text(Columns::Source source, std::array<std::string_view, 3> texts, std::size_t k, Reading& r) {
+    const std::string_view field = texts[k];
+    std::array<std::size_t, max_value_words> cuts{};
+    std::size_t count = 0;
+    for (std::size_t j = 1; j < field.size() && count < cuts.size(); ++j) {
+        if (is_blank(field[j - 1]) && !is_blank(field[j])) cuts.at(count++) = j;
+    }
+    for (std::size_t c = count; c-- > 0;) {
+        std::string_view head = field.substr(0, cuts.at(c));
+        while (!head.empty() && (is_blank(head.back()) || head.back() == ',' || head.back() == ';')) {
+            head.remove_suffix(1);
+        }
+        texts[k] = head;
+        Reading reading;
+        if (read_whole_fields(source, texts, reading) != Whole::read) continue;
+        const std::string_view text = field.substr(cuts.at(c));
+        // A grid zone alone before text is more likely a word than a
+        // reference; before its outline or a quoted text, the program's own.
+        if (reading.has_mgrs && reading.mgrs.precision == kestrin::mgrs_grid_zone_only &&
+            !text.starts_with("POLYGON((") && !text.starts_with('"')) {
+            continue;
+        }
+        // Digits after a grid reference are more likely its own than text.
+        const char next = text[0];
+        const bool numeric = is_digit(next) || next == '+' || next == '-' || next == '.' || next == ',';
+        if (numeric && (reading.has_utm || reading.has_mgrs)) return TextOutcome::stop;
+        switch (free_text_verdict(text)) {
+        case TextVerdict::text:
+            if (!valid_utf8(text)) return TextOutcome::stop;
+            r = reading;
+            r.trailing = text;
+            return TextOutcome::text;
+        case TextVerdict::not_text:
+            return TextOutcome::stop;
+        case TextVerdict::lettered:
+            return reading.has_position && !reading.lettered ? TextOutcome::lettered : TextOutcome::stop;
+        }
+    }
+    return TextOutcome::none;
+}
+
+}  // namespace
+
+void read_fields(Columns::Source source, const std::array<std::string_view, 3>& texts, Reading& r) {
+    r = Reading{};
+    const std::size_t count = field_count(source);
+    if (source == Columns::Source::position) {
+        // The common row, without tokens.
+        if (plain_decimal(texts[0], r.position.latitude, r.position_units[0]) &&
+            plain_decimal(texts[1], r.position.longitude, r.position_units[1])) {
+            r.kind = LineKind::references;
+            r.has_position = true;
+            return;
+        }
+        r.position = {};
+        r.position_units[0] = r.position_units[1] = DigitUnit{};
+    }
+    const Whole whole = read_whole_fields(source, texts, r);
+    if (whole != Whole::error) return;
+    // Free text after a field's value, printable: the last field's first,
+    // as a line has it after its references.
     bool printable = true;
     for (std::size_t k = 0; k < count; ++k) {
         for (const char c : texts[k]) {
@@ -470,46 +464,25 @@ void read_fields_spaced(Columns::Source source, const std::array<std::string_vie
             printable = printable && !((u < 0x20 && c != '\t') || u == 0x7F);
         }
     }
-    Reason why = Reason::none;
-    if (printable && partial && partial->next > own) {
-        const Reading& reading = partial->reading;
-        const auto at = text_start(last, tokens, partial->next);
-        const std::string_view text = at ? last.substr(*at) : std::string_view{};
-        // A grid zone alone before text is more likely a word than a
-        // reference; before its outline or a quoted text, the program's own.
-        const bool zone_alone = reading.has_mgrs && reading.mgrs.precision == kestrin::mgrs_grid_zone_only &&
-                                !text.starts_with("POLYGON((") && !text.starts_with('"');
-        if (at && !zone_alone) {
-            const char next = text[0];
-            const bool numeric = is_digit(next) || next == '+' || next == '-' || next == '.' || next == ',';
-            if (!(numeric && (reading.has_utm || reading.has_mgrs))) {
-                switch (free_text_verdict(text)) {
-                case TextVerdict::text:
-                    if (valid_utf8(text)) {
-                        r = reading;
-                        r.trailing = text;
-                        return;
-                    }
-                    break;
-                case TextVerdict::not_text:
-                    break;
-                case TextVerdict::lettered:
-                    if (reading.has_position && !reading.lettered) why = Reason::lettered_after_pair;
-                    break;
-                }
-            }
+    const Reason unread = r.reason;
+    for (std::size_t k = count; printable && k-- > count - 1;) {
+        Reading with_text;
+        const TextOutcome outcome = read_with_text(source, texts, k, with_text);
+        if (outcome == TextOutcome::text) {
+            r = with_text;
+            return;
         }
+        if (outcome == TextOutcome::lettered && k == count - 1) {
+            r.reason = Reason::lettered_after_pair;
+            return;
+        }
+        if (outcome != TextOutcome::none) break;
     }
-    if (why != Reason::none) {
-        r.reason = why;
-        return;
-    }
+    r.reason = unread;
     for (std::size_t k = 0; k < count; ++k) {
         if (writes_not_finite(texts[k])) r.reason = Reason::not_finite;
     }
 }
-
-}  // namespace
 
 }  // namespace kestrin::coords
 
