@@ -101,7 +101,8 @@ bool table_header(std::string_view line, const std::array<std::string_view, 3>& 
 /// assembled from them as a line's references are (coords/read_line.hpp:
 /// the same tokens, forms and reasons); text after the value in the last
 /// field is the Reading's free text, by the line's rules.
-/// `texts`: the fields' texts, as RowFields::fields gives them.
+/// `texts`: the fields' texts, as RowFields::fields gives them; `r`: a
+/// default Reading.
 void read_fields(Columns::Source source, const std::array<std::string_view, 3>& texts, Reading& r);
 
 /// The coordinate fields of the rows of one table: its columns in their
@@ -116,11 +117,13 @@ public:
     /// MGRS reference; zone, easting, northing): views into `record` or
     /// `scratch` (record.size() + 8 bytes). Or why the row has none
     /// (missing_column, empty_coordinate); `empty` for a row of empty
-    /// fields (no fields, no fault).
+    /// fields (no fields, no fault). Only the texts of the source's
+    /// columns are set.
     Reason fields(std::string_view record, char* scratch, std::array<std::string_view, 3>& texts, bool& empty) const;
 
     /// fields, then read_fields into `r`: Reason::none when the row has
-    /// fields (`r` says what they read as), or fields' reason.
+    /// fields (`r`, a default Reading, says what they read as), or fields'
+    /// reason.
     Reason read(std::string_view record, char* scratch, Reading& r, bool& empty) const;
 
     const Columns& columns() const { return columns_; }

@@ -21,6 +21,13 @@ bool is_one_of(std::string_view name, std::initializer_list<std::string_view> na
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// Whether a field is one plain decimal (coords/fast_path.hpp): the common
+// position's two fields read without tokens.
+bool plain_decimal(std::string_view field, double& value, DigitUnit& unit) {
+    std::size_t at = 0;
+    return fast::fast_number(field, at, value, unit) && at == field.size();
+}
+
 }  // namespace
 
 std::string_view trim_blanks(std::string_view text) {
@@ -152,7 +159,6 @@ RowFields::RowFields(char delimiter, const Columns& columns) : delimiter_(delimi
 Reason RowFields::fields(std::string_view record, char* scratch, std::array<std::string_view, 3>& texts,
                          bool& empty) const {
     empty = false;
-    texts = {};
     std::array<Field, 3> wanted{};
     std::array<bool, 3> found{};
     std::size_t index = 0;
@@ -212,20 +218,21 @@ Reason RowFields::fields(std::string_view record, char* scratch, std::array<std:
 }
 
 Reason RowFields::read(std::string_view record, char* scratch, Reading& r, bool& empty) const {
-    std::array<std::string_view, 3> texts{};
+    std::array<std::string_view, 3> texts;  // NOLINT(cppcoreguidelines-pro-type-member-init): those of the columns set
     if (const Reason why = fields(record, scratch, texts, empty); why != Reason::none || empty) return why;
+    // The common row here, without a call.
+    if (columns_.source == Columns::Source::position &&
+        plain_decimal(texts[0], r.position.latitude, r.position_units[0]) &&
+        plain_decimal(texts[1], r.position.longitude, r.position_units[1])) {
+        r.kind = LineKind::references;
+        r.has_position = true;
+        return Reason::none;
+    }
     read_fields(columns_.source, texts, r);
     return Reason::none;
 }
 
 namespace {
-
-// Whether a field is one plain decimal (coords/fast_path.hpp): the common
-// position's two fields read without tokens.
-bool plain_decimal(std::string_view field, double& value, DigitUnit& unit) {
-    std::size_t at = 0;
-    return fast::fast_number(field, at, value, unit) && at == field.size();
-}
 
 std::size_t field_count(Columns::Source source) {
     return source == Columns::Source::position ? 2 : source == Columns::Source::mgrs ? 1 : 3;
@@ -440,7 +447,6 @@ TextOutcome read_with_text(Columns::Source source, std::array<std::string_view, 
 }  // namespace
 
 void read_fields(Columns::Source source, const std::array<std::string_view, 3>& texts, Reading& r) {
-    r = Reading{};
     const std::size_t count = field_count(source);
     if (source == Columns::Source::position) {
         // The common row, without tokens.
@@ -450,8 +456,6 @@ void read_fields(Columns::Source source, const std::array<std::string_view, 3>& 
             r.has_position = true;
             return;
         }
-        r.position = {};
-        r.position_units[0] = r.position_units[1] = DigitUnit{};
     }
     const Whole whole = read_whole_fields(source, texts, r);
     if (whole != Whole::error) return;
