@@ -112,9 +112,9 @@ public:
     RowFields(char delimiter, const Columns& columns);
 
     /// Reason::none and the text of each coordinate field (quotes taken
-    /// off, blanks around trimmed, a lone decimal comma made a point among
-    /// several fields), in the columns' order (latitude, longitude; the
-    /// MGRS reference; zone, easting, northing): views into `record` or
+    /// off, blanks around trimmed, a lone decimal comma made a point), in
+    /// the columns' order (latitude, longitude; the MGRS reference; zone,
+    /// easting, northing): views into `record` or
     /// `scratch` (record.size() + 8 bytes). Or why the row has none
     /// (missing_column, empty_coordinate); `empty` for a row of empty
     /// fields (no fields, no fault). Only the texts of the source's

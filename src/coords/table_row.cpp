@@ -204,9 +204,9 @@ Reason RowFields::fields(std::string_view record, char* scratch, std::array<std:
         const std::string_view text = field.quoted ? trimmed(field_text(field, scratch + length)) : trimmed_raw[k];
         if (text.empty()) return Reason::empty_coordinate;
         std::memmove(scratch + length, text.data(), text.size());
-        // Among fields a comma is a decimal comma: a lone one is written as
-        // a point, the same number, which the reader's fast path takes.
-        if (const std::size_t comma = find_byte(text, 0, ','); columns_.count > 1 && comma < text.size() &&
+        // A lone comma is a decimal comma, written as a point: the same
+        // number, which the reader's fast path takes.
+        if (const std::size_t comma = find_byte(text, 0, ','); comma < text.size() &&
                                                                find_byte(text, comma + 1, ',') == text.size() &&
                                                                find_byte(text, 0, '.') == text.size()) {
             scratch[length + comma] = '.';
