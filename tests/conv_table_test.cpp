@@ -137,6 +137,36 @@ TEST(ConvTable, UtmColumnsConvertAsTheirLine) {
     EXPECT_EQ(table.status, conv::exit_status::all_converted);
 }
 
+// Each coordinate field is read as what its column holds: an MGRS column
+// holds an MGRS reference (split by blanks or not), a latitude column one
+// value; a position or a reference spread over other columns is no
+// reference there, however a line would read the fields side by side.
+TEST(ConvTable, FieldsReadAsTheirColumnsValues) {
+    struct Case {
+        std::string_view input;
+        std::string_view out;
+    };
+    const Case cases[] = {
+        {"nom;mgrs\nx;32T LR 34200 77664\n",
+         "nom;mgrs;latitude;longitude\nx;32T LR 34200 77664;45,832599122;6,865196556\n"},
+        {"nom;mgrs\nx;45.8326 6.8652\n",
+         "nom;mgrs;latitude;longitude\nx;45.8326 6.8652;ERREUR : ni position, ni reference UTM ou MGRS;\n"},
+        {"nom;mgrs\nx;32T 334200 5077665\n",
+         "nom;mgrs;latitude;longitude\nx;32T 334200 5077665;ERREUR : ni position, ni reference UTM ou MGRS;\n"},
+        {"lat;lon\n32T 334200;5077665\n",
+         "lat;lon;zone;est;nord;mgrs\n32T 334200;5077665;ERREUR : ni position, ni reference UTM ou MGRS;;;\n"},
+        // The letters say which value is which, as on a line.
+        {"lat;lon\n6 51 54 E;N 45 49 57\n",
+         "lat;lon;zone;est;nord;mgrs\n6 51 54 E;N 45 49 57;ERREUR : ni position, ni reference UTM ou MGRS;;;\n"},
+        {"lat;lon\n6,8652 E;45,8326 N\n",
+         "lat;lon;zone;est;nord;mgrs\n6,8652 E;45,8326 N;32T;0334201;5077665;32TLR3420077664\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run_all_cuts(c.input);
+        EXPECT_EQ(r.out, c.out) << c.input;
+    }
+}
+
 // A row that does not convert keeps its fields and says why in the new
 // columns, quoted where the reason holds the delimiter; standard error
 // names the file and the line, counting the lines inside quotes.

@@ -172,15 +172,6 @@ struct TableColumns {
 /// line, otherwise.
 [[nodiscard]] KESTRIN_API bool table_header(std::string_view first, char& delimiter, TableColumns& out) noexcept;
 
-/// The line a table row's point is read from: its coordinate fields (their
-/// quotes taken off, blanks around trimmed) joined by semicolons, a lone
-/// decimal comma made a point. Into `scratch` (record.size() + 8 bytes)
-/// when it is not the record's own bytes. Reason::none, or why the row has
-/// none (missing_column, empty_coordinate); `empty` is set for a row of
-/// empty fields only, which holds nothing and is no fault.
-[[nodiscard]] KESTRIN_API Reason table_row_line(std::string_view record, char delimiter, const TableColumns& columns,
-                                                char* scratch, std::string_view& line, bool& empty) noexcept;
-
 /// What the lines of one file read so far say of the lines after them.
 struct SourceState {
     bool started = false;    ///< its first line has been read
@@ -193,8 +184,9 @@ struct SourceState {
 /// The lines of one file, one after the other, as kestrin-conv reads a
 /// file without options: the first line (a UTF-8 byte order mark before it
 /// taken off) decides whether the file is a table (table_header: then each
-/// line is a row, read from its coordinate fields, and text beside a
-/// coordinate in its field is Reason::extra_text) or lines (read_point).
+/// line is a row, its coordinate fields each read as the value its column
+/// holds, and text beside a coordinate in its field is Reason::extra_text)
+/// or lines (read_point).
 /// `scratch` holds text.size() + 8 bytes. ReadOptions::longitude_first
 /// does not apply to a table, whose header names its columns.
 [[nodiscard]] KESTRIN_API LineRead read_source_line(std::string_view text, const ReadOptions& options,

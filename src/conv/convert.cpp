@@ -402,7 +402,9 @@ std::size_t Converter::header(char* out, bool text) const {
     return w.size();
 }
 
-LineResult Converter::convert(std::string_view line, char* out) {
+LineResult Converter::convert(std::string_view line, char* out) { return convert(read_line(line, context_), out); }
+
+LineResult Converter::convert(const Reading& r, char* out) {
     LineResult result;
     auto fail = [&](Reason why) {
         const std::string_view text = kestrin::reason_text(why);
@@ -416,7 +418,6 @@ LineResult Converter::convert(std::string_view line, char* out) {
         return result;
     };
 
-    const Reading r = read_line(line, context_);
     if (r.kind == LineKind::passthrough) {
         result.kind = LineResult::Kind::passthrough;
         return result;

@@ -65,6 +65,10 @@ public:
     /// max_output_line bytes. A passthrough line is the caller's to copy.
     LineResult convert(std::string_view line, char* out);
 
+    /// convert on what the reader made of a line, or of a table row's
+    /// fields (coords/fields.hpp): its free text a view that `r` holds.
+    LineResult convert(const Reading& r, char* out);
+
     /// The CSV header line (no line end) into `out`; 0 bytes in the plain
     /// layout. With `text`, the free text's column last (the lines read one
     /// by one, whose text the caller writes in that column).

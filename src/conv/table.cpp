@@ -379,9 +379,9 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
     // The fields a record has, counted only where a trailing delimiter
     // makes it matter.
     const std::size_t fields = record.back() == delimiter_ ? field_count(record) : 0;
-    std::string_view line;
+    Reading reading;
     bool empty = false;
-    if (const Reason reason = rows_.line(record, scratch, line, empty); empty || reason != Reason::none) {
+    if (const Reason reason = rows_.read(record, scratch, reading, empty); empty || reason != Reason::none) {
         // A row of empty fields, as spreadsheets leave at the end: nothing to say.
         const std::string_view why = empty ? std::string_view{} : reason_text(reason);
         return {append(record, fields, {}, why, out), why};
@@ -390,7 +390,7 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
     const std::size_t n = put_record(record, fields, out);
     char* const results = out + n;
     char quoted[max_output_line];
-    const LineResult r = converter_.convert(line, requote_ ? quoted : results);
+    const LineResult r = converter_.convert(reading, requote_ ? quoted : results);
     std::string_view fields_quoted;
     std::string_view why;
     switch (r.kind) {

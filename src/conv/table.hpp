@@ -162,7 +162,7 @@ private:
     Converter converter_;
     char delimiter_;
     char result_separator_;  // between the fields the converter writes
-    RowLine rows_;           // the line of each row's coordinate fields
+    RowFields rows_;         // each row's coordinate fields
     bool has_header_;
     bool quote_all_;           // the first record quotes every field: so are the results
     bool requote_;             // the results may need quotes: quote_all_, or DMS (its second mark)

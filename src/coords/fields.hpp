@@ -1,9 +1,10 @@
 // The fields of a delimited record as RFC 4180 has them (fields in double
 // quotes may hold the delimiter, line ends and doubled quotes), the
-// columns a header row names, and the line a row's point is read from:
+// columns a header row names, and a row's coordinate fields read as such:
 // the table reading that kestrin-conv and the bindings share.
 #pragma once
 
+#include "coords/read_line.hpp"
 #include "kestrin/coords.hpp"
 #include "kestrin/reasons.hpp"
 
@@ -92,17 +93,38 @@ std::optional<Columns> header_columns(std::string_view record, char delimiter) n
 bool table_header(std::string_view line, const std::array<std::string_view, 3>& records, char& delimiter,
                   Columns& out) noexcept;
 
-/// The line of a row's coordinate fields (table_row_line of
-/// kestrin/coords.hpp), for the rows of one table: its columns in their
-/// order worked out once.
-class RowLine {
-public:
-    RowLine(char delimiter, const Columns& columns);
+/// Reads the coordinate fields of a row, as its columns name them, each
+/// as the value it is: the latitude's and the longitude's one value each
+/// (both with hemisphere letters, which then say which is which, or
+/// neither), the MGRS reference, or the zone with its band or hemisphere
+/// (or a polar band alone), the easting and the northing. The point is
+/// assembled from them as a line's references are (coords/read_line.hpp:
+/// the same tokens, forms and reasons); text after the value in the last
+/// field is the Reading's free text, by the line's rules.
+/// `texts`: the fields' texts, as RowFields::fields gives them; `r`: a
+/// default Reading.
+void read_fields(Columns::Source source, const std::array<std::string_view, 3>& texts, Reading& r);
 
-    /// Reason::none and the line (a view into `record` or `scratch`, of
-    /// record.size() + 8 bytes), or why the row has none; `empty` for a
-    /// row of empty fields (no line, no fault).
-    Reason line(std::string_view record, char* scratch, std::string_view& line, bool& empty) const;
+/// The coordinate fields of the rows of one table: its columns in their
+/// order worked out once.
+class RowFields {
+public:
+    RowFields(char delimiter, const Columns& columns);
+
+    /// Reason::none and the text of each coordinate field (quotes taken
+    /// off, blanks around trimmed, a lone decimal comma made a point), in
+    /// the columns' order (latitude, longitude; the MGRS reference; zone,
+    /// easting, northing): views into `record` or
+    /// `scratch` (record.size() + 8 bytes). Or why the row has none
+    /// (missing_column, empty_coordinate); `empty` for a row of empty
+    /// fields (no fields, no fault). Only the texts of the source's
+    /// columns are set.
+    Reason fields(std::string_view record, char* scratch, std::array<std::string_view, 3>& texts, bool& empty) const;
+
+    /// fields, then read_fields into `r`: Reason::none when the row has
+    /// fields (`r`, a default Reading, says what they read as), or fields'
+    /// reason.
+    Reason read(std::string_view record, char* scratch, Reading& r, bool& empty) const;
 
     const Columns& columns() const { return columns_; }
 

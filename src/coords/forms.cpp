@@ -196,6 +196,14 @@ std::optional<double> metres(const Token& t, Reason& error) {
 
 }  // namespace
 
+std::optional<ValueReading> match_value(const Tokens& tokens, std::size_t i, ValueShape shape, Reason& error) {
+    const std::optional<GeoValue> v = shape == ValueShape::degrees_minutes
+                                          ? degrees_and_minutes(tokens, i)
+                                          : geo_value(tokens, i, static_cast<int>(shape), error);
+    if (!v) return std::nullopt;
+    return ValueReading{v->value, static_cast<ValueAxis>(v->hemisphere.axis), v->next, v->unit};
+}
+
 PositionReadings match_position(const Tokens& tokens, std::size_t i) {
     PositionReadings out;
     for (int a = 0; a < 3; ++a) {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -33,6 +34,25 @@ struct PositionReadings {
 };
 
 PositionReadings match_position(const Tokens& tokens, std::size_t i);
+
+/// The shapes of one value of a position, as match_position reads each:
+/// a number alone, a hemisphere letter before it or after it, and the GPS
+/// form (a letter, whole degrees, decimal minutes).
+enum class ValueShape : std::uint8_t { bare, letter_first, letter_after, degrees_minutes };
+/// The axis a value's hemisphere letter names; none for a bare value.
+enum class ValueAxis : std::uint8_t { none, latitude, longitude };
+
+struct ValueReading {
+    double value;      ///< degrees, signed by its letter
+    ValueAxis axis;    ///< its letter's
+    std::size_t next;  ///< one past its last token
+    DigitUnit unit;    ///< of its last digit
+};
+
+/// One value of a position at `i`, of the shape asked for; nothing, with
+/// `error` set when the form was recognised but is wrong (a sign beside a
+/// hemisphere letter, a number without a value).
+std::optional<ValueReading> match_value(const Tokens& tokens, std::size_t i, ValueShape shape, Reason& error);
 
 /// A UTM reference at `i` (zone, band or hemisphere, easting, northing or
 /// the dialogue's asterisks) or a UPS one (polar band or hemisphere,

@@ -229,13 +229,6 @@ void read_spaced(std::string_view line, ReadContext& context, Reading& r) {
 // ones only, so that a long line that reads as nothing costs a few readings.
 constexpr std::size_t max_reference_words = 24;
 
-// What a text after a line's references may be.
-enum class TextVerdict : std::uint8_t {
-    text,      // free text
-    not_text,  // the rest of a value the references misread
-    lettered,  // a hemisphere, or a value with one: half of a lettered position
-};
-
 // Whether a hemisphere letter or word (N S E W O, nord, ouest...) starts
 // `text` at `at`, alone or glued to its number (W, ouest, W74, W.5): the
 // letters end at a blank, a separator, a digit, or a sign or point before one.
@@ -621,5 +614,11 @@ Reading read_line_general(std::string_view line, ReadContext& context) {
     read_general(line, context, r);
     return r;
 }
+
+TextVerdict free_text_verdict(std::string_view text) { return text_verdict(text); }
+
+bool writes_not_finite(std::string_view text) { return has_not_finite_word(text); }
+
+bool holds_no_break_space(std::string_view text) { return has_no_break_space(text); }
 
 }  // namespace kestrin::coords

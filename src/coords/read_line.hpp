@@ -188,4 +188,22 @@ Reading read_line(std::string_view line, ReadContext& context);
 /// line means, for the tests that hold the fast path to it.
 Reading read_line_general(std::string_view line, ReadContext& context);
 
+/// What a text after a line's references may be (the free text's rules above).
+enum class TextVerdict : std::uint8_t {
+    text,      ///< free text
+    not_text,  ///< the rest of a value the references misread
+    lettered,  ///< a hemisphere, or a value with one: half of a lettered position
+};
+
+/// The free text's verdict on `text`, which follows a line's references
+/// after a blank.
+TextVerdict free_text_verdict(std::string_view text);
+
+/// Whether `text`, which reads as nothing, writes a NaN or an infinity as
+/// a value (nan, inf, infinity, a word alone).
+bool writes_not_finite(std::string_view text);
+
+/// Whether `text` holds a no-break space (U+00A0, U+202F, in UTF-8).
+bool holds_no_break_space(std::string_view text);
+
 }  // namespace kestrin::coords

@@ -200,6 +200,11 @@ Reason check_bytes(std::string_view line) {
 
 Tokens tokenize(std::string_view line, bool comma_decimal) {
     Tokens out;
+    append_tokens(line, comma_decimal, out);
+    return out;
+}
+
+void append_tokens(std::string_view line, bool comma_decimal, Tokens& out) {
     Cursor c(line);
     int punctuation = 0;  // separators met since the last token
     bool separated = true;
@@ -214,7 +219,7 @@ Tokens tokenize(std::string_view line, bool comma_decimal) {
         if (b == ';' || (b == ',' && !comma_decimal)) {
             if (first || ++punctuation > 1) {
                 out.error = Reason::empty_field;
-                return out;
+                return;
             }
             c.skip();
             separated = true;
@@ -222,7 +227,7 @@ Tokens tokenize(std::string_view line, bool comma_decimal) {
         }
         if (out.count == max_tokens) {
             out.error = Reason::too_many;
-            return out;
+            return;
         }
         Token& t = out.make();
         t.parts = 1;
@@ -232,7 +237,7 @@ Tokens tokenize(std::string_view line, bool comma_decimal) {
             Reason error = Reason::none;
             if (b == ',' || !scan_number(c, comma_decimal, t, error)) {
                 out.error = error == Reason::none ? Reason::not_understood : error;
-                return out;
+                return;
             }
             t.text = c.slice(t.begin, c.at());
             t.value = compute_value(t, t.value_error).value_or(0.0);
@@ -240,7 +245,7 @@ Tokens tokenize(std::string_view line, bool comma_decimal) {
             // an error, never a guess at where one ends.
             if (t.joined && out.count > 0 && out[out.count - 1].kind == TokenKind::number) {
                 out.error = Reason::glued_numbers;
-                return out;
+                return;
             }
         } else if (is_letter(b)) {
             while (is_letter(c.peek())) c.skip();
@@ -255,7 +260,7 @@ Tokens tokenize(std::string_view line, bool comma_decimal) {
             t.kind = TokenKind::stars;
         } else {
             out.error = Reason::not_understood;
-            return out;
+            return;
         }
         t.end = c.at();
         if (t.kind != TokenKind::label) t.text = c.slice(t.begin, t.end);
@@ -265,7 +270,6 @@ Tokens tokenize(std::string_view line, bool comma_decimal) {
         punctuation = 0;
     }
     if (punctuation != 0) out.error = Reason::empty_field;
-    return out;
 }
 
 }  // namespace kestrin::coords

@@ -64,6 +64,11 @@ Reason check_bytes(std::string_view line);
 /// separator. A number has one decimal separator at most.
 Tokens tokenize(std::string_view line, bool comma_decimal);
 
+/// tokenize, the tokens of `line` made after those `out` holds already:
+/// the first of them not joined to the one before, their offsets in
+/// `line`. `out.error` is set, and tokens stop, at the first fault.
+void append_tokens(std::string_view line, bool comma_decimal, Tokens& out);
+
 /// A number without marks.
 inline bool plain(const Token& t) { return t.kind == TokenKind::number && !t.marked; }
 /// Digits only: no sign, no separator, no exponent.
