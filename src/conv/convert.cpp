@@ -402,8 +402,6 @@ std::size_t Converter::header(char* out, bool text) const {
     return w.size();
 }
 
-LineResult Converter::convert(std::string_view line, char* out) { return convert(read_line(line, context_), out); }
-
 LineResult Converter::convert(const Reading& r, char* out) {
     LineResult result;
     auto fail = [&](Reason why) {

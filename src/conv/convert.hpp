@@ -63,7 +63,8 @@ public:
 
     /// Converts `line` (no line end) into `out`, which holds
     /// max_output_line bytes. A passthrough line is the caller's to copy.
-    LineResult convert(std::string_view line, char* out);
+    /// Inline, so that a line costs no call beyond its reading's.
+    LineResult convert(std::string_view line, char* out) { return convert(read_line(line, context_), out); }
 
     /// convert on what the reader made of a line, or of a table row's
     /// fields (coords/fields.hpp): its free text a view that `r` holds.
