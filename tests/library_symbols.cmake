@@ -32,25 +32,18 @@ foreach(library IN LISTS libraries)
     if(symbol MATCHES "^((typeinfo|typeinfo name|vtable|VTT|guard variable|construction vtable) for )?([^(]* )?kestrin::")
       continue()
     endif()
-    # The standard library's templates, instantiated where they are used,
-    # and the descriptions of types (those of function types under
-    # -fsanitize=function) are weak, merged with the program's own copies.
-    # (A function template's name comes after its return type here too.)
-    if(kind MATCHES "^[WVu]$" AND symbol MATCHES "^(([^(]* )?(std|__gnu_cxx)::|typeinfo for |typeinfo name for )")
-      continue()
-    endif()
-    # clang's helper for a noexcept function's way to std::terminate, weak
-    # in every object that needs it.
-    if(kind STREQUAL "W" AND symbol STREQUAL "__clang_call_terminate")
+    # Weak names merged with the program's own copies: the standard
+    # library's templates, instantiated where they are used (a function
+    # template's name after its return type here too); the descriptions of
+    # types (those of function types under -fsanitize=function); clang's
+    # helper for a noexcept function's way to std::terminate; the exception
+    # personality's reference that the C interface's tables carry.
+    if(kind MATCHES "^[WVu]$" AND symbol MATCHES
+       "^(([^(]* )?(std|__gnu_cxx)::|typeinfo for |typeinfo name for |__clang_call_terminate$|DW\\.ref\\.__gxx_personality_v0$)")
       continue()
     endif()
     # The C interface (kestrin/kestrin.h): plain C names, all kestrin_.
     if(kind STREQUAL "T" AND symbol MATCHES "^kestrin_[a-z0-9_]+$")
-      continue()
-    endif()
-    # The exception personality's weak reference, which the compiler emits
-    # with the C interface's tables and the linker merges.
-    if(kind MATCHES "^[WV]$" AND symbol STREQUAL "DW.ref.__gxx_personality_v0")
       continue()
     endif()
     string(APPEND outside "\n  ${kind} ${symbol}")

@@ -117,6 +117,12 @@ inline constexpr std::size_t mgrs_max_length = 30;
 [[nodiscard]] KESTRIN_API Error to_mgrs(double latitude, double longitude, Zone zone, Precision precision,
                                         Mgrs& out) noexcept;
 
+/// to_mgrs, with the reference's text written as mgrs_forward's text form
+/// writes it (`size` bytes at most, `length` those written; none on an
+/// error).
+[[nodiscard]] KESTRIN_API Error to_mgrs(double latitude, double longitude, Zone zone, Precision precision, Mgrs& out,
+                                        char* text, std::size_t size, std::size_t& length) noexcept;
+
 /// to_mgrs, the reference returned.
 inline Result<Mgrs> to_mgrs(double latitude, double longitude, Zone zone, Precision precision) noexcept {
     Result<Mgrs> r;

@@ -116,16 +116,11 @@ void to_mgrs_texts(std::size_t count, Column<const double> latitude, Column<cons
             errors.put(i, to_mgrs(latitude[i], longitude[i], zone, precision, ref));
             continue;
         }
-        // to_mgrs with the text written as the reference is made: the text
-        // and at least one NUL, a row too short for them holding none of
-        // the text (Error::precision).
+        // The text and at least one NUL: a row too short for them holds
+        // none of the text (Error::precision).
         char* row = texts + i * stride;
         std::size_t length = 0;
-        Projected projected{};
-        Error e = precision.digits < mgrs_grid_zone_only || precision.digits > mgrs_max_precision
-                      ? Error::precision
-                      : utmups_forward(latitude[i], longitude[i], zone, projected);
-        if (e == Error::none) e = mgrs_forward(projected.point, latitude[i], precision, ref, row, stride - 1, length);
+        const Error e = to_mgrs(latitude[i], longitude[i], zone, precision, ref, row, stride - 1, length);
         std::fill(row + length, row + stride, '\0');
         errors.put(i, e);
     }

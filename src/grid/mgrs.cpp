@@ -745,11 +745,29 @@ Error mgrs_grid_point(const Mgrs& ref, CellPoint where, GridPoint& out) noexcept
     return Error::none;
 }
 
-Error to_mgrs(double latitude, double longitude, Zone zone, Precision precision, Mgrs& out) noexcept {
+namespace {
+
+/// The grid position to_mgrs takes its reference from, the precision
+/// checked first.
+Error to_mgrs_grid(double latitude, double longitude, Zone zone, Precision precision, Projected& out) {
     if (precision.digits < mgrs_grid_zone_only || precision.digits > mgrs_max_precision) return Error::precision;
+    return utmups_forward(latitude, longitude, zone, out);
+}
+
+}  // namespace
+
+Error to_mgrs(double latitude, double longitude, Zone zone, Precision precision, Mgrs& out) noexcept {
     Projected projected{};
-    if (const Error e = utmups_forward(latitude, longitude, zone, projected); e != Error::none) return e;
+    if (const Error e = to_mgrs_grid(latitude, longitude, zone, precision, projected); e != Error::none) return e;
     return mgrs_forward(projected.point, latitude, precision, out);
+}
+
+Error to_mgrs(double latitude, double longitude, Zone zone, Precision precision, Mgrs& out, char* text,
+              std::size_t size, std::size_t& length) noexcept {
+    length = 0;
+    Projected projected{};
+    if (const Error e = to_mgrs_grid(latitude, longitude, zone, precision, projected); e != Error::none) return e;
+    return mgrs_forward(projected.point, latitude, precision, out, text, size, length);
 }
 
 Error mgrs_reverse(const Mgrs& ref, CellPoint where, LatLon& out) noexcept {
