@@ -620,24 +620,56 @@ private:
     // the lines), and converts the rest of a piece whose output filled.
     // Until --zone-premiere has its zone, one piece at a time.
 
-    /// Whether this source's pieces go to several threads: a small source
-    /// read whole at once is not worth them.
-    bool split(std::size_t begin, std::size_t end, bool ended) const {
-        if (!may_split_ || options_.jobs <= 1) return false;
-        return !ended || options_.chunk_bytes > 0 || end - begin > read_size / 4;
-    }
+    /// Whether the rest of this source goes to several threads: not once
+    /// it is all read.
+    bool split(bool ended) const { return may_split_ && options_.jobs > 1 && !ended; }
+
+    // The bytes of the first read are converted on this thread, as on one,
+    // up to the flush before the next read: a reader gone or a full disk
+    // ends the run where it would have, with the same status and messages.
 
     template <typename Read>
     bool lines(std::size_t begin, std::size_t end, bool ended, bool cr_only, Read& read) {
-        if (!split(begin, end, ended)) return line_source(begin, end, ended, cr_only, read);
+        if (!split(ended)) return line_source(begin, end, ended, cr_only, read);
+        char* const data = buffers_.input.data();
+        const char line_feed = cr_only ? '\r' : '\n';
+        while (begin < end) {
+            const void* found = std::memchr(data + begin, line_feed, end - begin);
+            if (found == nullptr) break;
+            const auto lf = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+            if (!line(std::string_view(data + begin, lf - begin), cr_only)) return false;
+            begin = lf + 1;
+        }
+        if (!out_.flush()) return false;
+        err_.flush();
         return parallel_source(nullptr, false, begin, end, ended, cr_only, read);
     }
 
     template <typename Read>
     bool records(Table& table, bool bom, std::size_t begin, std::size_t end, bool ended, Read& read) {
-        if (!split(begin, end, ended)) return table_source(table, bom, begin, end, ended, read);
+        if (!split(ended)) return table_source(table, bom, begin, end, ended, read);
         if (bom && !out_.started() && !out_.put(byte_order_mark)) return false;
-        return parallel_source(&table, true, begin, end, ended, false, read);
+        char* const data = buffers_.input.data();
+        RecordScanner scanner(table.delimiter());
+        bool first = true;
+        while (begin < end) {
+            const std::optional<RecordEnd> found = scanner.find(std::string_view(data + begin, end - begin));
+            if (!found) break;
+            std::size_t next = begin + found->next;
+            // A CR last: its LF, if any, is still to come; that record waits for it.
+            if (scanner.skip_line_feed()) {
+                if (next >= end) break;
+                scanner.line_feed_seen();
+                if (data[next] == '\n') ++next;
+            }
+            if (!record(table, std::string_view(data + begin, found->content), first)) return false;
+            first = false;
+            line_number_ += found->lines;
+            begin = next;
+        }
+        if (!out_.flush()) return false;
+        err_.flush();
+        return parallel_source(&table, first, begin, end, ended, false, read);
     }
 
     struct Shared {
@@ -947,7 +979,11 @@ private:
 int run(const Options& options, const std::vector<std::string_view>& files, platform::Platform& platform) {
     static Buffers buffers;  // large: not on the stack
     Runner runner(options, platform, buffers);
-    auto standard_input = [&](std::span<char> into) { return platform.read_input(into); };
+    // Tests cut the reads as small as the pieces (Options::chunk_bytes).
+    const auto limited = [&](std::span<char> into) {
+        return options.chunk_bytes > 0 && into.size() > options.chunk_bytes ? into.first(options.chunk_bytes) : into;
+    };
+    auto standard_input = [&](std::span<char> into) { return platform.read_input(limited(into)); };
     // At a terminal, each line is answered as it is typed.
     const bool standard_input_read =
         files.empty() || std::find(files.begin(), files.end(), standard_input_name) != files.end();
@@ -970,7 +1006,7 @@ int run(const Options& options, const std::vector<std::string_view>& files, plat
                 runner.cannot_open(name, opened.failure);
                 continue;
             }
-            ok = runner.source(name, [&](std::span<char> into) { return opened.file->read(into); });
+            ok = runner.source(name, [&](std::span<char> into) { return opened.file->read(limited(into)); });
         }
     }
     if (ok && !runner.read_table()) ok = runner.header();
