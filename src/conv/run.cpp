@@ -247,7 +247,7 @@ public:
             table_.emplace(*mode.table);
             table_->share_zones(zones_);
         }
-        scratch_ = std::make_unique<char[]>(max_line_length + 8);
+        scratch_ = std::make_unique_for_overwrite<char[]>(max_line_length + 8);
     }
     PieceConverter(const PieceConverter&) = delete;
     PieceConverter& operator=(const PieceConverter&) = delete;
@@ -323,13 +323,13 @@ constexpr std::size_t default_piece = read_size / 2;
 
 /// One piece of work: its input, and what converting it gave.
 struct Piece {
-    std::unique_ptr<char[]> input = std::make_unique<char[]>(read_size);
+    std::unique_ptr<char[]> input = std::make_unique_for_overwrite<char[]>(read_size);
     std::size_t size = 0;
     bool first = false;
     CarriedState assumed;
-    std::unique_ptr<char[]> output = std::make_unique<char[]>(piece_output_size);
+    std::unique_ptr<char[]> output = std::make_unique_for_overwrite<char[]>(piece_output_size);
     std::size_t output_used = 0;
-    std::unique_ptr<PieceError[]> errors = std::make_unique<PieceError[]>(piece_errors);
+    std::unique_ptr<PieceError[]> errors = std::make_unique_for_overwrite<PieceError[]>(piece_errors);
     std::size_t error_count = 0;
     std::size_t done = 0;  // bytes converted: all of them, unless the output filled
     std::uint64_t lines = 0;
@@ -739,7 +739,7 @@ private:
         for (std::size_t i = 0; i < jobs; ++i) threads.emplace_back([&] { convert_pieces(shared, mode); });
         threads.emplace_back([&] { write_pieces(shared, mode); });
 
-        const std::size_t window = options_.chunk_bytes > 0 ? options_.chunk_bytes : read_size / 2;
+        const std::size_t window = options_.chunk_bytes > 0 ? options_.chunk_bytes : default_piece;
         const bool one_at_a_time = options_.keep_first_zone;
         char* const data = buffers_.input.data();
         // Hands the bytes [from, to) out; false when output has failed.
@@ -856,8 +856,8 @@ private:
     /// The writer: each piece in its turn, once converted.
     void write_pieces(Shared& shared, const PieceMode& mode) {
         PieceConverter own(mode);
-        const auto output = std::make_unique<char[]>(piece_output_size);
-        const auto errors = std::make_unique<PieceError[]>(piece_errors);
+        const auto output = std::make_unique_for_overwrite<char[]>(piece_output_size);
+        const auto errors = std::make_unique_for_overwrite<PieceError[]>(piece_errors);
         std::unique_lock lock(shared.mutex);
         CarriedState truth = shared.known;
         for (;;) {
