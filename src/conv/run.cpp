@@ -109,13 +109,13 @@ public:
     char* tail() { return buffer_ + used_; }
     void commit(std::size_t n) { used_ += n; }
     bool put(std::string_view bytes) {
+        if (bytes.empty()) return true;  // its data may be null, which memcpy may not take
         if (!reserve(bytes.size())) return false;
         std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
         return true;
     }
     std::string_view bytes() const { return {buffer_, used_}; }
-    void clear() { used_ = 0; }
 
 private:
     char* buffer_;
