@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -705,8 +706,14 @@ private:
     /// them. A CR whose next byte is not yet read is no end yet.
     static std::size_t record_cut(const char* data, std::size_t begin, std::size_t end, std::size_t window,
                                   char delimiter) {
+        // Most tables quote nothing: without a quote before it, every LF
+        // ends a record.
+        const std::size_t w = std::min(end, begin + window);
+        if (const std::size_t lf = std::string_view(data + begin, w - begin).rfind('\n');
+            lf != std::string_view::npos && std::memchr(data + begin, '"', lf) == nullptr) {
+            return begin + lf + 1;
+        }
         RecordScanner scanner(delimiter);
-        const std::size_t w = begin + window;
         std::size_t pos = begin;
         std::size_t last = std::string_view::npos;
         while (pos < end) {
@@ -736,8 +743,19 @@ private:
         for (std::unique_ptr<Piece>& piece : shared.pieces) piece = std::make_unique<Piece>();
         shared.known = {converter_.context(), converter_.zones()};
         std::vector<std::thread> threads;
-        for (std::size_t i = 0; i < jobs; ++i) threads.emplace_back([&] { convert_pieces(shared, mode); });
-        threads.emplace_back([&] { write_pieces(shared, mode); });
+        threads.reserve(jobs + 1);
+        try {
+            threads.emplace_back([&] { write_pieces(shared, mode); });
+            for (std::size_t i = 0; i < jobs; ++i) threads.emplace_back([&] { convert_pieces(shared, mode); });
+        } catch (const std::system_error&) {
+            // Fewer threads than asked: the ones the system gave, if a
+            // worker is among them; else the one-thread path.
+            if (threads.size() < 2) {
+                close_pieces(shared, threads);
+                if (table != nullptr) return table_source(*table, false, begin, end, ended, read, first);
+                return line_source(begin, end, ended, cr_only, read);
+            }
+        }
 
         const std::size_t window = options_.chunk_bytes > 0 ? options_.chunk_bytes : default_piece;
         const bool one_at_a_time = options_.keep_first_zone;
@@ -799,13 +817,7 @@ private:
                 end += chunk.count;
             }
         }
-        {
-            const std::lock_guard lock(shared.mutex);
-            shared.closing = true;
-        }
-        shared.work.notify_all();
-        shared.done.notify_all();
-        for (std::thread& t : threads) t.join();
+        close_pieces(shared, threads);
         converter_.context() = shared.known.context;
         converter_.zones() = shared.known.zones;
         if (shared.output_failed) return false;
@@ -821,6 +833,17 @@ private:
             return false;
         }
         return true;
+    }
+
+    /// Ends the threads once every piece handed out is written.
+    static void close_pieces(Shared& shared, std::vector<std::thread>& threads) {
+        {
+            const std::lock_guard lock(shared.mutex);
+            shared.closing = true;
+        }
+        shared.work.notify_all();
+        shared.done.notify_all();
+        for (std::thread& t : threads) t.join();
     }
 
     /// A worker: converts the pieces handed out, in turn, until the end.
