@@ -39,7 +39,8 @@ ProgramRun conv(const std::vector<std::string>& args, const std::string& input, 
 
 std::string number(std::mt19937& random, double low, double high, int decimals, char point = '.') {
     char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, std::uniform_real_distribution<double>(low, high)(random));
+    static_cast<void>(
+        std::snprintf(text, sizeof text, "%.*f", decimals, std::uniform_real_distribution<double>(low, high)(random)));
     std::string s(text);
     if (point != '.') {
         for (char& c : s) c = c == '.' ? point : c;
@@ -72,22 +73,22 @@ std::string plain_lines(unsigned seed, int count, const std::string& end) {
             text += "latitude,longitude,texte";
             break;
         case 5:
-            text += lat + "," + lon + ",\"un, texte\"";
+            text.append(lat).append(",").append(lon).append(",\"un, texte\"");
             break;
         case 6:
-            text += "32TLR" + std::to_string(10000 + i % 80000) + std::to_string(20000 + i % 70000);
+            text.append("32TLR").append(std::to_string(10000 + i % 80000)).append(std::to_string(20000 + i % 70000));
             break;
         case 7:
             text += "32T 0334201 5077665 Mont Blanc";
             break;
         case 8:
-            text += lat + " " + lon + " 1200 m";
+            text.append(lat).append(" ").append(lon).append(" 1200 m");
             break;
         case 9:
             text += "95 10";  // beyond the poles
             break;
         default:
-            text += lat + " " + lon;
+            text.append(lat).append(" ").append(lon);
         }
         text += end;
     }
@@ -105,29 +106,35 @@ std::string table(unsigned seed, int rows, bool bom) {
         const std::string lon = number(random, -179, 179, 4, ',');
         switch (kind) {
         case 0:
-            text += "\"deux\nlignes\";" + lat + ";" + lon + ";\"a;b\"\r\n";
+            text.append("\"deux\nlignes\";").append(lat).append(";").append(lon).append(";\"a;b\"\r\n");
             break;
         case 1:
-            text += "\"trois\r\nlignes \"\"dites\"\"\r\n\";" + lat + ";" + lon + ";\r\n";
+            text.append("\"trois\r\nlignes \"\"dites\"\"\r\n\";").append(lat).append(";").append(lon).append(";\r\n");
             break;
         case 2:
             text += "vide;;;\r\n";
             break;
         case 3:
-            text += "faux;abc;" + lon + ";x\r\n";
+            text.append("faux;abc;").append(lon).append(";x\r\n");
             break;
         case 4:
             text += ";;;\r\n";
             break;
         default:
-            text += "p" + std::to_string(i) + ";" + lat + ";" + lon + ";ok\r\n";
+            text.append("p")
+                .append(std::to_string(i))
+                .append(";")
+                .append(lat)
+                .append(";")
+                .append(lon)
+                .append(";ok\r\n");
         }
     }
     return text;
 }
 
 std::string write_file(const std::string& name, const std::string& bytes) {
-    const std::string path = testing::TempDir() + "kestrin_parallel_" + name;
+    std::string path = testing::TempDir() + "kestrin_parallel_" + name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
@@ -199,9 +206,9 @@ TEST(ConvParallel, SeveralFilesAsOnOneThread) {
             expect_same(one, conv(args, typed, s.chunk), "-j " + std::to_string(s.jobs));
         }
     }
-    std::remove(first.c_str());
-    std::remove(second.c_str());
-    std::remove(third.c_str());
+    static_cast<void>(std::remove(first.c_str()));
+    static_cast<void>(std::remove(second.c_str()));
+    static_cast<void>(std::remove(third.c_str()));
 }
 
 // A reader gone, a full device, an input that cannot be read: the same

@@ -259,11 +259,14 @@ TEST(ConvRun, SeveralThreadsGiveTheBytesOfOne) {
         const char* const kinds[] = {
             "",      "# remarque",      "pas une position",        "latitude,longitude,zone,est,nord,mgrs,k",
             "95 10", "32TLR3420077664", "latitude,longitude,texte"};
-        lines +=
-            i % 3 == 0 ? std::string(kinds[i % 7]) : lat + (i % 4 == 1 ? "," : " ") + lon + (i % 5 == 0 ? " x" : "");
+        if (i % 3 == 0) {
+            lines += kinds[i % 7];
+        } else {
+            lines.append(lat).append(i % 4 == 1 ? "," : " ").append(lon).append(i % 5 == 0 ? " x" : "");
+        }
         lines += i % 6 == 0 ? "\r\n" : "\n";
-        table +=
-            (i % 4 == 0 ? "\"deux\nlignes\";" : "p;") + lat + ";" + lon + (i % 9 == 0 ? ";\"a\r\nb\"" : "") + "\r\n";
+        table.append(i % 4 == 0 ? "\"deux\nlignes\";" : "p;").append(lat).append(";").append(lon);
+        table.append(i % 9 == 0 ? ";\"a\r\nb\"" : "").append("\r\n");
     }
     for (const std::string* input : {&lines, &table}) {
         for (const std::string_view line_end : {std::string_view("\n"), std::string_view("\r\n")}) {

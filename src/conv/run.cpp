@@ -737,31 +737,38 @@ private:
                          Read& read) {
         const PieceMode mode{&options_, &converter_, table, cr_only, line_end_};
         Shared shared;
-        const auto jobs = static_cast<std::size_t>(options_.jobs);
-        // A fixed number of pieces, whatever the input: bounded memory.
-        shared.pieces.resize(std::clamp<std::size_t>(2 * jobs, 4, 64));
-        for (std::unique_ptr<Piece>& piece : shared.pieces) piece = std::make_unique<Piece>();
         shared.known = {converter_.context(), converter_.zones()};
+        const auto jobs = static_cast<std::size_t>(options_.jobs);
         std::vector<std::thread> threads;
-        threads.reserve(jobs + 1);
-        try {
-            threads.emplace_back([&] { write_pieces(shared, mode); });
-            for (std::size_t i = 0; i < jobs; ++i) threads.emplace_back([&] { convert_pieces(shared, mode); });
-        } catch (const std::system_error&) {
-            // Fewer threads than asked: the ones the system gave, if a
-            // worker is among them; else the one-thread path.
-            if (threads.size() < 2) {
-                close_pieces(shared, threads);
-                if (table != nullptr) return table_source(*table, false, begin, end, ended, read, first);
-                return line_source(begin, end, ended, cr_only, read);
+        // The threads and the buffers come with the first piece: a source
+        // that ends in its first read has neither.
+        enum class Threads { none, running, refused } state = Threads::none;
+        const auto start = [&] {
+            // A fixed number of pieces, whatever the input: bounded memory.
+            shared.pieces.resize(std::clamp<std::size_t>(2 * jobs, 4, 64));
+            for (std::unique_ptr<Piece>& piece : shared.pieces) piece = std::make_unique<Piece>();
+            threads.reserve(jobs + 1);
+            state = Threads::running;
+            try {
+                threads.emplace_back([&] { write_pieces(shared, mode); });
+                for (std::size_t i = 0; i < jobs; ++i) threads.emplace_back([&] { convert_pieces(shared, mode); });
+            } catch (const std::system_error&) {
+                // Fewer threads than asked: the ones the system gave, if a
+                // worker is among them; else the one-thread path.
+                if (threads.size() < 2) {
+                    close_pieces(shared, threads);
+                    state = Threads::refused;
+                }
             }
-        }
+        };
 
         const std::size_t window = options_.chunk_bytes > 0 ? options_.chunk_bytes : default_piece;
         const bool one_at_a_time = options_.keep_first_zone;
         char* const data = buffers_.input.data();
         // Hands the bytes [from, to) out; false when output has failed.
         const auto hand_out = [&](std::size_t from, std::size_t to) {
+            if (state == Threads::none) start();
+            if (state == Threads::refused) return false;
             std::unique_lock lock(shared.mutex);
             shared.freed.wait(lock, [&] {
                 if (shared.output_failed) return true;
@@ -796,8 +803,17 @@ private:
                 then = Then::output_failed;
                 break;
             }
+            if (state == Threads::refused) {
+                then = Then::one_thread;
+                break;
+            }
             if (ended) {
-                if (begin < end && !hand_out(begin, end)) then = Then::output_failed;
+                // The rest alone, without threads if none were needed.
+                if (state == Threads::none) {
+                    then = begin < end ? Then::one_thread : Then::done;
+                } else if (begin < end && !hand_out(begin, end)) {
+                    then = Then::output_failed;
+                }
                 break;
             }
             // A line too long to keep: read on one thread, as it always was.
@@ -843,7 +859,10 @@ private:
         }
         shared.work.notify_all();
         shared.done.notify_all();
-        for (std::thread& t : threads) t.join();
+        for (std::thread& t : threads) {
+            if (t.joinable()) t.join();
+        }
+        threads.clear();
     }
 
     /// A worker: converts the pieces handed out, in turn, until the end.
