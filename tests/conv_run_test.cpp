@@ -262,7 +262,9 @@ TEST(ConvRun, SeveralThreadsGiveTheBytesOfOne) {
         if (i % 3 == 0) {
             lines += kinds[i % 7];
         } else {
-            lines.append(lat).append(i % 4 == 1 ? "," : " ").append(lon).append(i % 5 == 0 ? " x" : "");
+            lines.append(lat).append(i % 4 == 1 ? "," : " ").append(lon);
+            // A text after the position: a CSV field where a header names one.
+            if (i % 5 == 0) lines += i % 4 == 1 ? ",\"a, b\"" : " x";
         }
         lines += i % 6 == 0 ? "\r\n" : "\n";
         table.append(i % 4 == 0 ? "\"deux\nlignes\";" : "p;").append(lat).append(";").append(lon);
