@@ -101,6 +101,13 @@ struct Buffers {
     std::array<char, max_line_length + 8> scratch;  // a table row's coordinate fields
 };
 
+/// `n` elements left as they come (make_unique would clear them): a
+/// buffer's pages are touched only as it fills.
+template <typename T>
+std::unique_ptr<T[]> uninitialised(std::size_t n) {
+    return std::unique_ptr<T[]>(new T[n]);
+}
+
 /// A piece of work's output: a fixed buffer that never flushes; its user
 /// makes sure of the room first (room_for).
 class PieceOutput {
@@ -248,7 +255,7 @@ public:
             table_.emplace(*mode.table);
             table_->share_zones(zones_);
         }
-        scratch_ = std::make_unique_for_overwrite<char[]>(max_line_length + 8);
+        scratch_ = uninitialised<char>(max_line_length + 8);
     }
     PieceConverter(const PieceConverter&) = delete;
     PieceConverter& operator=(const PieceConverter&) = delete;
@@ -324,13 +331,13 @@ constexpr std::size_t default_piece = read_size / 2;
 
 /// One piece of work: its input, and what converting it gave.
 struct Piece {
-    std::unique_ptr<char[]> input = std::make_unique_for_overwrite<char[]>(read_size);
+    std::unique_ptr<char[]> input = uninitialised<char>(read_size);
     std::size_t size = 0;
     bool first = false;
     CarriedState assumed;
-    std::unique_ptr<char[]> output = std::make_unique_for_overwrite<char[]>(piece_output_size);
+    std::unique_ptr<char[]> output = uninitialised<char>(piece_output_size);
     std::size_t output_used = 0;
-    std::unique_ptr<PieceError[]> errors = std::make_unique_for_overwrite<PieceError[]>(piece_errors);
+    std::unique_ptr<PieceError[]> errors = uninitialised<PieceError>(piece_errors);
     std::size_t error_count = 0;
     std::size_t done = 0;  // bytes converted: all of them, unless the output filled
     std::uint64_t lines = 0;
@@ -898,8 +905,8 @@ private:
     /// The writer: each piece in its turn, once converted.
     void write_pieces(Shared& shared, const PieceMode& mode) {
         PieceConverter own(mode);
-        const auto output = std::make_unique_for_overwrite<char[]>(piece_output_size);
-        const auto errors = std::make_unique_for_overwrite<PieceError[]>(piece_errors);
+        const auto output = uninitialised<char>(piece_output_size);
+        const auto errors = uninitialised<PieceError>(piece_errors);
         std::unique_lock lock(shared.mutex);
         CarriedState truth = shared.known;
         for (;;) {
