@@ -6,8 +6,15 @@
 // and the exit status compared.
 #include "support/run_program.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -231,6 +238,62 @@ TEST(ConvParallel, FailuresAsOnOneThread) {
         const ProgramRun one = conv({"-j", "1"}, "", 0, directory);
         EXPECT_EQ(one.exit_status, 2);
         expect_same(one, conv({"-j", "4"}, "", 3, directory), "a directory for input");
+    }
+}
+
+// A slow pipe is answered line by line: each line's answer comes out before
+// the next line is written, on four threads as on one, the pieces at their
+// usual size.
+TEST(ConvParallel, AnswersASlowPipeBeforeItsNextLine) {
+    for (const char* jobs : {"1", "4"}) {
+        int in[2];
+        int out[2];
+        ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+        const std::vector<std::string> words = testing_support::command_words(conv_path, {"-j", jobs});
+        std::vector<char*> argv;
+        argv.reserve(words.size() + 1);
+        for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        unsetenv("KESTRIN_CONV_TRANCHE");
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        std::string got;
+        const auto wait_for = [&](const std::string& text) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (got.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+                pollfd p{out[0], POLLIN, 0};
+                if (poll(&p, 1, 100) <= 0) continue;
+                char buffer[4096];
+                const ssize_t n = read(out[0], buffer, sizeof buffer);
+                if (n <= 0) break;
+                got.append(buffer, static_cast<std::size_t>(n));
+            }
+            return got.find(text) != std::string::npos;
+        };
+        const std::string lines[] = {"45.8326 6.8652\n", "32TLR3420077664\n", "-33.9249 18.4241\n"};
+        const std::string answers[] = {"32T 0334201 5077665 32TLR3420077664\n", "45.832599122 6.865196556\n",
+                                       "34H 0261882 6243182 34HBH6188143182\n"};
+        for (std::size_t i = 0; i < 3; ++i) {
+            ASSERT_EQ(write(in[1], lines[i].data(), lines[i].size()), static_cast<ssize_t>(lines[i].size()));
+            EXPECT_TRUE(wait_for(answers[i])) << "-j " << jobs << ": " << got;
+        }
+        close(in[1]);
+        int status = -1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) usleep(10000);
+        if (!WIFEXITED(status)) kill(pid, SIGKILL);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << jobs;
+        EXPECT_EQ(got, answers[0] + answers[1] + answers[2]) << jobs;
+        close(out[0]);
     }
 }
 
