@@ -8,7 +8,7 @@
 # lie in that zone, where its projection holds), and the floor: reading the
 # input (cat FILE > /dev/null) and writing the output's bytes (cat OUT >
 # FILE). The medians of ROUNDS runs are printed, with the machine's load
-# (uptime) before and after.
+# (uptime) before and after; each run starts after a sync.
 #
 #   cmake --preset release && cmake --build --preset release && bench/conv_threads.sh
 #   bench/conv_threads.sh [BUILD_DIR [ROUNDS [POSITIONS]]]
@@ -61,6 +61,10 @@ declare -A times outputs
 seconds() { # command words, input file, output file: the run's wall time in seconds
     local input=$1 output=$2
     shift 2
+    # The output of the run before is gone and on disk first: no run pays
+    # for truncating another's file, nor for its writeback.
+    [[ $output == /dev/null ]] || rm -f "$output"
+    sync
     local start=$EPOCHREALTIME
     "$@" <"$input" >"$output" 2>/dev/null || true
     awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f", b - a }'
