@@ -317,6 +317,12 @@ public:
         return pos;
     }
 
+    /// A line too long to keep: its error line.
+    void too_long(PieceOutput& out, PieceError* errors, std::size_t& error_count, std::uint64_t& lines) {
+        ++lines;
+        too_long_line(out, mode_.line_end, [&](std::string_view reason) { errors[error_count++] = {lines, reason}; });
+    }
+
 private:
     PieceMode mode_;
     Converter converter_;
@@ -334,6 +340,7 @@ struct Piece {
     std::unique_ptr<char[]> input = uninitialised<char>(read_size);
     std::size_t size = 0;
     bool first = false;
+    bool too_long = false;  // no bytes: a line too long to keep, its error line
     CarriedState assumed;
     std::unique_ptr<char[]> output = uninitialised<char>(piece_output_size);
     std::size_t output_used = 0;
@@ -773,7 +780,7 @@ private:
         const bool one_at_a_time = options_.keep_first_zone;
         char* const data = buffers_.input.data();
         // Hands the bytes [from, to) out; false when output has failed.
-        const auto hand_out = [&](std::size_t from, std::size_t to) {
+        const auto hand_out = [&](std::size_t from, std::size_t to, bool too_long = false) {
             if (state == Threads::none) start();
             if (state == Threads::refused) return false;
             std::unique_lock lock(shared.mutex);
@@ -788,6 +795,7 @@ private:
             lock.unlock();
             std::memcpy(piece.input.get(), data + from, to - from);
             piece.size = to - from;
+            piece.too_long = too_long;
             piece.first = first;
             first = false;
             lock.lock();
@@ -823,10 +831,42 @@ private:
                 }
                 break;
             }
-            // A line too long to keep: read on one thread, as it always was.
-            if (end - begin > max_line_length + (table != nullptr ? 0 : 1)) {
+            // A record too long to keep: read on one thread, as it always
+            // was; a line, skipped to its end as line_source skips it, its
+            // error line a piece of its own.
+            if (table != nullptr && end - begin > max_line_length) {
                 then = Then::one_thread;
                 break;
+            }
+            if (table == nullptr && end - begin > max_line_length + 1) {
+                std::size_t stop = std::string_view::npos;
+                while (stop == std::string_view::npos && !ended) {
+                    end = 0;
+                    const platform::InputChunk chunk = read(std::span<char>(data, buffers_.input.size()));
+                    if (chunk.kind == platform::InputChunk::Kind::failed) break;
+                    if (chunk.kind == platform::InputChunk::Kind::end) {
+                        ended = true;
+                    } else {
+                        end = chunk.count;
+                        stop = std::string_view(data, end).find(lf);
+                    }
+                }
+                if (stop == std::string_view::npos && !ended) {
+                    then = Then::unreadable;
+                    break;
+                }
+                begin = stop == std::string_view::npos ? end : stop + 1;
+                if (!hand_out(0, 0, true)) {
+                    if (state != Threads::refused) {
+                        then = Then::output_failed;
+                        break;
+                    }
+                    // No thread to give it to: this one writes.
+                    if (!long_line()) return false;
+                    then = Then::one_thread;
+                    break;
+                }
+                continue;
             }
             shift_to_front(begin, end);
             const platform::InputChunk chunk = read(std::span<char>(data + end, buffers_.input.size() - end));
@@ -886,7 +926,12 @@ private:
             piece.error_count = 0;
             piece.lines = 0;
             piece.done = 0;
-            if (!skip) {
+            if (!skip && piece.too_long) {
+                PieceOutput out(piece.output.get(), piece_output_size);
+                converter.too_long(out, piece.errors.get(), piece.error_count, piece.lines);
+                piece.output_used = out.bytes().size();
+                piece.end = piece.assumed;
+            } else if (!skip) {
                 converter.set(piece.assumed);
                 PieceOutput out(piece.output.get(), piece_output_size);
                 piece.done = converter.convert(std::string_view(piece.input.get(), piece.size), 0, piece.first, out,
@@ -931,6 +976,11 @@ private:
     bool write_piece(const Piece& piece, CarriedState& truth, PieceConverter& own, char* output, PieceError* errors) {
         const std::string_view bytes(piece.input.get(), piece.size);
         std::size_t from = 0;
+        // A line too long is the same error line whatever the state.
+        if (piece.too_long) {
+            return put_piece(std::string_view(piece.output.get(), piece.output_used), piece.errors.get(),
+                             piece.error_count, piece.lines);
+        }
         if (same_state(piece.assumed, truth)) {
             if (!put_piece(std::string_view(piece.output.get(), piece.output_used), piece.errors.get(),
                            piece.error_count, piece.lines)) {
