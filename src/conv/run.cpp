@@ -318,7 +318,7 @@ public:
     }
 
     /// A line too long to keep: its error line.
-    void too_long(PieceOutput& out, PieceError* errors, std::size_t& error_count, std::uint64_t& lines) {
+    void too_long(PieceOutput& out, PieceError* errors, std::size_t& error_count, std::uint64_t& lines) const {
         ++lines;
         too_long_line(out, mode_.line_end, [&](std::string_view reason) { errors[error_count++] = {lines, reason}; });
     }
