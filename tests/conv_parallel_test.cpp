@@ -218,6 +218,19 @@ TEST(ConvParallel, SeveralFilesAsOnOneThread) {
     static_cast<void>(std::remove(third.c_str()));
 }
 
+// Pieces whose output overflows their buffer (short lines that fail, each
+// a long error line and a message): the writer converts the rest itself.
+TEST(ConvParallel, PiecesWhoseOutputOutgrowsTheirBuffer) {
+    std::string input;
+    for (int i = 0; i < 200000; ++i) input += i % 1000 == 0 ? "45.8326 6.8652\n" : "x\n";
+    const ProgramRun one = conv({"-j", "1"}, input, 0, {.input = Input::file});
+    EXPECT_EQ(one.exit_status, 1);
+    for (const Split& s : {Split{4, 0}, Split{3, 65536}}) {
+        expect_same(one, conv({"-j", std::to_string(s.jobs)}, input, s.chunk, {.input = Input::file}),
+                    "-j " + std::to_string(s.jobs));
+    }
+}
+
 // A reader gone, a full device, an input that cannot be read: the same
 // status and messages as on one thread.
 TEST(ConvParallel, FailuresAsOnOneThread) {
