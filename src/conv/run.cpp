@@ -101,13 +101,6 @@ struct Buffers {
     std::array<char, max_line_length + 8> scratch;  // a table row's coordinate fields
 };
 
-/// `n` elements left as they come (make_unique would clear them): a
-/// buffer's pages are touched only as it fills.
-template <typename T>
-std::unique_ptr<T[]> uninitialised(std::size_t n) {
-    return std::unique_ptr<T[]>(new T[n]);
-}
-
 /// A piece of work's output: a fixed buffer that never flushes; its user
 /// makes sure of the room first (room_for).
 class PieceOutput {
@@ -255,7 +248,7 @@ public:
             table_.emplace(*mode.table);
             table_->share_zones(zones_);
         }
-        scratch_ = uninitialised<char>(max_line_length + 8);
+        scratch_ = std::make_unique<char[]>(max_line_length + 8);
     }
     PieceConverter(const PieceConverter&) = delete;
     PieceConverter& operator=(const PieceConverter&) = delete;
@@ -331,20 +324,20 @@ private:
     std::unique_ptr<char[]> scratch_;
 };
 
-constexpr std::size_t piece_output_size = 2 * read_size;
+constexpr std::size_t piece_output_size = read_size + read_size / 2;
 constexpr std::size_t piece_errors = 4096;
 constexpr std::size_t default_piece = read_size / 2;
 
 /// One piece of work: its input, and what converting it gave.
 struct Piece {
-    std::unique_ptr<char[]> input = uninitialised<char>(read_size);
+    std::unique_ptr<char[]> input = std::make_unique<char[]>(read_size);
     std::size_t size = 0;
     bool first = false;
     bool too_long = false;  // no bytes: a line too long to keep, its error line
     CarriedState assumed;
-    std::unique_ptr<char[]> output = uninitialised<char>(piece_output_size);
+    std::unique_ptr<char[]> output = std::make_unique<char[]>(piece_output_size);
     std::size_t output_used = 0;
-    std::unique_ptr<PieceError[]> errors = uninitialised<PieceError>(piece_errors);
+    std::unique_ptr<PieceError[]> errors = std::make_unique<PieceError[]>(piece_errors);
     std::size_t error_count = 0;
     std::size_t done = 0;  // bytes converted: all of them, unless the output filled
     std::uint64_t lines = 0;
@@ -759,7 +752,7 @@ private:
         enum class Threads { none, running, refused } state = Threads::none;
         const auto start = [&] {
             // A fixed number of pieces, whatever the input: bounded memory.
-            shared.pieces.resize(std::clamp<std::size_t>(2 * jobs, 4, 64));
+            shared.pieces.resize(std::clamp<std::size_t>(2 * jobs, 4, 48));
             for (std::unique_ptr<Piece>& piece : shared.pieces) piece = std::make_unique<Piece>();
             threads.reserve(jobs + 1);
             state = Threads::running;
@@ -950,8 +943,8 @@ private:
     /// The writer: each piece in its turn, once converted.
     void write_pieces(Shared& shared, const PieceMode& mode) {
         PieceConverter own(mode);
-        const auto output = uninitialised<char>(piece_output_size);
-        const auto errors = uninitialised<PieceError>(piece_errors);
+        const auto output = std::make_unique<char[]>(piece_output_size);
+        const auto errors = std::make_unique<PieceError[]>(piece_errors);
         std::unique_lock lock(shared.mutex);
         CarriedState truth = shared.known;
         for (;;) {
