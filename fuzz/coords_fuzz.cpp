@@ -10,8 +10,8 @@
 
 #include "conv/options.hpp"
 #include "conv/run.hpp"
-#include "coords/format.hpp"
 #include "kestrin/coords.hpp"
+#include "kestrin/line_writer.hpp"
 #include "kestrin/reasons.hpp"
 #include "support/memory_platform.hpp"
 

@@ -1,7 +1,7 @@
 // kestrin-conv's line reader: every input form, every refusal, and the
 // exact reading of degrees, minutes and seconds.
 #include "coords/angle.hpp"
-#include "coords/read_line.hpp"
+#include "kestrin/line_reader.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "conv/options.hpp"
 
-#include "coords/precision.hpp"
 #include "kestrin/mgrs.hpp"
 #include "kestrin/reasons.hpp"
+#include "kestrin/steps.hpp"
 #include "kestrin/version.hpp"
 
 #include <algorithm>

@@ -37,7 +37,7 @@ struct Options {
     bool epsg = false;                  ///< print the EPSG code of the point's UTM/UPS CRS
     int mgrs_precision = 5;             ///< digits per coordinate (-p): -1 (the grid zone alone) to 11
     bool mgrs_precision_given = false;  ///< -p was given: it wins over --pas for MGRS
-    /// --pas: every printed quantity to the step 10^step m (coords/precision.hpp);
+    /// --pas: every printed quantity to the step 10^step m (kestrin/steps.hpp);
     /// `step_from_input`: each line to the resolution of its own digits.
     bool step_given = false;
     int step = 0;

@@ -8,7 +8,7 @@
 #include "conv/convert.hpp"
 #include "conv/free_text.hpp"
 #include "conv/table.hpp"
-#include "coords/format.hpp"
+#include "kestrin/line_writer.hpp"
 #include "kestrin/reasons.hpp"
 
 #include <algorithm>

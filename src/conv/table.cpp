@@ -5,8 +5,7 @@
 // rewritten: columns, quotes and blanks come out as they went in.
 #include "conv/table.hpp"
 
-#include "coords/chars.hpp"
-#include "coords/read_line.hpp"
+#include "kestrin/line_reader.hpp"
 #include "kestrin/reasons.hpp"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 
 #include "conv/convert.hpp"
 #include "conv/options.hpp"
-#include "coords/fields.hpp"
+#include "kestrin/table_fields.hpp"
 
 #include <array>
 #include <bit>

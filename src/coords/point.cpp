@@ -1,13 +1,13 @@
 // A line's point: its first reference read into a position (the MGRS
 // cell's point by mgrs_grid_point), the others held against it within the
 // spread of its digits; then its place in the run's zone.
-#include "coords/point.hpp"
+#include "kestrin/line_point.hpp"
 
-#include "coords/format.hpp"
-#include "coords/precision.hpp"
 #include "kestrin/dialogue.hpp"
 #include "kestrin/ellipsoid.hpp"
+#include "kestrin/line_writer.hpp"
 #include "kestrin/mgrs.hpp"
+#include "kestrin/steps.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // comma is read, and which of the readings of the tokens (every combination
 // of the forms, then the extras) is the line's. A line read two ways with
 // two results is refused, never guessed.
-#include "coords/read_line.hpp"
+#include "kestrin/line_reader.hpp"
 
 #include "coords/chars.hpp"
 #include "coords/fast_path.hpp"

@@ -1,13 +1,13 @@
 // A header's names, a record's fields and a row's line, once for every
 // front end; the rows' part is kestrin-conv's inner loop on tables.
-#include "coords/fields.hpp"
+#include "kestrin/table_fields.hpp"
 
 #include "coords/chars.hpp"
 #include "coords/fast_path.hpp"
 #include "coords/forms.hpp"
-#include "coords/point.hpp"
-#include "coords/read_line.hpp"
 #include "coords/tokens.hpp"
+#include "kestrin/line_point.hpp"
+#include "kestrin/line_reader.hpp"
 
 #include <algorithm>
 #include <cstring>

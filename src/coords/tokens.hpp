@@ -6,7 +6,7 @@
 #pragma once
 
 #include "coords/angle.hpp"
-#include "coords/read_line.hpp"
+#include "kestrin/line_reader.hpp"
 
 #include <array>
 #include <cstddef>
@@ -77,7 +77,7 @@ inline bool digits_only(const Token& t) {
            t.text.find('.') == std::string_view::npos;
 }
 
-/// The unit of a number token's last digit (coords/read_line.hpp): its
+/// The unit of a number token's last digit (kestrin/line_reader.hpp): its
 /// fraction's and its exponent's, and its minutes or seconds.
 inline DigitUnit unit_of(const Token& t) {
     // An exponent beyond any double's is held at a value still beyond.

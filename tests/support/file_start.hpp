@@ -5,7 +5,7 @@
 #pragma once
 
 #include "conv/table.hpp"
-#include "coords/read_line.hpp"
+#include "kestrin/line_reader.hpp"
 
 #include <algorithm>
 #include <cstddef>
