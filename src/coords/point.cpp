@@ -3,6 +3,7 @@
 // spread of its digits; then its place in the run's zone.
 #include "kestrin/line_point.hpp"
 
+#include "coords/tokens.hpp"
 #include "kestrin/dialogue.hpp"
 #include "kestrin/ellipsoid.hpp"
 #include "kestrin/line_writer.hpp"
@@ -408,5 +409,7 @@ LineRead read_point(std::string_view line, const ReadOptions& options, ReadState
     out.trailing = r.trailing.empty() ? line.size() : static_cast<std::size_t>(r.trailing.data() - line.data());
     return LineRead::point;
 }
+
+std::size_t unknown_character_at(std::string_view line) noexcept { return coords::unknown_byte_at(line); }
 
 }  // namespace kestrin

@@ -427,7 +427,7 @@ TextOutcome read_with_text(Columns::Source source, std::array<std::string_view, 
         }
         // Digits after a grid reference are more likely its own than text.
         const char next = text[0];
-        const bool numeric = is_digit(next) || next == '+' || next == '-' || next == '.' || next == ',';
+        const bool numeric = is_digit(next) || next == '.' || next == ',' || sign_length(text, 0) != 0;
         if (numeric && (reading.has_utm || reading.has_mgrs)) return TextOutcome::stop;
         switch (free_text_verdict(text)) {
         case TextVerdict::text:

@@ -59,6 +59,10 @@ struct Tokens {
 /// why not (a NUL byte, a byte that makes no accepted character).
 Reason check_bytes(std::string_view line);
 
+/// Where check_bytes stops: the offset of the first byte of `line` that is
+/// NUL or starts no accepted character; line.size() when there is none.
+std::size_t unknown_byte_at(std::string_view line);
+
 /// The tokens of `line` (whose bytes check_bytes accepts), the comma read
 /// as a decimal comma between two digits when `comma_decimal`, else as a
 /// separator. A number has one decimal separator at most.
