@@ -53,7 +53,11 @@ import numpy as np
 
 from . import _kestrin
 
+#: The version of kestrin, the library's own (importlib.metadata's for an installed copy).
+__version__ = _kestrin.version
+
 __all__ = [
+    "__version__",
     "Error",
     "UTM",
     "LatLon",

@@ -5,6 +5,7 @@
 // as uint8 arrays of kestrin::Error values.
 #include "coords/outline.hpp"
 #include "kestrin/kestrin.hpp"
+#include "kestrin/version.hpp"
 #include "parallel.hpp"
 #include "parse.hpp"
 #include "reasons.hpp"
@@ -112,7 +113,8 @@ py::tuple to_utm(const Doubles& latitude, const Doubles& longitude, int zone, in
                 if (categories) {
                     for (std::size_t i = 0; i < m; ++i) {
                         const bool ok = errors[at + i] == kestrin::Error::none;
-                        hemisphere_code[at + i] = ok ? (north[i] != 0 ? std::int8_t{0} : std::int8_t{1}) : -1;
+                        const std::int8_t hemisphere_category = north[i] != 0 ? 0 : 1;
+                        hemisphere_code[at + i] = ok ? hemisphere_category : std::int8_t{-1};
                         band_code[at + i] = ok ? band_category(letter[i]) : std::int8_t{-1};
                     }
                     continue;
@@ -494,6 +496,7 @@ PYBIND11_MODULE(_kestrin, m) {
           py::arg("longitude") = 0.0, py::arg("zone") = 0, py::arg("north") = true, py::arg("band") = "",
           py::arg("easting") = 0.0, py::arg("northing") = 0.0);
     m.def("error_name", &name_of, py::arg("code"));
+    m.attr("version") = KESTRIN_VERSION;
     m.attr("zone_standard") = kestrin::zone_standard;
     m.attr("zone_ups") = kestrin::zone_ups;
     m.attr("max_precision") = kestrin::mgrs_max_precision;
