@@ -156,8 +156,8 @@ def _from_pandas(values, numeric):
     """The values, with pandas ones made numpy arrays, and the index of the
     results: None unless a Series is among them. Series are aligned on the
     union of their indexes, as pandas aligns them. Missing values (NaN,
-    None, pd.NA) become NaN in a `numeric` value, "" (no text) in the
-    others."""
+    None, pd.NA) become NaN in a `numeric` value (True), "" (no text) in a
+    text (False); a value whose `numeric` is None is taken as its objects."""
     if not any(_is_pandas(v) for v in values):
         return list(values), None
     pd = sys.modules["pandas"]
@@ -175,6 +175,8 @@ def _from_pandas(values, numeric):
         if _is_pandas(value) and hasattr(value, "to_numpy"):
             if is_numeric:
                 value = value.to_numpy(dtype=np.float64, na_value=np.nan)
+            elif is_numeric is None:
+                value = value.to_numpy(dtype=object)
             elif value.dtype == object or isinstance(value.dtype, (pd.CategoricalDtype, pd.StringDtype)):
                 missing = np.asarray(pd.isna(value))
                 value = np.array(value.to_numpy(dtype=object), dtype=object)
@@ -491,12 +493,16 @@ def from_mgrs(refs, centre: bool = True, *, errors: str = "nan", threads: int = 
     threads: as for to_utm.
     """
     _check_errors(errors)
-    (refs,), index = _from_pandas((refs,), (False,))
-    r = _references(refs)
+    (refs,), index = _from_pandas((refs,), (None,))  # a missing value is no str: a row in error
+    r = np.asarray(refs)
+    if r.dtype != object:
+        r = _references(r)
     scalar = r.ndim == 0
     shape = r.shape
     flat = np.require(r, requirements="CA").reshape(-1)  # contiguous, aligned: read as it is
-    lat, lon, codes = _kestrin.from_mgrs(flat, bool(centre), _threads(threads))
+    # Objects (a pandas column) are read as they are, not made a str array first.
+    read = _kestrin.from_mgrs_objects if flat.dtype == object else _kestrin.from_mgrs
+    lat, lon, codes = read(flat, bool(centre), _threads(threads))
     if errors == "raise":
         _raise_first(codes, shape, scalar, _kestrin.conversion_from_mgrs, index)
     return _latlon(lat, lon, codes, shape, scalar, index)

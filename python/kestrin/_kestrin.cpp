@@ -371,6 +371,78 @@ py::tuple from_mgrs(const py::array& refs, bool centre, int threads) {
     return py::make_tuple(latitudes, longitudes, codes);
 }
 
+// from_mgrs over an object array (a pandas column): each str or bytes
+// copied into a row as narrow() does, anything else a text no reference
+// is. A chunk's rows are filled with the GIL, then read without it; a text
+// longer than a row is read on its own, in a row of its length.
+py::tuple from_mgrs_objects(const py::array& refs, bool centre, int threads) {
+    if (refs.dtype().kind() != 'O' || !(refs.flags() & py::array::c_style))
+        throw py::type_error("references: a contiguous numpy array of objects");
+    const std::size_t n = size_of(refs);
+    Doubles latitudes(static_cast<py::ssize_t>(n));
+    Doubles longitudes(static_cast<py::ssize_t>(n));
+    py::array_t<std::uint8_t> codes(static_cast<py::ssize_t>(n));
+    double* lat = latitudes.mutable_data();
+    double* lon = longitudes.mutable_data();
+    kestrin::Error* errors = as_errors(codes);
+    const auto* objects = static_cast<PyObject* const*>(refs.data());
+    const kestrin::CellPoint where = centre ? kestrin::CellPoint::centre : kestrin::CellPoint::corner;
+    constexpr std::size_t stride = 32;
+    constexpr std::size_t chunk = std::size_t{1} << 16;
+    std::vector<char> rows(std::min(n, chunk) * stride);
+    std::vector<std::string> long_texts;
+    std::vector<std::size_t> long_rows;
+    const auto copy = [](const char* text, std::size_t size, char* row) {
+        for (std::size_t k = 0; k < size; ++k) {
+            const auto c = static_cast<unsigned char>(text[k]);
+            row[k] = c == 0 || c > 0x7e ? foreign : static_cast<char>(c);
+        }
+    };
+    for (std::size_t first = 0; first < n; first += chunk) {
+        const std::size_t count = std::min(chunk, n - first);
+        long_texts.clear();
+        long_rows.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            PyObject* o = objects[first + i];
+            char* row = rows.data() + i * stride;
+            const char* text = &foreign;
+            Py_ssize_t size = 1;
+            if (PyUnicode_Check(o)) {
+                text = PyUnicode_AsUTF8AndSize(o, &size);
+                if (text == nullptr) {
+                    PyErr_Clear();  // a lone surrogate: no reference
+                    text = &foreign;
+                    size = 1;
+                }
+            } else if (PyBytes_Check(o)) {
+                text = PyBytes_AS_STRING(o);
+                size = PyBytes_GET_SIZE(o);
+            }
+            const auto length = static_cast<std::size_t>(size);
+            if (length > stride) {
+                long_rows.push_back(i);
+                long_texts.emplace_back(length, '\0');
+                copy(text, length, long_texts.back().data());
+                row[0] = '\0';
+                continue;
+            }
+            copy(text, length, row);
+            if (length < stride) row[length] = '\0';
+        }
+        py::gil_scoped_release unlocked;
+        for_slices(count, threads, [&](std::size_t /*slice*/, std::size_t begin, std::size_t end) {
+            kestrin::mgrs_reverse_n(end - begin, rows.data() + begin * stride, stride, where, lat + first + begin,
+                                    lon + first + begin, errors + first + begin);
+        });
+        for (std::size_t k = 0; k < long_rows.size(); ++k) {
+            const std::size_t at = first + long_rows[k];
+            kestrin::mgrs_reverse_n(1, long_texts[k].data(), long_texts[k].size(), where, lat + at, lon + at,
+                                    errors + at);
+        }
+    }
+    return py::make_tuple(latitudes, longitudes, codes);
+}
+
 py::tuple distortion(const Doubles& latitude, const Doubles& longitude, int zone, int threads) {
     const std::size_t n = size_of(latitude);
     check_same_size({n, size_of(longitude)});
@@ -487,6 +559,7 @@ PYBIND11_MODULE(_kestrin, m) {
     m.def("to_mgrs", &to_mgrs, py::arg("latitude"), py::arg("longitude"), py::arg("precision"), py::arg("zone"),
           py::arg("threads"));
     m.def("from_mgrs", &from_mgrs, py::arg("references"), py::arg("centre"), py::arg("threads"));
+    m.def("from_mgrs_objects", &from_mgrs_objects, py::arg("references"), py::arg("centre"), py::arg("threads"));
     m.def("distortion", &distortion, py::arg("latitude"), py::arg("longitude"), py::arg("zone"), py::arg("threads"));
     m.def("parse", &parse, py::arg("lines"));
     m.def("reason", &reason_of, py::arg("code"), py::arg("conversion"), py::arg("latitude") = 0.0,

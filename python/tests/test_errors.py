@@ -220,3 +220,23 @@ def test_a_blank_hemisphere_cell_of_a_csv_file():
     np.testing.assert_array_equal(p.valid, [True, False, False])
     blank = pd.read_csv(io.StringIO("zone,hemisphere,easting,northing\n32,,334201,5077665\n"))
     assert not kestrin.from_utm(blank.zone, blank.hemisphere, blank.easting, blank.northing).valid.any()
+
+
+def test_objects_read_as_str_arrays_are():
+    # A pandas column holds objects: read as they are, they must give what
+    # the same texts give as a numpy str array, byte for byte.
+    rng = np.random.default_rng(7)
+    lat, lon = rng.uniform(-90, 90, 3000), rng.uniform(-180, 180, 3000)
+    texts = [kestrin.to_mgrs(lat, lon, precision=p) for p in range(-1, 12)]
+    odd = ["32TLR3420077664", "  32T  LR  34200   77664  ", " " * 40 + "32TLR3420077664", "32T LR 34200 77664" + " " * 30,
+           "32TLR34200\x0077664", "32TLR３４２００77664", "", "32tlr3420077664", "32TLR3420077664\ud800"]
+    refs = np.concatenate([*texts, np.array(odd)])
+    for centre in (True, False):
+        expected = kestrin.from_mgrs(refs, centre)
+        got = kestrin.from_mgrs(refs.astype(object), centre, threads=4)
+        np.testing.assert_array_equal(got.valid, expected.valid)
+        np.testing.assert_array_equal(got.latitude, expected.latitude)
+        np.testing.assert_array_equal(got.longitude, expected.longitude)
+    assert expected.valid[-len(odd):].tolist() == [True, True, True, True, False, False, False, True, False]
+    assert kestrin.from_mgrs(np.array([b"32TLR", None, 3.5, "32TLR"], dtype=object)).valid.tolist() == [
+        True, False, False, True]
