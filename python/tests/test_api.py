@@ -187,3 +187,13 @@ def test_the_gil_is_released_during_a_conversion():
     worker.join()
     # With the GIL held for the whole call this thread would hardly run.
     assert turns > 10_000
+
+
+def test_version_is_the_projects():
+    import pathlib
+    import re
+
+    cmake = (pathlib.Path(__file__).resolve().parents[2] / "CMakeLists.txt").read_text()
+    declared = re.search(r"project\(kestrin\s+VERSION\s+([0-9.]+)", cmake)
+    assert declared, "no project(kestrin VERSION ...) in CMakeLists.txt"
+    assert kestrin.__version__ == declared.group(1)
