@@ -21,6 +21,9 @@ convergence within 1e-11 degree and the scale within 1e-13. A reference
 names the cell that holds the point (truncated, never rounded), as DMA TM
 8358.1 has it.
 
+kestrin.pandas adds these columns to DataFrames, kestrin.geopandas to
+GeoDataFrames of points (and turns MGRS cells into geometries).
+
 pandas: a Series in gives Series out, with its index (Series given
 together are aligned on their indexes first, as pandas aligns them); their
 missing values (NaN, None, pd.NA of the nullable dtypes) make those rows
@@ -100,13 +103,35 @@ class UTM(NamedTuple):
     valid: np.ndarray
 
 
-class LatLon(NamedTuple):
+class LatLon(tuple):
     """Geographic positions on WGS 84: degrees, north and east positive,
-    longitude in [-180, 180); NaN where ``valid`` is False."""
+    longitude in [-180, 180); NaN where ``valid`` is False.
 
-    latitude: np.ndarray
-    longitude: np.ndarray
-    valid: np.ndarray
+    A pair, latitude then longitude, as it is meant to be written:
+    ``lat, lon = kestrin.from_mgrs(refs)``; ``valid`` (True where the point
+    has a result) is an attribute beside them, not a third item.
+    """
+
+    _fields = ("latitude", "longitude")
+
+    def __new__(cls, latitude, longitude, valid):
+        pair = super().__new__(cls, (latitude, longitude))
+        pair.valid = valid
+        return pair
+
+    @property
+    def latitude(self):
+        return self[0]
+
+    @property
+    def longitude(self):
+        return self[1]
+
+    def __repr__(self) -> str:
+        return f"LatLon(latitude={self[0]!r}, longitude={self[1]!r}, valid={self.valid!r})"
+
+    def __reduce__(self):
+        return (type(self), (self[0], self[1], self.valid))
 
 
 class Error(ValueError):
@@ -390,6 +415,11 @@ def from_utm(zone, hemisphere, easting, northing, band=None, *, errors: str = "n
     included (the domain of to_utm's UPS). band: an optional band letter
     (either case) that must hold the point (within 0.01 degree). The
     position within 0.1 micrometre on the ground.
+
+    Returns LatLon, degrees, NaN in error: ``lat, lon = kestrin.from_utm(...)``,
+    and its ``.valid``. errors: "nan" (default)
+    and "mask" as for to_utm; "raise" raises kestrin.Error for the first
+    point in error. threads: as for to_utm.
     """
     _check_errors(errors)
     (zone, hemisphere, easting, northing, band), index = _from_pandas(
@@ -481,11 +511,11 @@ def from_mgrs(refs, centre: bool = True, *, errors: str = "nan", threads: int = 
     near the middle of its band (on the caps, 400 km from the pole on the
     meridian 90 degrees east or west).
 
-    Returns LatLon(latitude, longitude, valid), degrees, longitude in
-    [-180, 180), NaN in error; meant to be unpacked:
+    Returns LatLon, degrees, longitude in [-180, 180), NaN in error: a
+    pair, meant to be unpacked, with the mask beside it:
 
-        lat, lon, valid = kestrin.from_mgrs(refs)
-        lat, lon = kestrin.from_mgrs(refs)[:2]
+        lat, lon = kestrin.from_mgrs(refs)
+        p = kestrin.from_mgrs(refs); p.latitude, p.longitude, p.valid
 
     Scalars for a str; Series (the same index) for a pandas Series, whose
     missing values are rows in error. errors: "nan" (default) and "mask"
@@ -520,20 +550,23 @@ def _distortion(lat, lon, zone, errors, threads, which):
 def scale_factor(lat, lon, zone=None, *, errors: str = "nan", threads: int = 1):
     """The point scale factor k of the projection at (lat, lon), in the zone
     chosen as for to_utm: 0.9996 on a UTM central meridian, 0.994 at a pole.
-    Within 1e-13 of the exact projection."""
+    Within 1e-13 of the exact projection. NaN for a point in error;
+    errors="mask" returns (k, valid), "raise" raises kestrin.Error; lat,
+    lon, zone and threads as for to_utm."""
     return _distortion(lat, lon, zone, errors, threads, 0)
 
 
 def distortion(lat, lon, zone=None, *, errors: str = "nan", threads: int = 1):
     """The distortion (k - 1) * 1e6, millimetres per kilometre, at (lat,
     lon): -400 on a UTM central meridian, about +1000 at 3.3 degrees from it
-    on the equator."""
+    on the equator. errors, lat, lon, zone and threads as for scale_factor."""
     return _distortion(lat, lon, zone, errors, threads, 1)
 
 
 def convergence(lat, lon, zone=None, *, errors: str = "nan", threads: int = 1):
     """The meridian convergence at (lat, lon), degrees: the bearing of grid
-    north clockwise from true north. Within 1e-11 degree."""
+    north clockwise from true north. Within 1e-11 degree. errors, lat, lon,
+    zone and threads as for scale_factor."""
     return _distortion(lat, lon, zone, errors, threads, 2)
 
 
@@ -554,6 +587,9 @@ def parse(lines, *, errors: str = "nan") -> LatLon:
     and nord/northing/y, else y and x; ';', tab or ',' between fields), the
     lines after it are its rows, read from those columns. A CSV header line
     of kestrin-conv's own sets what the rows after it hold.
+
+    errors="raise" raises kestrin.Error for the first line refused (its
+    .index the line's position); a line without a point is no error.
     """
     _check_errors(errors)
     scalar = isinstance(lines, (str, bytes))

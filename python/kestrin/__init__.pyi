@@ -40,10 +40,14 @@ class UTM(NamedTuple, Generic[_I, _S, _F, _B]):
     northing: _F  # metres
     valid: _B
 
-class LatLon(NamedTuple, Generic[_F, _B]):
-    latitude: _F  # degrees
-    longitude: _F  # degrees, [-180, 180)
+# A pair, latitude and longitude (lat, lon = kestrin.from_mgrs(...)), and its mask beside it.
+class LatLon(tuple[_F, _F], Generic[_F, _B]):
     valid: _B
+    def __new__(cls, latitude: _F, longitude: _F, valid: _B) -> LatLon[_F, _B]: ...
+    @property
+    def latitude(self) -> _F: ...  # degrees
+    @property
+    def longitude(self) -> _F: ...  # degrees, [-180, 180)
 
 @overload
 def to_utm(  # type: ignore[misc]

@@ -114,10 +114,11 @@ def cell_centres(refs, *, centre: bool = True) -> geopandas.GeoSeries:
     """Points at the centres of the MGRS cells `refs` (their south-west
     corners with centre=False), EPSG:4326."""
     series = _references(refs)
-    lat, lon, valid = kestrin.from_mgrs(series, centre)
+    cells = kestrin.from_mgrs(series, centre)
+    lat, lon = cells
     points = geopandas.points_from_xy(lon.to_numpy(), lat.to_numpy(), crs=_WGS84)
     result = geopandas.GeoSeries(points, index=series.index, crs=_WGS84)
-    return result.where(valid.to_numpy(), None)
+    return result.where(cells.valid.to_numpy(), None)
 
 
 def cell_outlines(refs) -> geopandas.GeoSeries:

@@ -197,3 +197,17 @@ def test_version_is_the_projects():
     declared = re.search(r"project\(kestrin\s+VERSION\s+([0-9.]+)", cmake)
     assert declared, "no project(kestrin VERSION ...) in CMakeLists.txt"
     assert kestrin.__version__ == declared.group(1)
+
+
+def test_positions_unpack_as_a_pair_with_the_mask_beside():
+    import pickle
+
+    lat, lon = kestrin.from_mgrs("32TLR3420077664")
+    assert abs(lat - 45.8326) < 1e-5 and abs(lon - 6.8652) < 1e-5
+    lat, lon = kestrin.from_mgrs(["32TLR", "32TLI"])
+    assert np.isnan(lat[1]) and np.isnan(lon[1])
+    r = kestrin.to_utm(45.8326, 6.8652)
+    p = kestrin.from_utm(r.zone, r.hemisphere, r.easting, r.northing)
+    assert p.valid is True and (p.latitude, p.longitude) == tuple(p)
+    q = pickle.loads(pickle.dumps(kestrin.parse(["45 6", "nonsense"])))
+    assert q.valid.tolist() == [True, False] and q.latitude[0] == 45.0

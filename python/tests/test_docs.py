@@ -31,4 +31,4 @@ def test_the_help_gives_errors_threads_and_the_forced_zone_limits():
         assert "kestrin.Error" in text and "threads" in text, function.__name__
     text = " ".join(kestrin.to_utm.__doc__.split())
     assert "westward as long as the easting stays positive" in text and "[-540, 540)" in text
-    assert "lat, lon, valid = kestrin.from_mgrs(refs)" in kestrin.from_mgrs.__doc__
+    assert "lat, lon = kestrin.from_mgrs(refs)" in kestrin.from_mgrs.__doc__

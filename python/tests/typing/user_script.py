@@ -21,8 +21,10 @@ r = kestrin.to_utm(45.8326, 6.8652)
 assert_type(r.easting, float)
 assert round(r.easting) == 334201 and r.zone + 1 == 33 and r.hemisphere == "N"
 k: float = kestrin.scale_factor(45.8326, 6.8652)
-one_lat, one_lon, ok = kestrin.from_mgrs("32TLR3420077664")
+one_lat, one_lon = kestrin.from_mgrs("32TLR3420077664")
 assert_type(one_lat, float)
+ok = kestrin.from_mgrs("32TLR3420077664").valid
+assert_type(ok, bool)
 assert ok and abs(one_lat - 45.8326) < 1e-5 and k < 1
 
 # Arrays in, arrays out.
@@ -35,7 +37,7 @@ assert valid.tolist() == [True, False] and texts.size == 2
 grid = kestrin.to_utm(lat, lon)
 assert_type(grid.zone, npt.NDArray[np.int32])
 assert float(np.nanmax(grid.easting)) > 0 and grid.valid.sum() == 1
-back_lat, back_lon = kestrin.from_utm(grid.zone, grid.hemisphere, grid.easting, grid.northing)[:2]
+back_lat, back_lon = kestrin.from_utm(grid.zone, grid.hemisphere, grid.easting, grid.northing)
 assert_type(back_lat, npt.NDArray[np.float64])
 assert abs(back_lat[0] - 45.8326) < 1e-9
 d, d_valid = kestrin.distortion(lat, lon, errors="mask")
