@@ -3,8 +3,8 @@
 // arguments and raises), calls the library's bulk functions over slices of
 // them with the GIL released, and returns new arrays. Error codes come back
 // as uint8 arrays of kestrin::Error values.
-#include "coords/outline.hpp"
 #include "kestrin/kestrin.hpp"
+#include "kestrin/outline.hpp"
 #include "kestrin/version.hpp"
 #include "parallel.hpp"
 #include "parse.hpp"
