@@ -1,7 +1,8 @@
 // The GPX and KML reader (kestrin/point_files.hpp) on arbitrary bytes. The
 // first byte chooses the format and how the bytes are cut into pieces; the
 // others are the file. The promises:
-//   - the same points, additions and refusal however the pieces cut it;
+//   - the same points, additions and kind of refusal however the pieces
+//     cut it;
 //   - additions in order, inside the bytes fed, each after what was settled
 //     before it; settled() never goes back nor past the bytes fed;
 //   - every point's latitude and longitude in range.
@@ -61,8 +62,8 @@ std::string read(kestrin::files::Format format, std::string_view bytes, std::siz
     }
     const kestrin::files::Error& e = reader.error();
     CHECK(ok == (e.kind == kestrin::files::ErrorKind::none));
-    return r.log + "error " + std::to_string(static_cast<int>(e.kind)) + ' ' + std::to_string(e.line) + ':' +
-           std::to_string(e.column) + ' ' + std::string(e.detail);
+    // expat words and places a fault by what it has seen: a cut may move it.
+    return r.log + "error " + std::to_string(static_cast<int>(e.kind));
 }
 
 }  // namespace
