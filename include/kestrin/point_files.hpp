@@ -140,9 +140,9 @@ public:
     virtual bool point(const FilePoint& point, const Addition& addition) = 0;
 
 protected:
-    PointSink() = default;
-    PointSink(const PointSink&) = default;
-    PointSink& operator=(const PointSink&) = default;
+    PointSink() = default;                             ///< for the classes that derive from it
+    PointSink(const PointSink&) = default;             ///< copied with what derives from it
+    PointSink& operator=(const PointSink&) = default;  ///< copied with what derives from it
 };
 
 /// Reads one file's points from its bytes, fed in order.
