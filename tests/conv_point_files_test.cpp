@@ -280,5 +280,26 @@ TEST(ConvPointFiles, LongTrackAcrossReads) {
     EXPECT_EQ(run.exit_status, 0);
 }
 
+// A point read well that the forced zone cannot take: a message at its
+// place, no reference, the rest read on; status 1.
+TEST(ConvPointFiles, PointThatDoesNotConvertIsSaidAndTheRestGoesOn) {
+    const std::string in = "<gpx>\n<wpt lat=\"85\" lon=\"6.8652\"/>\n<wpt lat=\"45.8326\" lon=\"6.8652\"/>\n</gpx>\n";
+    const ProgramRun run = conv({"-z", "32", "-m"}, in);
+    EXPECT_EQ(run.out,
+              "<gpx>\n<wpt lat=\"85\" lon=\"6.8652\"/>\n<wpt lat=\"45.8326\" lon=\"6.8652\"><cmt>32TLR3420077664</cmt>"
+              "</wpt>\n</gpx>\n");
+    const std::string reason = "calotte polaire (UPS) : pas de zone UTM imposee (--zone)";
+    EXPECT_EQ(run.err, "kestrin-conv: -:2:1: " + reason + "\n");
+    EXPECT_EQ(run.exit_status, 1);
+    const ProgramRun table = conv({"-z", "32", "-m", "--csv"}, in);
+    EXPECT_EQ(table.out,
+              "type,trace,segment,nom,altitude,heure,latitude,longitude,mgrs\n"
+              "point de passage,,,,,,ERREUR : " +
+                  reason +
+                  "\n"
+                  "point de passage,,,,,,45.832600000,6.865200000,32TLR3420077664\n");
+    EXPECT_EQ(table.exit_status, 1);
+}
+
 }  // namespace
 #endif

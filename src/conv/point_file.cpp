@@ -172,11 +172,16 @@ bool PointFile::point(const kestrin::files::FilePoint& point, const kestrin::fil
     if (table_) return row(point, r, results_.data());
     if (r.kind != LineResult::Kind::converted) return true;
     if (!write_to(addition.offset)) return false;
-    line_.assign(addition.before);
-    put_escaped(line_, std::string_view(results_.data(), r.length));
-    line_ += addition.after;
     written_ = addition.offset + addition.erase;
-    output_ok_ = out_.put(line_);
+    const std::string_view reference(results_.data(), r.length);
+    if (reference.find_first_of("&<>") == std::string_view::npos) {
+        output_ok_ = out_.put(addition.before) && out_.put(reference) && out_.put(addition.after);
+    } else {
+        line_.assign(addition.before);
+        put_escaped(line_, reference);
+        line_ += addition.after;
+        output_ok_ = out_.put(line_);
+    }
     return output_ok_;
 }
 

@@ -547,6 +547,10 @@ Sniff sniff(std::string_view start) noexcept {
     if (s.size() < byte_order_mark.size() && byte_order_mark.starts_with(s)) return Sniff::more;
     if (s.starts_with(byte_order_mark)) s.remove_prefix(byte_order_mark.size());
     const Sniff undecided = start.size() == max_sniff ? Sniff::none : Sniff::more;
+    // Markup from the first byte: a file of lines that begins with blanks
+    // is decided at once, however long its first line.
+    if (s.empty()) return undecided;
+    if (s.front() != '<') return Sniff::none;
     for (;;) {
         while (!s.empty() && blank(s.front())) s.remove_prefix(1);
         if (s.empty()) return undecided;
