@@ -21,15 +21,17 @@
 namespace {
 
 int track(long n) {
-    std::mt19937_64 random(20240714);
+    std::mt19937_64 random(20240714);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same track every run
     std::uniform_real_distribution<double> latitude(-90.0, 90.0);
     std::uniform_real_distribution<double> longitude(-180.0, 180.0);
     std::cout << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"gpx_mgrs_check\">\n"
                  "<trk><name>check</name><trkseg>\n";
     char line[160];
     for (long i = 0; i < n; ++i) {
-        std::snprintf(line, sizeof line, "<trkpt lat=\"%.7f\" lon=\"%.7f\"><ele>%ld</ele></trkpt>\n", latitude(random),
-                      longitude(random), i % 4000);
+        const double lat = latitude(random);  // in this order on every compiler
+        const double lon = longitude(random);
+        static_cast<void>(std::snprintf(line, sizeof line, "<trkpt lat=\"%.7f\" lon=\"%.7f\"><ele>%ld</ele></trkpt>\n",
+                                        lat, lon, i % 4000));
         std::cout << line;
     }
     std::cout << "</trkseg></trk>\n</gpx>\n";
@@ -76,8 +78,8 @@ int compare(int digits) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc == 3 ? argv[1] : "";
-    if (mode == "track") return track(std::atol(argv[2]));
-    if (mode == "compare") return compare(std::atoi(argv[2]));
+    if (mode == "track") return track(std::strtol(argv[2], nullptr, 10));
+    if (mode == "compare") return compare(static_cast<int>(std::strtol(argv[2], nullptr, 10)));
     std::cerr << "usage: gpx_mgrs_check track N | compare DIGITS\n";
     return 2;
 }

@@ -195,13 +195,10 @@ bool PointFile::put_field(std::string_view text) {
 }
 
 bool PointFile::row(const kestrin::files::FilePoint& point, const LineResult& r, const char* results) {
-    char number[16];
-    const auto segment = std::to_string(point.segment);
-    std::memcpy(number, segment.data(), segment.size());
+    const std::string segment = point.segment == 0 ? std::string() : std::to_string(point.segment);
     std::string elevation(point.elevation);
     if (options_.layout == Layout::spreadsheet) std::replace(elevation.begin(), elevation.end(), '.', ',');
-    if (!put_field(point_kind_name(point.kind)) || !put_field(point.group) ||
-        !put_field(point.segment == 0 ? std::string_view() : std::string_view(number, segment.size())) ||
+    if (!put_field(point_kind_name(point.kind)) || !put_field(point.group) || !put_field(segment) ||
         !put_field(point.name) || !put_field(elevation) || !put_field(point.time)) {
         return false;
     }
