@@ -105,8 +105,7 @@ std::string_view point_kind_name(PointKind kind) {
 }
 
 PointFile::PointFile(Format format, const Options& options, Converter& converter, PointOutput& output, bool& header)
-    : format_(format),
-      options_(options),
+    : options_(options),
       converter_(converter),
       table_converter_(table_options(options)),
       out_(output),
@@ -115,7 +114,7 @@ PointFile::PointFile(Format format, const Options& options, Converter& converter
       reader_(format, *this),
       results_(max_output_line) {
     table_converter_.share_zones(converter.zones());
-    held_.reserve(kestrin::files::max_point + kestrin::files::max_token + (1 << 18));
+    held_.reserve(kestrin::files::max_point + kestrin::files::max_token + (1 << 18) + parse_piece);
 }
 
 bool PointFile::feed(std::string_view bytes, bool last) {
@@ -130,17 +129,32 @@ bool PointFile::feed(std::string_view bytes, bool last) {
         const std::size_t n = table_converter_.header(results_.data());
         if (!out_.put(std::string_view(results_.data(), n)) || !out_.put(out_.line_end())) return false;
     }
-    if (!table_) held_.insert(held_.end(), bytes.begin(), bytes.end());
-    const bool read = reader_.feed(bytes, last);
+    held_.insert(held_.end(), bytes.begin(), bytes.end());
+    // The reader is fed pieces of one size whatever the reads deliver, so
+    // that expat places and words a fault alike however a pipe cuts the file.
+    const std::uint64_t total = held_from_ + held_.size();
+    bool read = true;
+    while (total - parsed_ >= parse_piece || (last && !parsed_all_)) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(parse_piece, total - parsed_));
+        const bool final = last && parsed_ + n == total;
+        read = reader_.feed(std::string_view(held_.data() + (parsed_ - held_from_), n), final);
+        parsed_ += n;
+        parsed_all_ = final;
+        if (!read || !output_ok_) break;
+    }
     if (!output_ok_) return false;
     if (!read) {
         const kestrin::files::Error& e = reader_.error();
         status_ = exit_status::trouble;
         out_.message(e.line, e.column, point_error_text(e));
     }
-    if (table_) return true;
-    // Everything the reader has settled, or to the end at the end.
-    if (!write_to(read && last ? held_from_ + held_.size() : reader_.settled())) return false;
+    // Everything the reader has settled, or to the end at the end; a
+    // table writes none of the file's bytes.
+    if (table_) {
+        written_ = parsed_;
+    } else if (!write_to(read && parsed_all_ ? total : reader_.settled())) {
+        return false;
+    }
     const auto drop = static_cast<std::size_t>(written_ - held_from_);
     held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(drop));
     held_from_ = written_;

@@ -60,7 +60,6 @@ private:
     bool write_to(std::uint64_t offset);
     bool put_field(std::string_view text);
 
-    kestrin::files::Format format_;
     const Options& options_;
     Converter& converter_;
     Converter table_converter_;  // the results' columns, with the position's
@@ -72,6 +71,9 @@ private:
     std::vector<char> held_;
     std::uint64_t held_from_ = 0;
     std::uint64_t written_ = 0;
+    std::uint64_t parsed_ = 0;  // given to the reader
+    bool parsed_all_ = false;
+    static constexpr std::size_t parse_piece = 1 << 16;
     std::string line_;
     std::vector<char> results_;
     bool output_ok_ = true;
