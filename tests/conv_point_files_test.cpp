@@ -144,6 +144,11 @@ TEST(ConvPointFiles, TableOfPointsAsASpreadsheetOpensIt) {
               "point de route;R;;;;;-33,924900000;18,424100000;34H;0261882;6243182\n"
               "point de trace;T;2;;;t;45,832600000;6,865200000;32T;0334201;5077665\n");
     EXPECT_EQ(sheet.exit_status, 0);
+    // A mark first, as a table read with one: the spreadsheet reads UTF-8.
+    const ProgramRun marked = conv({"--tableur", "-m"}, "\xEF\xBB\xBF<gpx><wpt lat=\"45.8326\" lon=\"6.8652\"/></gpx>");
+    EXPECT_EQ(marked.out,
+              "\xEF\xBB\xBFtype;trace;segment;nom;altitude;heure;latitude;longitude;mgrs\n"
+              "point de passage;;;;;;45,832600000;6,865200000;32TLR3420077664\n");
 }
 
 // A refused file: a message with its line and column, what came before

@@ -262,6 +262,11 @@ private:
     template <typename Read>
     bool point_source(kestrin::files::Format format, std::size_t end, bool ended, Read& read) {
         read_table_ = true;  // its own header, if any
+        // A spreadsheet reads the table as UTF-8 by its mark, as for a table read.
+        if (options_.layout != Layout::plain && !out_.started() &&
+            std::string_view(buffers_.input.data(), end).starts_with(byte_order_mark) && !out_.put(byte_order_mark)) {
+            return false;
+        }
         PointMessages messages(*this);
         PointFile file(format, options_, converter_, messages, point_header_due_);
         char* const data = buffers_.input.data();
