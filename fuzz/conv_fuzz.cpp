@@ -7,7 +7,8 @@
 // delivers (1 to 48, or all at once); the input's length the step (none,
 // 1 km to 1 um, or each line's own), the resolution and the cell's
 // outline. The other bytes are standard input.
-// Files read as tables are table_fuzz's. The promises:
+// Files read as tables are table_fuzz's; GPX and KML files give the same
+// bytes however the reads cut them. The promises:
 //   - the run ends with status 0 or 1, and writes exactly one line for every
 //     input line (and the CSV header first), and one message on standard
 //     error for every error line;
@@ -22,6 +23,9 @@
 #include "conv/convert.hpp"
 #include "conv/free_text.hpp"
 #include "conv/run.hpp"
+#if KESTRIN_FILES
+#include "kestrin/point_files.hpp"
+#endif
 #include "conv/table.hpp"
 #include "support/file_start.hpp"
 #include "support/memory_platform.hpp"
@@ -132,6 +136,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The whole run.
     testing_support::MemoryPlatform platform(input, {.chunk = chunk});
     const int status = conv::run(o, {}, platform);
+#if KESTRIN_FILES
+    // A GPX or KML file (point_files_fuzz has its reader): the same bytes
+    // and status however the reads cut it.
+    if (const auto kind = kestrin::files::sniff(input);
+        kind == kestrin::files::Sniff::gpx || kind == kestrin::files::Sniff::kml) {
+        testing_support::MemoryPlatform whole(input, {.chunk = std::numeric_limits<std::size_t>::max()});
+        CHECK(conv::run(o, {}, whole) == status);
+        CHECK(whole.output() == platform.output());
+        CHECK(whole.error() == platform.error());
+        CHECK(status >= conv::exit_status::all_converted && status <= conv::exit_status::trouble);
+        return 0;
+    }
+#endif
     CHECK(status == conv::exit_status::all_converted || status == conv::exit_status::some_failed);
     // A file whose first line is a table's header is table_fuzz's; one
     // whose first line ends in a CR alone has its lines end there. A BOM

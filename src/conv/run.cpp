@@ -7,6 +7,9 @@
 
 #include "conv/convert.hpp"
 #include "conv/free_text.hpp"
+#if KESTRIN_FILES
+#include "conv/point_file.hpp"
+#endif
 #include "conv/table.hpp"
 #include "kestrin/line_writer.hpp"
 #include "kestrin/reasons.hpp"
@@ -128,6 +131,19 @@ public:
         // its end.
         std::size_t searched = 0;
         std::size_t stop = std::string_view::npos;
+#if KESTRIN_FILES
+        // A GPX or KML file by its content, whatever its name.
+        for (;;) {
+            const kestrin::files::Sniff kind = kestrin::files::sniff(std::string_view(data, end));
+            if (kind == kestrin::files::Sniff::gpx || kind == kestrin::files::Sniff::kml) {
+                return point_source(
+                    kind == kestrin::files::Sniff::gpx ? kestrin::files::Format::gpx : kestrin::files::Format::kml, end,
+                    ended, read);
+            }
+            if (kind == kestrin::files::Sniff::none || ended || end == buffers_.input.size()) break;
+            if (const std::optional<bool> done = refill(read, end, ended)) return *done;
+        }
+#endif
         for (;;) {
             stop = std::string_view(data, end).find_first_of("\r\n", searched);
             if (stop != std::string_view::npos && (data[stop] == '\n' || stop + 1 < end)) break;
@@ -217,6 +233,55 @@ public:
     int status() const { return status_; }
 
 private:
+#if KESTRIN_FILES
+    class PointMessages : public PointOutput {
+    public:
+        explicit PointMessages(Runner& runner) : runner_(runner) {}
+        bool put(std::string_view bytes) override { return runner_.out_.put(bytes); }
+        std::string_view line_end() const override { return runner_.line_end_; }
+        void message(std::uint64_t line, std::uint64_t column, std::string_view reason) override {
+            char number[48];
+            LineWriter w(number);
+            w.put_unsigned(line);
+            w.put(':');
+            w.put_unsigned(column);
+            runner_.err_.put(program);
+            runner_.err_.put(runner_.name_);
+            runner_.err_.put(":");
+            runner_.err_.put(std::string_view(number, w.size()));
+            runner_.err_.put(": ");
+            runner_.err_.put(reason);
+            runner_.err_.put(runner_.line_end_);
+        }
+
+    private:
+        Runner& runner_;
+    };
+
+    /// A GPX or KML file, its first `end` bytes in the buffer.
+    template <typename Read>
+    bool point_source(kestrin::files::Format format, std::size_t end, bool ended, Read& read) {
+        read_table_ = true;  // its own header, if any
+        // A spreadsheet reads the table as UTF-8 by its mark, as for a table read.
+        if (options_.layout != Layout::plain && !out_.started() &&
+            std::string_view(buffers_.input.data(), end).starts_with(byte_order_mark) && !out_.put(byte_order_mark)) {
+            return false;
+        }
+        PointMessages messages(*this);
+        PointFile file(format, options_, converter_, messages, point_header_due_);
+        char* const data = buffers_.input.data();
+        for (;;) {
+            if (!file.feed(std::string_view(data, end), ended)) return false;
+            if (ended || file.status() == exit_status::trouble) break;
+            end = 0;
+            if (const std::optional<bool> done = refill(read, end, ended)) return *done;
+        }
+        if (file.status() > status_) status_ = file.status();
+        return true;
+    }
+    bool point_header_due_ = true;
+#endif
+
     /// The rest of a source whose first line fills the buffer: that line
     /// read to its end without being kept, an error line; its end says how
     /// the lines after it end.
