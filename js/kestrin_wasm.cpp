@@ -67,6 +67,23 @@ std::string_view reason(Context context, Error error, double detail) {
 /// The number of error codes: one past the last.
 constexpr int error_count = static_cast<int>(Error::mgrs_range) + 1;
 
+/// Where the one-point calls leave their results: JavaScript reads them
+/// through views it takes once, so that a call for one point allocates
+/// nothing and copies no array. The layout is js/index.js's.
+struct Scratch {
+    std::array<double, 4> numbers;  ///< easting, northing; or latitude, longitude; or scale, mm/km, convergence
+    std::int32_t zone;
+    std::uint8_t north;
+    char band;
+    std::uint8_t error;
+    std::uint8_t length;        ///< the bytes of `text`
+    std::array<char, 32> text;  ///< an MGRS reference in: NUL-ended; out: `length` bytes
+};
+static_assert(offsetof(Scratch, zone) == 32 && offsetof(Scratch, north) == 36 && offsetof(Scratch, band) == 37 &&
+              offsetof(Scratch, error) == 38 && offsetof(Scratch, length) == 39 && offsetof(Scratch, text) == 40);
+
+Scratch scratch{};
+
 }  // namespace
 
 extern "C" {
@@ -113,6 +130,43 @@ EMSCRIPTEN_KEEPALIVE void kestrin_to_utm(std::size_t count, const double* latitu
     out.convergence = convergence;
     out.scale = scale;
     kestrin::utmups_forward_n(count, latitude, longitude, kestrin::Zone{zone}, out, errors);
+}
+
+/// The scratch area of the one-point calls (Scratch).
+EMSCRIPTEN_KEEPALIVE Scratch* kestrin_scratch() { return &scratch; }
+
+/// kestrin_to_utm for one point, into the scratch area: its error.
+EMSCRIPTEN_KEEPALIVE int kestrin_to_utm_one(double latitude, double longitude, int zone) {
+    kestrin::GridColumns out;
+    out.zone = &scratch.zone;
+    out.north = &scratch.north;
+    out.band = &scratch.band;
+    out.easting = &scratch.numbers[0];
+    out.northing = &scratch.numbers[1];
+    Error error = Error::none;
+    kestrin::utmups_forward_n(1, &latitude, &longitude, kestrin::Zone{zone}, out, &error);
+    return static_cast<int>(error);
+}
+
+/// kestrin_to_mgrs for one point: the reference's bytes in the scratch
+/// text (0 for a point in error, whose error is the scratch's).
+EMSCRIPTEN_KEEPALIVE int kestrin_to_mgrs_one(double latitude, double longitude, int precision, int zone) {
+    Error error = Error::none;
+    kestrin::to_mgrs_n(1, &latitude, &longitude, kestrin::Zone{zone}, kestrin::Precision{precision},
+                       scratch.text.data(), scratch.text.size(), &error);
+    scratch.error = static_cast<std::uint8_t>(error);
+    const auto length = error == Error::none ? std::strlen(scratch.text.data()) : 0;
+    scratch.length = static_cast<std::uint8_t>(length);
+    return static_cast<int>(length);
+}
+
+/// kestrin_distortion for one point: scale, mm/km and convergence in the
+/// scratch numbers; its error.
+EMSCRIPTEN_KEEPALIVE int kestrin_distortion_one(double latitude, double longitude, int zone) {
+    Error error = Error::none;
+    kestrin::distortion_n(1, &latitude, &longitude, kestrin::Zone{zone}, &scratch.numbers[0], &scratch.numbers[1],
+                          &scratch.numbers[2], &error);
+    return static_cast<int>(error);
 }
 
 EMSCRIPTEN_KEEPALIVE void kestrin_from_utm(std::size_t count, const std::int32_t* zone, const std::uint8_t* north,
