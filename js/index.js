@@ -30,6 +30,8 @@ const mgrsOutputRow = 32;
 // The precisions of the library (include/kestrin/mgrs.hpp): the grid zone
 // alone to 11 digits a coordinate, 1 um.
 const mgrsGridZoneOnly = -1;
+// The points toMgrs converts in one call into WebAssembly.
+const mgrsBlock = 1 << 20;
 const mgrsMaxPrecision = 11;
 
 // ---- errors
@@ -302,15 +304,24 @@ export function toMgrs(latitude, longitude, options) {
     }
     const p = positions(latitude, longitude);
     const n = p.n;
-    const [texts, codes] = withFrame([8 * n, 8 * n, mgrsOutputRow * n, (mgrsOutputRow - 4) * n + 1, n], (f) => {
-        f.f64(0, n).set(p.latitude);
-        f.f64(1, n).set(p.longitude);
-        const length = core._kestrin_to_mgrs(n, f.at(0), f.at(1), precision, zone, f.at(2), mgrsOutputRow, f.at(3),
-            f.at(4));
-        // One text of lines, one decoding and one split for the whole array.
-        const lines = decoder.decode(f.u8(3, length)).split('\n');
-        lines.length = n;
-        return [lines, f.u8(4, n).slice()];
+    // Block by block, each one call into WebAssembly, one decoding and one
+    // split, so that a long array needs no more heap than a block: the
+    // first block's lines are the result, the others appended to it.
+    const m = Math.min(n, mgrsBlock);
+    let texts = null;
+    const codes = new Uint8Array(n);
+    withFrame([8 * m, 8 * m, mgrsOutputRow * m, m], (f) => {
+        for (let at = 0; at < n || texts === null; at += m) {
+            const k = Math.min(m, n - at);
+            f.f64(0, k).set(p.latitude.subarray(at, at + k));
+            f.f64(1, k).set(p.longitude.subarray(at, at + k));
+            const length = core._kestrin_to_mgrs(k, f.at(0), f.at(1), precision, zone, f.at(2), f.at(3));
+            const lines = decoder.decode(f.u8(2, length)).split('\n');
+            lines.length = k;
+            codes.set(f.u8(3, k), at);
+            if (texts === null) texts = lines;
+            else for (let i = 0; i < k; ++i) texts.push(lines[i]);
+        }
     });
     if (raise) throwFirst(codes, false, 'toMgrs', p.latitude);
     return texts;

@@ -175,19 +175,18 @@ EMSCRIPTEN_KEEPALIVE void kestrin_from_utm(std::size_t count, const std::int32_t
     kestrin::utmups_reverse_n(count, zone, north, band, easting, northing, latitude, longitude, errors);
 }
 
-/// to_mgrs_n into `rows` (`stride` bytes each), then the texts one after
-/// the other into `lines`, each ended by a line feed (an empty line for a
-/// point in error): the bytes written there.
+/// to_mgrs for each point, its text written straight into `lines`, one
+/// after the other, each ended by a line feed (an empty line for a point in
+/// error; `lines` holds mgrs_max_length + 1 bytes a point): the bytes
+/// written there.
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_to_mgrs(std::size_t count, const double* latitude, const double* longitude,
-                                                 int precision, int zone, char* rows, std::size_t stride, char* lines,
-                                                 Error* errors) {
-    kestrin::to_mgrs_n(count, latitude, longitude, kestrin::Zone{zone}, kestrin::Precision{precision}, rows, stride,
-                       errors);
+                                                 int precision, int zone, char* lines, Error* errors) {
     char* at = lines;
     for (std::size_t i = 0; i < count; ++i) {
-        const char* row = rows + i * stride;
-        const auto length = static_cast<std::size_t>(std::find(row, row + stride, '\0') - row);
-        std::memcpy(at, row, length);
+        kestrin::Mgrs ref{};
+        std::size_t length = 0;
+        errors[i] = kestrin::to_mgrs(latitude[i], longitude[i], kestrin::Zone{zone}, kestrin::Precision{precision}, ref,
+                                     at, kestrin::mgrs_max_length, length);
         at += length;
         *at++ = '\n';
     }
