@@ -36,32 +36,9 @@ const mgrsMaxPrecision = 11;
 
 // ---- errors
 
-const errorNames = [];
-for (let code = 0; code < core._kestrin_error_count(); ++code) {
-    errorNames.push(heapText(core._kestrin_error_name(code), core._kestrin_error_name_length(code)));
-}
-
-// Where an error arose, for its wording (kestrin-conv words some errors
-// differently for a position and for a reference).
-const contexts = { position: 0, grid: 1, mgrs: 2, dialogue: 3, toMgrs: 4 };
-
-/** The identifier of an error code ("none", "latitude", "mgrs_syntax", ...). */
-export function errorName(code) {
-    return errorNames[code] ?? 'unknown';
-}
-
-/**
- * The French reason of an error code, as kestrin-conv words it ("" for 0):
- * for a position (the default), or for "grid" (a UTM or UPS position back;
- * detail: its zone), "mgrs" (a reference back), "dialogue" (detail: the
- * latitude) or "toMgrs" (a position's MGRS reference, as kestrin-conv words
- * its MGRS field; detail: the latitude).
- */
-export function errorReason(code, context = 'position', detail = Number.NaN) {
-    if (!(code >= 0 && code < errorNames.length) || !(context in contexts)) return '';
-    const c = contexts[context];
-    return heapText(core._kestrin_error_reason(c, code, detail), core._kestrin_error_reason_length(c, code, detail));
-}
+// errorName and errorReason: js/errors.js, put here by the staging
+// (js/tools/stage.mjs) with the module's tables.
+// @errors
 
 // A value as a message shows it: strings quoted.
 function shown(value) {
@@ -200,13 +177,10 @@ function positions(latitude, longitude) {
     return { scalar: false, n: lat.length, latitude: lat, longitude: lon };
 }
 
-// The catalogue's reasons (include/kestrin/reasons.hpp): their names and
-// French texts, by code.
+// The catalogue's reasons (include/kestrin/reasons.hpp): their names, by code.
 const reasonNames = [];
-const reasonTexts = [];
 for (let code = 0; code < core._kestrin_reason_count(); ++code) {
     reasonNames.push(heapText(core._kestrin_reason_name(code), core._kestrin_reason_name_length(code)));
-    reasonTexts.push(heapText(core._kestrin_reason_text(code), core._kestrin_reason_text_length(code)));
 }
 
 function zoneChoice(zone, fn) {
