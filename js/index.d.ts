@@ -121,6 +121,11 @@ export function convergence(latitude: Column, longitude: Column, options?: ZoneO
 export interface Parsed {
     latitude: number;
     longitude: number;
+    /**
+     * 0, or the reason's number in kestrin's catalogue of reasons (the reader's, not the
+     * conversions' codes of errorName): its name is `code`, its words `reason`.
+     */
+    error: number;
     /** kestrin-conv's French reason for a line it cannot read; '' otherwise. */
     reason: string;
     /** The reason's stable name in the catalogue ('none' for a point or a line without one). */
@@ -130,6 +135,7 @@ export interface Parsed {
 export interface ParsedColumns {
     latitude: Float64Array;
     longitude: Float64Array;
+    error: Uint8Array;
     reason: string[];
     code: string[];
 }

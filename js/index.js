@@ -372,8 +372,9 @@ export function fromMgrs(refs, options) {
     return scalar ? { latitude: result.latitude[0], longitude: result.longitude[0], error: result.error[0] } : result;
 }
 
-// A reference into its row of the heap. One that does not fit, or holds a
-// byte beyond ASCII, is written as a byte no reference holds.
+// A reference into its row of the heap, in UTF-8 (a no-break space is
+// read as a blank there). One that does not fit, or holds a NUL, is
+// written as a byte no reference holds.
 function writeRow(rows, at, text) {
     if (typeof text !== 'string') throw new TypeError(`fromMgrs: refs: strings, not ${shown(text)}`);
     if (text.length >= mgrsInputRow) text = text.replace(/^[ \t]+|[ \t]+$/g, '');
@@ -383,14 +384,21 @@ function writeRow(rows, at, text) {
     }
     for (let k = 0; k < text.length; ++k) {
         const c = text.charCodeAt(k);
-        if (c === 0 || c > 0x7f) {
+        if (c === 0) {
             rows[at] = 0xff;
+            return;
+        }
+        if (c > 0x7f) {
+            const { read, written } = encoder.encodeInto(text, rows.subarray(at, at + mgrsInputRow - 1));
+            if (read < text.length || text.includes('\0')) {
+                rows.fill(0, at, at + written);
+                rows[at] = 0xff;
+            }
             return;
         }
         rows[at + k] = c;
     }
 }
-
 /**
  * The position of each UTM or UPS grid position: fromUtm(zone, north,
  * easting, northing) with zone 1..60 or 0 for UPS, north true or false
@@ -484,9 +492,11 @@ function writeLines(f, index, lines, endsIndex) {
  * The position each line stands for, read as kestrin-conv reads its input
  * (decimal degrees with a point or a comma, DMS, hemisphere letters; UTM,
  * UPS and MGRS references, whose position is their cell's centre), the
- * lines taken as one file. Gives { latitude, longitude, reason }: NaN and
- * kestrin-conv's French reason for a line it cannot read, NaN and "" for a
- * blank line or a comment.
+ * lines taken as one file. Gives { latitude, longitude, error, reason,
+ * code }: for a line it cannot read NaN, the reason's number in the
+ * catalogue of reasons (error, nonzero), its stable name (code) and
+ * kestrin-conv's French words for it (reason); for a blank line, a comment
+ * or a header NaN, 0, "none" and "".
  */
 const errorOptions = ['errors'];
 
@@ -514,8 +524,9 @@ export function parse(lines, options) {
             }
             reason[i] = text;
         }
-        const code = Array.from(f.u8(6, n), (c) => reasonNames[c]);
-        return { latitude: f.f64(2, n).slice(), longitude: f.f64(3, n).slice(), reason, code };
+        const error = f.u8(6, n).slice();
+        const code = Array.from(error, (c) => reasonNames[c]);
+        return { latitude: f.f64(2, n).slice(), longitude: f.f64(3, n).slice(), error, reason, code };
     });
     if (raise) {
         const index = result.reason.findIndex((r) => r !== '');
@@ -527,7 +538,13 @@ export function parse(lines, options) {
         }
     }
     return scalar
-        ? { latitude: result.latitude[0], longitude: result.longitude[0], reason: result.reason[0], code: result.code[0] }
+        ? {
+              latitude: result.latitude[0],
+              longitude: result.longitude[0],
+              error: result.error[0],
+              reason: result.reason[0],
+              code: result.code[0],
+          }
         : result;
 }
 

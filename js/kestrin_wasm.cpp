@@ -14,7 +14,6 @@
 
 #include <emscripten/em_macros.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -141,7 +140,7 @@ EMSCRIPTEN_KEEPALIVE int kestrin_to_utm_one(double latitude, double longitude, i
     out.zone = &scratch.zone;
     out.north = &scratch.north;
     out.band = &scratch.band;
-    out.easting = &scratch.numbers[0];
+    out.easting = scratch.numbers.data();
     out.northing = &scratch.numbers[1];
     Error error = Error::none;
     kestrin::utmups_forward_n(1, &latitude, &longitude, kestrin::Zone{zone}, out, &error);
@@ -164,7 +163,7 @@ EMSCRIPTEN_KEEPALIVE int kestrin_to_mgrs_one(double latitude, double longitude, 
 /// scratch numbers; its error.
 EMSCRIPTEN_KEEPALIVE int kestrin_distortion_one(double latitude, double longitude, int zone) {
     Error error = Error::none;
-    kestrin::distortion_n(1, &latitude, &longitude, kestrin::Zone{zone}, &scratch.numbers[0], &scratch.numbers[1],
+    kestrin::distortion_n(1, &latitude, &longitude, kestrin::Zone{zone}, scratch.numbers.data(), &scratch.numbers[1],
                           &scratch.numbers[2], &error);
     return static_cast<int>(error);
 }
@@ -193,12 +192,42 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_to_mgrs(std::size_t count, const double
     return static_cast<std::size_t>(at - lines);
 }
 
+/// mgrs_reverse_n on each row (NUL-ended, or `stride` bytes). A row the
+/// grid's reader refuses may still be what kestrin-conv reads as a line
+/// holding one MGRS reference: one that ends with its line end (LF, CR LF
+/// or CR, which kestrin-conv's run takes off) or holds no-break spaces
+/// (blanks to the coordinates layer). Such a row is read as kestrin-conv
+/// reads that line, through the coordinates layer, and taken when the line
+/// is one MGRS reference and nothing else; refused, it keeps the grid's
+/// error for the text less its line end.
 EMSCRIPTEN_KEEPALIVE void kestrin_from_mgrs(std::size_t count, const char* texts, std::size_t stride, int centre,
                                             double* latitude, double* longitude, Error* errors) {
     const kestrin::CellPoint where = centre != 0 ? kestrin::CellPoint::centre : kestrin::CellPoint::corner;
     kestrin::mgrs_reverse_n(count, texts, stride, where, latitude, longitude, errors);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (errors[i] != Error::mgrs_syntax) continue;
+        const char* row = texts + i * stride;
+        const void* nul = std::memchr(row, '\0', stride);
+        std::string_view line(row,
+                              nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - row) : stride);
+        const std::size_t written = line.size();
+        if (line.ends_with('\n')) line.remove_suffix(1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        kestrin::ReadOptions options;
+        options.corner = centre == 0;
+        kestrin::ReadState state;
+        kestrin::LinePoint point;
+        kestrin::Reason why = kestrin::Reason::none;
+        if (kestrin::read_point(line, options, state, point, why) == kestrin::LineRead::point &&
+            point.source == kestrin::LinePoint::Source::mgrs && point.trailing == line.size()) {
+            latitude[i] = point.position.latitude;
+            longitude[i] = point.position.longitude;
+            errors[i] = Error::none;
+        } else if (line.size() != written && !line.empty()) {
+            kestrin::mgrs_reverse_n(1, line.data(), line.size(), where, latitude + i, longitude + i, errors + i);
+        }
+    }
 }
-
 EMSCRIPTEN_KEEPALIVE void kestrin_distortion(std::size_t count, const double* latitude, const double* longitude,
                                              int zone, double* scale, double* mm_per_km, double* convergence,
                                              Error* errors) {

@@ -6,4 +6,4 @@ import { errorReason } from 'kestrin/errors';
 const ref: string = toMgrs(45.8326, 6.8652);
 const zone: number = toUtm(45.8326, 6.8652).zone;
 const why: string = errorName(0) + errorReason(0);
-process.stdout.write(zone === 32 && why === 'none' ? ref : `zone ${zone}, ${why}`);
+console.log(zone === 32 && why === 'none' ? ref : `zone ${zone}, ${why}`);
