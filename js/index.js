@@ -30,9 +30,10 @@ const mgrsOutputRow = 32;
 // The precisions of the library (include/kestrin/mgrs.hpp): the grid zone
 // alone to 11 digits a coordinate, 1 um.
 const mgrsGridZoneOnly = -1;
-// The points toMgrs converts in one call into WebAssembly.
-const mgrsBlock = 1 << 20;
 const mgrsMaxPrecision = 11;
+// The most points toMgrs converts in one call into WebAssembly: a longer
+// array is converted a block at a time, in a heap no larger.
+const mgrsBlock = 1 << 20;
 
 // ---- errors
 

@@ -124,3 +124,21 @@ test('one point at a time, after the heap has grown under its views', () => {
     assert.deepEqual([toUtm(45.8326, 6.8652), toMgrs(45.8326, 6.8652), distortion(45.8326, 6.8652)], before);
     assert.equal(before[1], '32TLR3420077664');
 });
+
+test('toMgrs on an array longer than one call into WebAssembly takes', () => {
+    const n = (1 << 20) + 5;
+    const lat = new Float64Array(n);
+    const lon = new Float64Array(n);
+    for (let i = 0; i < n; ++i) {
+        lat[i] = -79 + ((i * 7919) % 16300) / 100;
+        lon[i] = -180 + ((i * 104729) % 36000) / 100;
+    }
+    lat[n - 2] = 91;
+    const refs = toMgrs(lat, lon, { precision: 3 });
+    assert.equal(refs.length, n);
+    for (const i of [0, 1, (1 << 20) - 1, 1 << 20, n - 3, n - 2, n - 1]) {
+        assert.equal(refs[i], toMgrs(lat[i], lon[i], { precision: 3 }), `point ${i}`);
+    }
+    assert.equal(refs[n - 2], '');
+    assert.throws(() => toMgrs(lat, lon, { errors: 'throw' }), (e) => e instanceof RangeError && e.index === n - 2);
+});
