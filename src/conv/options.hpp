@@ -68,6 +68,9 @@ struct Options {
     /// separated by commas), empty to take them from the header row.
     char delimiter = 0;
     std::string_view columns;
+    /// --geojson: a FeatureCollection (RFC 7946) rather than lines, the
+    /// fields as properties, written as in CSV (layout csv).
+    bool geojson = false;
 };
 
 /// What the command line asks for.
