@@ -63,8 +63,12 @@ struct OutCase {
 TEST(ConvGeoJson, WritesAFeatureCollectionOfLinesAndTables) {
     const std::vector<OutCase> cases = {
         {"empty input", {"--geojson"}, "", head + tail, "", 0},
-        {"errors only", {"--geojson"}, "pas une position\n", head + tail,
-         "kestrin-conv: -:1: ni position, ni reference UTM ou MGRS\n", 1},
+        {"errors only",
+         {"--geojson"},
+         "pas une position\n",
+         head + tail,
+         "kestrin-conv: -:1: ni position, ni reference UTM ou MGRS\n",
+         1},
         {"a line, its free text, a comment and an error",
          {"--geojson"},
          "# sommets\n45.8326 6.8652 Mont \"Blanc\"\nnon\n-33.9249, 18.4241\n",
@@ -73,7 +77,8 @@ TEST(ConvGeoJson, WritesAFeatureCollectionOfLinesAndTables) {
              "\"properties\":{\"latitude\":-33.924900000,\"longitude\":18.424100000,\"zone\":\"34H\",\"est\":261882,"
              "\"nord\":6243182,\"mgrs\":\"34HBH6188143182\"}}\n" +
              tail,
-         "kestrin-conv: -:3: ni position, ni reference UTM ou MGRS\n", 1},
+         "kestrin-conv: -:3: ni position, ni reference UTM ou MGRS\n",
+         1},
         {"a table: its columns, then the results; a row in error",
          {"--geojson"},
          "nom;lat;lon;alt\nMont Blanc;45,8326;6,8652;4808\nPole;95;0;0\n",
@@ -81,7 +86,8 @@ TEST(ConvGeoJson, WritesAFeatureCollectionOfLinesAndTables) {
              "\"nom\":\"Mont Blanc\",\"lat\":\"45,8326\",\"lon\":\"6,8652\",\"alt\":4808,\"zone\":\"32T\","
              "\"est\":334201,\"nord\":5077665,\"mgrs\":\"32TLR3420077664\"}}\n" +
              tail,
-         "kestrin-conv: -:3: latitude hors de -90 a 90 degres\n", 1},
+         "kestrin-conv: -:3: latitude hors de -90 a 90 degres\n",
+         1},
         {"at a step, -k, --epsg; a column that is not UTF-8 made U+FFFD",
          {"--geojson", "--pas=10m", "-k", "--epsg"},
          "nom;lat;lon\ncaf\xe9;45,8326;6,8652\n",
@@ -90,7 +96,8 @@ TEST(ConvGeoJson, WritesAFeatureCollectionOfLinesAndTables) {
              "\"est\":334200,\"nord\":5077660,\"mgrs\":\"32TLR34207766\",\"k\":0.999937959,"
              "\"distorsion_mm_km\":-62.041,\"epsg\":32632}}\n" +
              tail,
-         "", 0},
+         "",
+         0},
         {"--contour: the cell, a closed ring, counter-clockwise",
          {"--geojson", "--contour", "-p", "2"},
          "45.8326 6.8652\n",
@@ -100,10 +107,15 @@ TEST(ConvGeoJson, WritesAFeatureCollectionOfLinesAndTables) {
              "\"latitude\":45.832600000,\"longitude\":6.865200000,\"zone\":\"32T\",\"est\":334201,\"nord\":5077665,"
              "\"mgrs\":\"32TLR3477\"}}\n" +
              tail,
-         "", 0},
-        {"no --csv beside it", {"--geojson", "--csv"}, "",  "",
+         "",
+         0},
+        {"no --csv beside it",
+         {"--geojson", "--csv"},
+         "",
+         "",
          "kestrin-conv: --geojson ecrit du GeoJSON (pas de --csv ni de --tableur) : --geojson\n"
-         "Essayez kestrin-conv --help.\n", 2},
+         "Essayez kestrin-conv --help.\n",
+         2},
     };
     for (const OutCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,15 +145,16 @@ const std::string collection =
     "  {\"type\": \"Feature\", \"properties\": {\"n\": 2, \"autre\": true},\n"
     "   \"geometry\": {\"type\": \"MultiPoint\", \"coordinates\": [[18.4241, -33.9249], [6.8652, 95]]}},\n"
     "  {\"type\": \"Feature\", \"properties\": null,\n"
-    "   \"geometry\": {\"type\": \"MultiLineString\", \"coordinates\": [[[18.4241, -33.9249]], [[6.8652, 45.8326]]]}},\n"
+    "   \"geometry\": {\"type\": \"MultiLineString\", \"coordinates\": [[[18.4241, -33.9249]], [[6.8652, "
+    "45.8326]]]}},\n"
     "  {\"type\": \"Feature\", \"properties\": {}, \"geometry\": {\"type\": \"Polygon\", \"coordinates\": []}}\n"
     "]}\n";
 
 TEST(ConvGeoJson, ReadsPointsAndVerticesWithTheirProperties) {
     const std::string name = temporary_file(collection, ".json");
-    const std::string err =
-        "kestrin-conv: " + name + ":2: latitude hors de -90 a 90 degres\n" + "kestrin-conv: " + name +
-        ":4: geometrie GeoJSON sans point lu (Polygon, MultiPolygon, GeometryCollection)\n";
+    const std::string err = "kestrin-conv: " + name + ":2: latitude hors de -90 a 90 degres\n" +
+                            "kestrin-conv: " + name +
+                            ":4: geometrie GeoJSON sans point lu (Polygon, MultiPolygon, GeometryCollection)\n";
     const std::string cape_town_results = "-33.924900000,18.424100000,34H,0261882,6243182,34HBH6188143182";
     const std::string mont_blanc_results = "45.832600000,6.865200000,32T,0334201,5077665,32TLR3420077664";
     const ProgramRun csv = conv({"--csv", name}, "");
@@ -168,7 +181,8 @@ TEST(ConvGeoJson, ReadsPointsAndVerticesWithTheirProperties) {
     EXPECT_TRUE(lonlat.out.starts_with("6.865200000 45.832600000 4808.5 Mont, Blanc"));
 
     const ProgramRun geojson = conv({"--geojson", name}, "");
-    EXPECT_TRUE(geojson.out.starts_with(head + mont_blanc_point + "\"altitude\":4808.5,\"nom\":\"Mont, Blanc\",\"n\":1," +
+    EXPECT_TRUE(geojson.out.starts_with(head + mont_blanc_point +
+                                        "\"altitude\":4808.5,\"nom\":\"Mont, Blanc\",\"n\":1," +
                                         "\"x\":{\"a\":[1,2]}," + mont_blanc_properties + "}},\n"))
         << geojson.out;
     EXPECT_EQ(geojson.err, err);

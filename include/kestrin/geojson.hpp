@@ -168,6 +168,9 @@ public:
     /// once, in the order they first appear.
     const std::vector<std::string_view>& property_names() const;
 
+    /// Whether a position of the document parsed has an altitude.
+    bool has_altitudes() const;
+
     /// Gives every point of the document parsed to `sink`, in order; false
     /// when the sink stopped it.
     bool read(PointSink& sink);

@@ -42,6 +42,8 @@ constexpr std::string_view geojson_too_deep = "GeoJSON illisible : plus de 64 ni
 constexpr std::string_view geojson_not_geojson = "JSON sans type GeoJSON (FeatureCollection, Feature ou une geometrie)";
 constexpr std::string_view geojson_unavailable = "GeoJSON illisible par cette version (lue sans simdjson)";
 constexpr std::string_view geojson_at = ", a l'octet ";
+// A position's third number, after the results.
+constexpr std::string_view altitude_name = "altitude";
 
 std::string_view syntax_text(kestrin::geojson::Syntax syntax) {
     using kestrin::geojson::Syntax;
@@ -669,6 +671,9 @@ private:
             // The CSV header: the results, then the features' properties.
             const std::string_view results = result_names_;
             if (!out_.put(results)) return false;
+            if (geojson_.has_altitudes() && (!out_.put(std::string_view(&separator_, 1)) || !out_.put(altitude_name))) {
+                return false;
+            }
             for (const std::string_view name : geojson_.property_names()) {
                 if (among(results, name)) continue;
                 if (!out_.put(std::string_view(&separator_, 1)) || !put_csv_field(name, false)) return false;
@@ -738,7 +743,7 @@ private:
         const std::string_view altitude_text(altitude, altitude_length);
         if (options_.geojson) {
             own_.clear();
-            if (p.has_altitude) own_.push_back({"altitude", altitude_text, ValueKind::number});
+            if (p.has_altitude) own_.push_back({altitude_name, altitude_text, ValueKind::number});
             own_.insert(own_.end(), p.properties.begin(), p.properties.end());
             return put_feature(features_.feature(p.latitude, p.longitude, own_, result_names_, results));
         }
@@ -753,6 +758,10 @@ private:
                 if (!out_.put(" ") || !out_.put(value)) return false;
             }
             return out_.put(line_end_);
+        }
+        if (geojson_.has_altitudes() &&
+            (!out_.put(std::string_view(&separator_, 1)) || !put_csv_field(altitude_text, true))) {
+            return false;
         }
         for (const std::string_view name : geojson_.property_names()) {
             if (among(result_names_, name)) continue;

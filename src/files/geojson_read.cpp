@@ -224,7 +224,14 @@ struct GeoJsonReader::State {
     std::vector<std::size_t> ends;
     std::vector<Position> positions;
 
+    bool altitudes = false;
+
     void add_names(element feature) {
+        element geometry;
+        if (!altitudes && feature.is_object() && feature["geometry"].get(geometry) == simdjson::SUCCESS &&
+            geometry.is_object() && take_positions(geometry) == FeatureFault::none) {
+            for (const Position& p : positions) altitudes = altitudes || p.has_altitude;
+        }
         simdjson::dom::object properties;
         if (!feature.is_object() || feature["properties"].get(properties) != simdjson::SUCCESS) return;
         for (const auto field : properties) {
@@ -344,6 +351,7 @@ GeoJsonReader::~GeoJsonReader() = default;
 FaultAt GeoJsonReader::parse(const char* data, std::size_t size) {
     State& s = *state_;
     s.names.clear();
+    s.altitudes = false;
     if (size > max_document_size) return {Fault::too_large, 0, Syntax::none};
     if (s.parser.allocate(size, max_depth) != simdjson::SUCCESS) return {Fault::too_large, 0, Syntax::none};
     const auto parsed = s.parser.parse(data, size, false);
@@ -365,11 +373,15 @@ FaultAt GeoJsonReader::parse(const char* data, std::size_t size) {
         s.add_names(s.root);
     } else if (!is_geometry(type)) {
         return {Fault::not_geojson, 0, Syntax::none};
+    } else if (s.take_positions(s.root) == FeatureFault::none) {
+        for (const Position& p : s.positions) s.altitudes = s.altitudes || p.has_altitude;
     }
     return {};
 }
 
 const std::vector<std::string_view>& GeoJsonReader::property_names() const { return state_->names; }
+
+bool GeoJsonReader::has_altitudes() const { return state_->altitudes; }
 
 bool GeoJsonReader::read(PointSink& sink) {
     State& s = *state_;
@@ -408,6 +420,7 @@ FaultAt GeoJsonReader::parse(const char* data, std::size_t size) {
     return {Fault::unavailable, 0, Syntax::none};
 }
 const std::vector<std::string_view>& GeoJsonReader::property_names() const { return state_->names; }
+bool GeoJsonReader::has_altitudes() const { return false; }
 bool GeoJsonReader::read(PointSink& sink) {
     static_cast<void>(sink);
     return true;
