@@ -158,10 +158,10 @@ TEST(ConvGeoJson, ReadsPointsAndVerticesWithTheirProperties) {
     const std::string cape_town_results = "-33.924900000,18.424100000,34H,0261882,6243182,34HBH6188143182";
     const std::string mont_blanc_results = "45.832600000,6.865200000,32T,0334201,5077665,32TLR3420077664";
     const ProgramRun csv = conv({"--csv", name}, "");
-    EXPECT_EQ(csv.out, "latitude,longitude,zone,est,nord,mgrs,nom,n,x,autre\n" + mont_blanc_results +
-                           ",\"Mont, Blanc\",1,\"{\"\"a\"\":[1,2]}\",\n" + cape_town_results + ",,2,,true\n" +
-                           "ERREUR : latitude hors de -90 a 90 degres\n" + cape_town_results + ",,,,\n" +
-                           mont_blanc_results + ",,,,\n" +
+    EXPECT_EQ(csv.out, "latitude,longitude,zone,est,nord,mgrs,altitude,nom,n,x,autre\n" + mont_blanc_results +
+                           ",4808.5,\"Mont, Blanc\",1,\"{\"\"a\"\":[1,2]}\",\n" + cape_town_results + ",,,2,,true\n" +
+                           "ERREUR : latitude hors de -90 a 90 degres\n" + cape_town_results + ",,,,,\n" +
+                           mont_blanc_results + ",,,,,\n" +
                            "ERREUR : geometrie GeoJSON sans point lu (Polygon, MultiPolygon, GeometryCollection)\n");
     EXPECT_EQ(csv.err, err);
     EXPECT_EQ(csv.exit_status, 1);
