@@ -2,6 +2,7 @@
 // FeatureCollection (every byte, and GDAL's and Python's reading of it),
 // GeoJSON files read by their content, what they give back, and hostile
 // documents. The references are GeoConvert's, as in conv_program_test.cpp.
+#include "kestrin/geojson.hpp"
 #include "support/run_program.hpp"
 
 #include <sys/stat.h>
@@ -151,6 +152,8 @@ const std::string collection =
     "]}\n";
 
 TEST(ConvGeoJson, ReadsPointsAndVerticesWithTheirProperties) {
+    // A build without simdjson (the cross builds) writes GeoJSON but reads none.
+    if (!kestrin::geojson::GeoJsonReader::available()) GTEST_SKIP() << "built without simdjson";
     const std::string name = temporary_file(collection, ".json");
     const std::string err = "kestrin-conv: " + name + ":2: latitude hors de -90 a 90 degres\n" +
                             "kestrin-conv: " + name +
@@ -190,6 +193,8 @@ TEST(ConvGeoJson, ReadsPointsAndVerticesWithTheirProperties) {
 }
 
 TEST(ConvGeoJson, ItsOwnOutputReadsBackToTheSamePointsAndResults) {
+    // A build without simdjson (the cross builds) writes GeoJSON but reads none.
+    if (!kestrin::geojson::GeoJsonReader::available()) GTEST_SKIP() << "built without simdjson";
     // Digits that a decimal reader rounds, positions on every cap and
     // across the antimeridian, a table and free text.
     const std::string lines =
@@ -219,6 +224,8 @@ struct Hostile {
 };
 
 TEST(ConvGeoJson, HostileDocumentsGiveAnErrorNeverACrash) {
+    // A build without simdjson (the cross builds) writes GeoJSON but reads none.
+    if (!kestrin::geojson::GeoJsonReader::available()) GTEST_SKIP() << "built without simdjson";
     const std::string point = "{\"type\":\"Point\",\"coordinates\":";
     const std::vector<Hostile> cases = {
         {"deep nesting", point + std::string(100000, '[') + std::string(100000, ']') + "}",
