@@ -77,8 +77,8 @@ void append_point_feature(std::string& out, double latitude, double longitude, s
 /// Point feature on the first (or none when `ring` is empty).
 void append_polygon_feature(std::string& out, std::span<const Vertex> ring, std::span<const Property> properties);
 
-/// The largest document read: 512 MiB. The parsed form takes about as
-/// much again beside it.
+/// The largest document read: 512 MiB. The parsed form takes up to three
+/// times as much beside it.
 inline constexpr std::size_t max_document_size = std::size_t{512} << 20;
 
 /// The deepest nesting of arrays and objects read (a GeoJSON point needs 5).

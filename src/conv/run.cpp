@@ -40,7 +40,7 @@ constexpr std::string_view output_failed = "ecriture impossible sur la sortie st
 constexpr std::string_view geojson_too_large = "GeoJSON trop grand (plus de 512 Mio)";
 constexpr std::string_view geojson_too_deep = "GeoJSON illisible : plus de 64 niveaux d'imbrication, a l'octet ";
 constexpr std::string_view geojson_not_geojson = "JSON sans type GeoJSON (FeatureCollection, Feature ou une geometrie)";
-constexpr std::string_view geojson_unavailable = "GeoJSON illisible par cette version (lue sans simdjson)";
+constexpr std::string_view geojson_unavailable = "GeoJSON illisible par cette version (construite sans simdjson)";
 constexpr std::string_view geojson_at = ", a l'octet ";
 // A position's third number, after the results.
 constexpr std::string_view altitude_name = "altitude";
