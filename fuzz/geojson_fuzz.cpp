@@ -48,8 +48,8 @@ Run run(std::string_view input, const conv::Options& options, std::size_t chunk)
 // A point sink that only counts.
 class Count : public kestrin::geojson::PointSink {
 public:
-    bool point(const kestrin::geojson::FeaturePoint&) override { return true; }
-    bool fault(std::size_t, kestrin::geojson::FeatureFault) override { return true; }
+    bool point(const kestrin::geojson::FeaturePoint& /*point*/) override { return true; }
+    bool fault(std::size_t /*feature*/, kestrin::geojson::FeatureFault /*why*/) override { return true; }
 };
 
 }  // namespace

@@ -32,7 +32,7 @@ std::string temporary_file(const std::string& contents, const char* suffix = "")
     EXPECT_GE(fd, 0);
     EXPECT_EQ(write(fd, contents.data(), contents.size()), static_cast<ssize_t>(contents.size()));
     close(fd);
-    const std::string named = std::string(name) + suffix;
+    std::string named = std::string(name) + suffix;
     if (named != name) {
         EXPECT_EQ(std::rename(name, named.c_str()), 0);
     }

@@ -8,6 +8,7 @@
 
 #include "files/utf8.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -157,10 +158,7 @@ constexpr std::string_view geometry_types[] = {"Point",   "MultiPoint",   "LineS
                                                "Polygon", "MultiPolygon", "GeometryCollection"};
 
 bool is_geometry(std::string_view type) {
-    for (const std::string_view t : geometry_types) {
-        if (t == type) return true;
-    }
-    return false;
+    return std::ranges::any_of(geometry_types, [&](std::string_view t) { return t == type; });
 }
 
 std::string_view type_of(element e) {
