@@ -85,3 +85,32 @@ TEST(GeoJsonWriter, CoordinatesReadBackAsTheSameDouble) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GeoJsonReader, RefusesTooLargeOrTooDeepBeforeAnyPoint) {
+    if (!kestrin::geojson::GeoJsonReader::available()) GTEST_SKIP() << "built without simdjson";
+    kestrin::geojson::GeoJsonReader reader;
+    // The size alone refuses it: nothing of the bytes is read.
+    std::string small(kestrin::geojson::GeoJsonReader::padding + 2, '\0');
+    small[0] = '{';
+    small[1] = '}';
+    EXPECT_EQ(reader.parse(small.data(), kestrin::geojson::max_document_size + 1).fault,
+              kestrin::geojson::Fault::too_large);
+    // max_depth levels read; one more is refused, at its bracket.
+    const auto nested = [](std::size_t depth) {
+        std::string text = "{\"type\":\"Point\",\"coordinates\":" + std::string(depth - 1, '[') + "1" +
+                           std::string(depth - 1, ']') + "}";
+        return text;
+    };
+    const std::string deepest = nested(kestrin::geojson::max_depth);
+    std::string padded = deepest + std::string(kestrin::geojson::GeoJsonReader::padding, '\0');
+    EXPECT_EQ(reader.parse(padded.data(), deepest.size()).fault, kestrin::geojson::Fault::none);
+    const std::string deeper = nested(kestrin::geojson::max_depth + 1);
+    padded = deeper + std::string(kestrin::geojson::GeoJsonReader::padding, '\0');
+    const kestrin::geojson::FaultAt fault = reader.parse(padded.data(), deeper.size());
+    EXPECT_EQ(fault.fault, kestrin::geojson::Fault::too_deep);
+    EXPECT_EQ(fault.offset, 30 + kestrin::geojson::max_depth - 1);  // the first bracket at 30
+}
+
+}  // namespace

@@ -351,7 +351,8 @@ FaultAt GeoJsonReader::parse(const char* data, std::size_t size) {
     s.names.clear();
     s.altitudes = false;
     if (size > max_document_size) return {Fault::too_large, 0, Syntax::none};
-    if (s.parser.allocate(size, max_depth) != simdjson::SUCCESS) return {Fault::too_large, 0, Syntax::none};
+    // simdjson refuses a document as deep as its limit: one more, so that max_depth levels read.
+    if (s.parser.allocate(size, max_depth + 1) != simdjson::SUCCESS) return {Fault::too_large, 0, Syntax::none};
     const auto parsed = s.parser.parse(data, size, false);
     if (parsed.error() != simdjson::SUCCESS) {
         const simdjson::error_code e = parsed.error();
