@@ -734,13 +734,9 @@ private:
                 r.kind == LineResult::Kind::error ? r.reason : kestrin::reason_text(kestrin::Reason::not_understood));
         }
         const std::string_view results(fields_.data(), r.length);
-        char altitude[32];
-        std::size_t altitude_length = 0;
-        if (p.has_altitude) {
-            altitude_length = static_cast<std::size_t>(
-                std::to_chars(altitude, altitude + sizeof altitude, p.altitude).ptr - altitude);
-        }
-        const std::string_view altitude_text(altitude, altitude_length);
+        altitude_.clear();
+        if (p.has_altitude) append_coordinate(altitude_, p.altitude);
+        const std::string_view altitude_text = altitude_;
         if (options_.geojson) {
             own_.clear();
             if (p.has_altitude) own_.push_back({altitude_name, altitude_text, ValueKind::number});
@@ -815,6 +811,7 @@ private:
     std::vector<std::string> table_names_;
     std::string document_;
     std::string table_result_names_;
+    std::string altitude_;  // a GeoJSON point's third number, as written
     char separator_ = options_.layout == Layout::spreadsheet ? ';' : ',';
     std::string message_;
     kestrin::geojson::GeoJsonReader geojson_;

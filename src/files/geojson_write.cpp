@@ -6,6 +6,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace kestrin::geojson {
@@ -141,12 +143,28 @@ void append_coordinate(std::string& out, double degrees) {
     // a few hundred, and the shortest form of a tiny one is long only for
     // values no position has.
     char buffer[400];
+#if defined(__cpp_lib_to_chars)
     const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, degrees, std::chars_format::fixed);
     if (r.ec != std::errc{}) {
         out += '0';
         return;
     }
     out.append(buffer, static_cast<std::size_t>(r.ptr - buffer));
+#else
+    // A library without floating-point to_chars (emscripten's libc++ 14):
+    // the fewest decimals that read back, each correctly rounded by
+    // snprintf, which is what to_chars's shortest fixed form is.
+    int n = 0;
+    for (int decimals = 0; decimals <= 330; ++decimals) {
+        n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, degrees);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer) {
+            out += '0';
+            return;
+        }
+        if (std::strtod(buffer, nullptr) == degrees) break;
+    }
+    out.append(buffer, static_cast<std::size_t>(n));
+#endif
 }
 
 void append_point_feature(std::string& out, double latitude, double longitude, std::span<const Property> properties) {
