@@ -224,7 +224,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
             layout_given = true;
             continue;
         }
-        if (is(0, "geojson")) {
+        if (with_geojson && is(0, "geojson")) {
             if (has_value) return usage(unwanted_value, arg);
             cl.options.geojson = true;
             continue;

@@ -17,6 +17,15 @@ namespace conv {
 // is its front end.
 using namespace kestrin::coords;
 
+#ifndef KESTRIN_CONV_GEOJSON
+#define KESTRIN_CONV_GEOJSON 1
+#endif
+/// Whether kestrin-conv writes and reads GeoJSON (--geojson, files that
+/// begin with a brace): not in the WebAssembly page's module, whose bytes
+/// are counted (there --geojson is an unknown option and a brace begins a
+/// line like any other).
+inline constexpr bool with_geojson = KESTRIN_CONV_GEOJSON != 0;
+
 /// How output lines are laid out.
 enum class Layout {
     plain,        ///< fields separated by one blank, decimal point

@@ -45,7 +45,8 @@ constexpr std::string_view geojson_at = ", a l'octet ";
 // A position's third number, after the results.
 constexpr std::string_view altitude_name = "altitude";
 
-std::string_view syntax_text(kestrin::geojson::Syntax syntax) {
+// Unused where kestrin-conv has no GeoJSON (with_geojson).
+[[maybe_unused]] std::string_view syntax_text(kestrin::geojson::Syntax syntax) {
     using kestrin::geojson::Syntax;
     switch (syntax) {
     case Syntax::structure:
@@ -69,7 +70,7 @@ std::string_view syntax_text(kestrin::geojson::Syntax syntax) {
     return "GeoJSON illisible";
 }
 
-std::string_view feature_fault_text(kestrin::geojson::FeatureFault why) {
+[[maybe_unused]] std::string_view feature_fault_text(kestrin::geojson::FeatureFault why) {
     using kestrin::geojson::FeatureFault;
     switch (why) {
     case FeatureFault::no_geometry:
@@ -183,7 +184,9 @@ public:
             const bool bom_begun = byte_order_mark.starts_with(bytes) && bytes.size() < byte_order_mark.size();
             const std::size_t first = bytes.find_first_not_of(" \t\r\n", bytes.starts_with(byte_order_mark) ? 3 : 0);
             if (!bom_begun && first != std::string_view::npos) {
-                if (data[first] == '{') return geojson_source(read, first, end, ended);
+                if constexpr (with_geojson) {
+                    if (data[first] == '{') return geojson_source(read, first, end, ended);
+                }
                 break;
             }
             if (ended || end == buffers_.input.size()) break;
@@ -441,7 +444,9 @@ private:
     bool record(Table& table, std::string_view text, bool first) {
         if (text.size() > max_line_length) return long_line();
         ++line_number_;
-        if (options_.geojson) return geojson_record(table, text, first);
+        if constexpr (with_geojson) {
+            if (options_.geojson) return geojson_record(table, text, first);
+        }
         if (!out_.reserve(text.size() + max_row_extra + line_end_.size())) return false;
         if (first && table.has_header()) {
             out_.commit(table.header(text, out_.tail()));
@@ -479,7 +484,9 @@ private:
         }
         if (text.size() > max_line_length) return long_line();
         ++line_number_;
-        if (options_.geojson) return geojson_line(text);
+        if constexpr (with_geojson) {
+            if (options_.geojson) return geojson_line(text);
+        }
         if (!out_.reserve(max_output_line + line_end_.size())) return false;
         const LineResult r = converter_.convert(text, out_.tail());
         switch (r.kind) {
@@ -823,7 +830,8 @@ int run(const Options& options, const std::vector<std::string_view>& files, plat
     static Buffers buffers;  // large: not on the stack
     Runner runner(options, platform, buffers);
     auto standard_input = [&](std::span<char> into) { return platform.read_input(into); };
-    bool ok = !options.geojson || runner.geojson_head();
+    bool ok = true;
+    if constexpr (with_geojson) ok = !options.geojson || runner.geojson_head();
     if (files.empty()) {
         ok = ok && runner.source(standard_input_name, standard_input);
     } else {
@@ -842,7 +850,9 @@ int run(const Options& options, const std::vector<std::string_view>& files, plat
         }
     }
     if (ok && !runner.read_table()) ok = runner.header();
-    if (ok && options.geojson) ok = runner.geojson_tail();
+    if constexpr (with_geojson) {
+        if (ok && options.geojson) ok = runner.geojson_tail();
+    }
     if (ok && runner.finish()) return runner.status();
     // A reader that leaves early (| head) ends the run as it ends a
     // pipeline: quietly, with the status of what was converted until then.
