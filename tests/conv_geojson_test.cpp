@@ -278,6 +278,24 @@ TEST(ConvGeoJson, GdalAndPythonReadIt) {
             "print('ok')\n";
         const ProgramRun run = run_program(python, {"-c", check, points_file, cells_file}, "");
         EXPECT_EQ(run.out, "ok\n") << run.err;
+        // GeoPandas, where Debian's Python has it: the fields' types as written.
+        const std::string frames =
+            "import sys\n"
+            "try:\n"
+            "  import geopandas\n"
+            "except ImportError:\n"
+            "  print('no geopandas'); sys.exit()\n"
+            "p = geopandas.read_file(sys.argv[1])\n"
+            "c = geopandas.read_file(sys.argv[2])\n"
+            "print(len(p), p.geometry.geom_type.tolist(), p['est'].dtype, p['mgrs'].tolist())\n"
+            "print(len(c), c.geometry.geom_type.tolist(), c['mgrs'].tolist())\n";
+        const ProgramRun pandas = run_program(python, {"-c", frames, points_file, cells_file}, "");
+        if (pandas.out != "no geopandas\n") {
+            EXPECT_EQ(pandas.out,
+                      "2 ['Point', 'Point'] int64 ['32TLR3420077664', '34HBH6188143182']\n"
+                      "2 ['Polygon', 'Polygon'] ['32TLR37', '34HBH64']\n")
+                << pandas.err;
+        }
     }
     const char* ogrinfo = "/usr/bin/ogrinfo";
     if (!installed(ogrinfo)) GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
