@@ -688,7 +688,10 @@ private:
             if (!out_.put(line_end_)) return false;
         }
         PointSink sink(*this);
-        return geojson_.read(sink);
+        const bool written = geojson_.read(sink);
+        // The next source may be lines: the document's memory back now.
+        document_ = std::string();
+        return written;
     }
 
     // A value as a CSV field, quoted where RFC 4180 wants it.
