@@ -31,6 +31,7 @@ constexpr std::string_view first_zone_forced = "--zone-premiere impose la zone d
 constexpr std::string_view dialogue_precision = "--dialogue ecrit le MGRS au metre (pas de --precision)";
 constexpr std::string_view dialogue_step = "--dialogue ecrit au metre (pas de --pas)";
 constexpr std::string_view dialogue_outline = "--dialogue n'ecrit pas de contour de maille (pas de --contour)";
+constexpr std::string_view geojson_layout = "--geojson ecrit du GeoJSON (pas de --csv ni de --tableur)";
 constexpr std::string_view dialogue_epsg =
     "--dialogue n'a pas de code EPSG : pas de fausse origine nord (pas de --epsg)";
 
@@ -123,6 +124,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     CommandLine cl;
     bool options_done = false;
     bool precision_given = false;
+    bool layout_given = false;
     auto usage = [&](std::string_view why, std::string_view culprit) {
         cl.action = CommandLine::Action::usage_error;
         cl.error = why;
@@ -219,6 +221,12 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         if (is(0, "csv") || is(0, "tableur")) {
             if (has_value) return usage(unwanted_value, arg);
             cl.options.layout = name == "csv" ? Layout::csv : Layout::spreadsheet;
+            layout_given = true;
+            continue;
+        }
+        if (with_geojson && is(0, "geojson")) {
+            if (has_value) return usage(unwanted_value, arg);
+            cl.options.geojson = true;
             continue;
         }
         // Flags, grouped or alone; in a group, -p and -z take the rest. A
@@ -275,6 +283,10 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         if (cl.options.step_given || cl.options.step_from_input) return usage(dialogue_step, "--pas");
         if (cl.options.outline) return usage(dialogue_outline, "--contour");
         if (cl.options.epsg) return usage(dialogue_epsg, "--epsg");
+    }
+    if (cl.options.geojson) {
+        if (layout_given) return usage(geojson_layout, "--geojson");
+        cl.options.layout = Layout::csv;
     }
     cl.options.mgrs_precision_given = precision_given;
     return cl;
@@ -336,6 +348,8 @@ std::string_view help_text() {
            "                       maille, pas son centre\n"
            "      --csv            CSV : ligne d'en-tete, virgules, point decimal\n"
            "      --tableur        tableur francais : point-virgule, virgule decimale\n"
+           "      --geojson        GeoJSON : une FeatureCollection de points (de mailles\n"
+           "                       avec --contour), les champs en proprietes\n"
            "      --separateur=C   fichiers delimites : le separateur, ';', ',' ou tab\n"
            "      --colonnes=L     fichiers delimites : colonnes des coordonnees, noms ou\n"
            "                       numeros (depuis 1) : lat,lon ; mgrs ; zone,est,nord\n"
@@ -361,6 +375,9 @@ std::string_view help_text() {
            "ne lit pas comme une ligne, separe par ';', tab ou ',', est lu comme une table\n"
            "(de meme tout fichier avec --separateur ou --colonnes) : chaque ligne ressort\n"
            "telle quelle, suivie des colonnes du resultat, ou de la raison de l'erreur.\n"
+           "Un fichier dont le premier octet non blanc est { est lu comme du GeoJSON : les\n"
+           "points de ses Point, MultiPoint, LineString et MultiLineString, avec leurs\n"
+           "proprietes.\n"
            "\n"
            "Etat de sortie : 0 tout converti, 1 des lignes en erreur, 2 erreur d'usage,\n"
            "de lecture ou d'ecriture ; un lecteur qui s'en va (| head) arrete le programme\n"

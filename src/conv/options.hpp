@@ -17,6 +17,15 @@ namespace conv {
 // is its front end.
 using namespace kestrin::coords;
 
+#ifndef KESTRIN_CONV_GEOJSON
+#define KESTRIN_CONV_GEOJSON 1
+#endif
+/// Whether kestrin-conv writes and reads GeoJSON (--geojson, files that
+/// begin with a brace): not in the WebAssembly page's module, whose bytes
+/// are counted (there --geojson is an unknown option and a brace begins a
+/// line like any other).
+inline constexpr bool with_geojson = KESTRIN_CONV_GEOJSON != 0;
+
 /// How output lines are laid out.
 enum class Layout {
     plain,        ///< fields separated by one blank, decimal point
@@ -68,6 +77,9 @@ struct Options {
     /// separated by commas), empty to take them from the header row.
     char delimiter = 0;
     std::string_view columns;
+    /// --geojson: a FeatureCollection (RFC 7946) rather than lines, the
+    /// fields as properties, written as in CSV (layout csv).
+    bool geojson = false;
 };
 
 /// What the command line asks for.
