@@ -18,6 +18,22 @@ function kestrinAdapter(api) {
       return { latitude: point.latitude, longitude: point.longitude };
     },
 
+    /// The point in its standard zone: { zone (0 for UPS), north, band,
+    /// easting, northing (metres), mgrs (digits per coordinate -> the
+    /// unspaced reference, for `precisions`), scale, distortion (mm/km),
+    /// convergence (degrees) } or { error } (the reason's stable name).
+    standard(latitude, longitude, precisions) {
+      const grid = api.toUtm(latitude, longitude);
+      if (grid.error) return { error: api.errorName(grid.error) };
+      const mgrs = {};
+      for (const p of precisions) mgrs[p] = api.toMgrs(latitude, longitude, { precision: p });
+      return {
+        zone: grid.zone, north: grid.north, band: grid.band, easting: grid.easting, northing: grid.northing, mgrs,
+        scale: api.scaleFactor(latitude, longitude), distortion: api.distortion(latitude, longitude),
+        convergence: api.convergence(latitude, longitude),
+      };
+    },
+
     /// kestrin-conv's output line for one input line: { text } or { error }
     /// (its French reason).
     convertLine(line, args) {

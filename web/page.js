@@ -17,10 +17,96 @@
   // shortest that does, and the sign of a zero kept (-0 is south or west).
   const exact = (x) => (Object.is(x, -0) ? '-0' : String(x));
 
+  // The four cells a walker reads on a map, by MGRS digits per coordinate.
+  const levels = [
+    { digits: 2, metres: 1000, name: '1 km' },
+    { digits: 3, metres: 100, name: '100 m' },
+    { digits: 4, metres: 10, name: '10 m' },
+    { digits: 5, metres: 1, name: '1 m' },
+  ];
+
+  /// An unspaced MGRS reference spaced as a map writes it: "32T LR 342 776".
+  function spacedMgrs(reference) {
+    const parts = /^(\d*[A-Z])([A-Z]{2})?(\d*)$/.exec(reference);
+    if (!parts) return reference;
+    const half = parts[3].length / 2;
+    return [parts[1], parts[2], parts[3].slice(0, half), parts[3].slice(half)].filter(Boolean).join(' ');
+  }
+
+  /// The UTM or UPS reference of the MGRS reference's cell: the easting
+  /// and the northing cut down to the cell's corner, as MGRS cuts. The
+  /// MGRS digits decide (a point on a cell's edge, the equator seen from
+  /// the south, is in the cell MGRS puts it in); the rest of each
+  /// coordinate is its 100 km.
+  function cutGrid(point, mgrs, metres) {
+    const digits = /(\d*)$/.exec(mgrs)[1];
+    const half = digits.length / 2;
+    const cut = (value, inSquare) => {
+      const corner = Number(inSquare) * metres;
+      const square = Math.round((value - corner) / 100000) * 100000;
+      return String(square + corner).padStart(7, '0');
+    };
+    const zone = point.zone ? `${String(point.zone).padStart(2, '0')}${point.band}` : point.band;
+    return `${zone} ${cut(point.easting, digits.slice(0, half))} ${cut(point.northing, digits.slice(half))}`;
+  }
+
+  const decimal = (value, digits) => value.toFixed(digits).replace('.', ',').replace('-', '−');
+
+  function showFacts(point) {
+    $('grid-zone').textContent = point.zone ? `: zone ${point.zone}${point.band}`
+      : `: UPS, calotte ${point.north ? 'nord' : 'sud'}, bande ${point.band}`;
+    $('scale-factor').textContent = decimal(point.scale, 6);
+    $('distortion-standard').textContent = `${decimal(point.distortion, 1)} mm par km`;
+    const side = point.convergence > 0 ? 'à l\'est' : 'à l\'ouest';
+    const shown = decimal(point.convergence, 2);
+    $('convergence').textContent = /^−?0,00$/.test(shown) ? '0,00° : le nord du quadrillage est le nord géographique'
+      : `${shown}° : le nord du quadrillage est ${side} du nord géographique`;
+  }
+
+  /// The standard references of `point`, from the 1 km cell down to the
+  /// finest of `finest` digits.
+  function showStandard(core, position, finest = 5) {
+    const shown = levels.filter((level) => level.digits <= finest);
+    const precisions = shown.length ? shown.map((level) => level.digits) : [finest];
+    const point = core.standard(position.latitude, position.longitude, precisions);
+    const body = $('standard').tBodies[0];
+    body.replaceChildren();
+    if (point.error) return point;
+    const rows = shown.length ? shown : [{ digits: finest, metres: 1000, name: finest < 0 ? 'zone' : `${10 ** (5 - finest) / 1000} km` }];
+    for (const level of rows) {
+      const row = body.insertRow();
+      const head = document.createElement('th');
+      head.scope = 'row';
+      head.textContent = level.name;
+      row.appendChild(head);
+      for (const [kind, text] of [['mgrs', spacedMgrs(point.mgrs[level.digits])], ['utm', cutGrid(point, point.mgrs[level.digits], level.metres)]]) {
+        const cell = row.insertCell();
+        cell.dataset.label = kind === 'mgrs' ? 'MGRS' : 'UTM';
+        const output = document.createElement('output');
+        output.id = `${kind}-${level.digits}`;
+        output.textContent = text;
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.className = 'copy';
+        button.dataset.copy = output.id;
+        button.textContent = 'Copier';
+        button.setAttribute('aria-label', `Copier la référence ${kind === 'mgrs' ? 'MGRS' : 'UTM / UPS'} à ${level.name}`);
+        cell.append(output, ' ', button);
+      }
+    }
+    showFacts(point);
+    return point;
+  }
+
   function showDialogue(core, point) {
     const table = core.dialogueTable(point.latitude, point.longitude);
-    $('dialogue-message').hidden = !table.message;
-    $('dialogue-message').textContent = table.message ? `Le dialogue kestrin s'arrête ici :${table.message}` : '';
+    const message = $('dialogue-message');
+    message.hidden = !table.message;
+    const polar = /Trop au (Nord|Sud)/.test(table.message ?? '');
+    message.textContent = !table.message ? ''
+      : polar ? `Le programme en dialogue ne donne pas de tableau au-delà de 84° N et de 80° S (il répond ` +
+        `« ${table.message.trim()} ») : les références de ce point sont celles de l'UPS, plus haut.`
+        : `Le programme en dialogue ne donne pas de tableau pour ce point :${table.message}`;
     $('dialogue').hidden = Boolean(table.message);
     if (table.message) return;
     $('zone-band').textContent = table.utm[3].trim().split(' ')[0];
@@ -33,9 +119,28 @@
     });
   }
 
+  function showPosition(core, point, finest = 5) {
+    // A copy's notice speaks of the position before this one.
+    $('position-result').querySelector('.copy-status').textContent = '';
+    const standard = showStandard(core, point, finest);
+    // kestrin-conv's own line for the position as it was read: UTM or UPS,
+    // then MGRS at 1 m, for the sketch.
+    const written = core.convertLine(`${exact(point.latitude)} ${exact(point.longitude)}`, []);
+    const error = standard.error ? (written.error || standard.error) : '';
+    showError($('position'), $('position-error'), error);
+    $('position-result').hidden = Boolean(error);
+    if (error) return false;
+    const cut = written.text.lastIndexOf(' ');
+    showDialogue(core, point);
+    $('sketch-caption').textContent = kestrinSketch.draw($('sketch'), point, written.text.slice(0, cut),
+      written.text.slice(cut + 1));
+    return true;
+  }
+
   function updatePosition(core) {
     const field = $('position');
     const line = field.value;
+    $('fix-note').hidden = true;
     if (!line.trim()) {
       showError(field, $('position-error'), '');
       $('position-result').hidden = true;
@@ -47,23 +152,7 @@
       $('position-result').hidden = true;
       return;
     }
-    // kestrin-conv's own line for the position as it was read: UTM or UPS,
-    // then MGRS at 1 m.
-    const written = core.convertLine(`${exact(point.latitude)} ${exact(point.longitude)}`, []);
-    if (written.error) {
-      showError(field, $('position-error'), written.error);
-      $('position-result').hidden = true;
-      return;
-    }
-    showError(field, $('position-error'), '');
-    $('position-result').hidden = false;
-    const cut = written.text.lastIndexOf(' ');
-    const utm = written.text.slice(0, cut);
-    const mgrs = written.text.slice(cut + 1);
-    $('utm').textContent = utm;
-    $('mgrs').textContent = mgrs;
-    showDialogue(core, point);
-    $('sketch-caption').textContent = kestrinSketch.draw($('sketch'), point, utm, mgrs);
+    showPosition(core, point);
   }
 
   function updateReference(core) {
@@ -187,9 +276,11 @@
   kestrinLoad().then((core) => {
     $('position').addEventListener('input', () => updatePosition(core));
     $('reference').addEventListener('input', () => updateReference(core));
-    for (const button of document.querySelectorAll('button.copy')) {
-      button.addEventListener('click', () => copy(button));
-    }
+    // The buttons of the references are made anew with each position.
+    document.addEventListener('click', (event) => {
+      const button = event.target.closest('button.copy');
+      if (button) copy(button);
+    });
     wireFile();
     updatePosition(core);
     updateReference(core);

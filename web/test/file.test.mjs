@@ -143,7 +143,7 @@ test('a million lines convert in the worker, with progress, while the page still
       if (i < positions.length) {
         const before = Date.now();
         await page.fill('#position', positions[i]);
-        answers.push({ typed: positions[i], mgrs: await page.textContent('#mgrs'), ms: Date.now() - before });
+        answers.push({ typed: positions[i], mgrs: (await page.textContent('#mgrs-5')).replaceAll(' ', ''), ms: Date.now() - before });
       } else {
         await page.waitForTimeout(10);
       }

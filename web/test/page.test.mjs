@@ -35,11 +35,67 @@ async function shownTable() {
     mgrs: [...document.querySelectorAll('#dialogue-table td[data-mgrs]')].map((cell) => cell.textContent.trimEnd()),
     distortion: document.getElementById('distortion').textContent,
     zoneBand: document.getElementById('zone-band').textContent,
-    utmRef: document.getElementById('utm').textContent,
-    mgrsRef: document.getElementById('mgrs').textContent,
+    standard: [...document.querySelectorAll('#standard tbody tr')].map((row) => ({
+      cell: row.cells[0].textContent,
+      mgrs: row.querySelector('output[id^="mgrs-"]').textContent,
+      utm: row.querySelector('output[id^="utm-"]').textContent,
+    })),
+    facts: ['scale-factor', 'distortion-standard', 'convergence'].map((id) => document.getElementById(id).textContent),
+    dialogueOpen: document.getElementById('dialogue-section').open,
     error: document.getElementById('position-error').hidden ? '' : document.getElementById('position-error').textContent,
     sketch: document.getElementById('sketch-caption').textContent,
   }));
+}
+
+// The standard references kestrin-conv gives for a position, as the page
+// shows them: MGRS at 2 to 5 digits spaced as on a map, and UTM or UPS cut
+// down to the same cell (kestrin-conv's millimetres floored to the cell:
+// kestrin-conv rounds its UTM, MGRS cuts); the scale, the distortion and
+// the convergence.
+function standardReferences(typed) {
+  const cells = [['1 km', 2, 1000], ['100 m', 3, 100], ['10 m', 4, 10], ['1 m', 5, 1]];
+  const [zone, easting, northing, , scale, distortion, convergence] =
+    convLine(typed, ['-u', '-m', '-k', '-c', '--pas', '1mm']).split(' ');
+  // A point on a cell's edge (to the millimetre) may be in either cell.
+  const cut = (metres, cell) => {
+    const corner = Math.floor(Number(metres) / cell) * cell;
+    return Number(metres) - corner < 0.001 ? [corner, corner - cell] : [corner];
+  };
+  const decimal = (text, digits) => Number(text.split('=')[1]).toFixed(digits).replace('.', ',').replace(/^-(0,0*)$/, '$1')
+    .replace('-', '−');
+  return {
+    standard: cells.map(([cell, digits, metres]) => ({
+      cell,
+      mgrs: convLine(typed, ['-m', '-p', String(digits)]).replace(/^(\d*[A-Z])([A-Z]{2})(\d*)$/,
+        (_, z, square, d) => `${z} ${square} ${d.slice(0, d.length / 2)} ${d.slice(d.length / 2)}`),
+      utm: { zone, easting: cut(easting, metres), northing: cut(northing, metres) },
+    })),
+    facts: [decimal(scale, 6), `${decimal(distortion, 1)} mm par km`, decimal(convergence, 2)],
+  };
+}
+
+function checkStandard(shown, typed) {
+  const expected = standardReferences(typed);
+  assert.deepEqual(shown.standard.map(({ cell, mgrs }) => ({ cell, mgrs })),
+    expected.standard.map(({ cell, mgrs }) => ({ cell, mgrs })), typed);
+  shown.standard.forEach(({ utm }, i) => {
+    const [zone, easting, northing] = utm.split(' ');
+    const want = expected.standard[i].utm;
+    assert.equal(zone, want.zone, typed);
+    assert.match(easting, /^\d{7}$/, utm);
+    assert.match(northing, /^\d{7}$/, utm);
+    assert.ok(want.easting.includes(Number(easting)) && want.northing.includes(Number(northing)),
+      `${typed}: ${utm}, kestrin-conv's ${want.easting} ${want.northing}`);
+  });
+  assert.deepEqual(shown.facts.map((fact, i) => (i === 2 ? fact.split('°')[0] : fact)), expected.facts, typed);
+  // Each UTM or UPS reference names the MGRS reference's cell: its digits
+  // lead the easting and the northing within their 100 km square.
+  for (const { mgrs, utm } of shown.standard) {
+    const [, e, n] = mgrs.split(' ').slice(1);
+    const [, easting, northing] = utm.split(' ');
+    assert.equal(easting.slice(2, 2 + e.length), e, `${utm} and ${mgrs}`);
+    assert.equal(northing.slice(2, 2 + n.length), n, `${utm} and ${mgrs}`);
+  }
 }
 
 // Each position as typed, and as the dialogue reads it (decimal degrees,
@@ -74,19 +130,38 @@ test('a position typed shows the dialogue\'s table and kestrin-conv\'s reference
     assert.deepEqual(shown.mgrs, expected.mgrs, typed);
     assert.equal(shown.distortion, expected.distortion, typed);
     assert.equal(shown.zoneBand, expected.utm[3].split(' ')[0], typed);
-    assert.equal(`${shown.utmRef} ${shown.mgrsRef}`, convLine(typed), typed);
-    assert.match(shown.sketch, new RegExp(`carré de 100 km ${shown.mgrsRef.replace(/^\d*[A-Z]([A-Z]{2}).*$/, '$1')}`), typed);
+    checkStandard(shown, typed);
+    assert.equal(shown.dialogueOpen, false, 'the dialogue\'s table is in a closed section');
+    assert.match(shown.sketch, new RegExp(`carré de 100 km ${shown.standard[0].mgrs.split(' ')[1]}`), typed);
   }
 });
 
-test('on the caps the dialogue stops as kestrin does, and the references are UPS', async () => {
+test('the standard zone leads; where the dialogue\'s zone differs, its table stays in its closed section', async () => {
+  // Norway and Svalbard: the dialogue takes the zone of the longitude alone.
+  for (const [typed, standard, dialogue] of [['60.5 4', '32V', '31V'], ['79 8.9', '31X', '32X']]) {
+    await typePosition(typed);
+    const shown = await shownTable();
+    checkStandard(shown, typed);
+    assert.ok(shown.standard.every(({ mgrs, utm }) => mgrs.startsWith(`${standard} `) && utm.startsWith(`${standard} `)));
+    assert.equal(shown.zoneBand, dialogue);
+    assert.equal(shown.dialogueOpen, false);
+    assert.ok(await page.locator('#dialogue-table').isHidden(), 'the table is not shown until asked for');
+    assert.match(await page.textContent('#grid-zone'), new RegExp(standard));
+    assert.match(await page.textContent('#dialogue-section summary'), /conventions/);
+    assert.match(await page.textContent('#dialogue-section'), /sa zone peut donc différer de la zone standard/);
+  }
+});
+
+test('on the caps the dialogue stops as kestrin does, said calmly in its section, and the references are UPS', async () => {
   for (const [typed, latitude, longitude] of [['85 10', '85', '10'], ['-85 10', '-85', '10']]) {
     await typePosition(typed);
     const shown = await shownTable();
     const expected = dialogueTable(latitude, longitude);
     assert.ok(expected.message, 'kestrin stops');
-    assert.ok(shown.message.includes(expected.message), `${shown.message} has ${expected.message}`);
-    assert.equal(`${shown.utmRef} ${shown.mgrsRef}`, convLine(typed));
+    assert.ok(shown.message.includes(expected.message.trim()), `${shown.message} has ${expected.message}`);
+    assert.equal(await page.getAttribute('#dialogue-message', 'class'), 'help', 'not an error');
+    assert.equal(shown.dialogueOpen, false);
+    checkStandard(shown, typed);
     assert.match(shown.sketch, /calotte/);
   }
 });
@@ -127,19 +202,19 @@ test('the keyboard alone reaches every field and button, and a copy button copie
   await page.reload();
   await page.waitForSelector('body[data-ready]', { state: 'attached' });
   const reached = [];
-  for (let i = 0; i < 14; i += 1) {
+  for (let i = 0; i < 24; i += 1) {
     await page.keyboard.press('Tab');
     reached.push(await page.evaluate(() => document.activeElement.id || document.activeElement.dataset.copy ||
       document.activeElement.getAttribute('name') || document.activeElement.tagName));
   }
-  for (const id of ['position', 'utm', 'mgrs', 'reference', 'decimal', 'dms', 'file', 'form', 'scale']) {
+  for (const id of ['position', 'mgrs-2', 'utm-2', 'mgrs-5', 'utm-5', 'reference', 'decimal', 'dms', 'file', 'form', 'scale']) {
     assert.ok(reached.includes(id), `Tab reaches ${id}: ${reached.join(' ')}`);
   }
-  await page.focus('button[data-copy="mgrs"]');
+  await page.focus('button[data-copy="mgrs-5"]');
   await page.keyboard.press('Enter');
   const status = page.locator('#position-result').locator('..').locator('.copy-status');
   await status.filter({ hasText: 'Copié' }).waitFor();
-  assert.equal(await status.textContent(), `Copié : ${await page.textContent('#mgrs')}`);
+  assert.equal(await status.textContent(), `Copié : ${await page.textContent('#mgrs-5')}`);
   // Every field has a label a screen reader says.
   for (const id of ['position', 'reference', 'file']) {
     assert.ok(await page.locator(`label[for="${id}"]`).count(), `a label for ${id}`);
@@ -185,7 +260,7 @@ test('the first result shows within 200 ms of opening the page (median of 5 load
     const fresh = await context.newPage();
     await fresh.goto(pageUrl);
     await fresh.waitForSelector('body[data-ready]', { state: 'attached' });
-    assert.ok(await fresh.textContent('#mgrs'));
+    assert.ok(await fresh.textContent('#mgrs-5'));
     times.push(Number(await fresh.getAttribute('body', 'data-ready')));
     await fresh.close();
   }
@@ -218,7 +293,7 @@ test('from a static server on localhost the page works the same', async () => {
   try {
     const served = await openPage(session.context, undefined, `http://127.0.0.1:${server.address().port}/`);
     await served.fill('#position', '45 7');
-    assert.equal(`${await served.textContent('#utm')} ${await served.textContent('#mgrs')}`, convLine('45 7'));
+    assert.equal((await served.textContent('#mgrs-5')).replaceAll(' ', ''), convLine('45 7', ['-m']));
     await served.close();
   } finally {
     server.close();
