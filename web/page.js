@@ -72,14 +72,17 @@
     const body = $('standard').tBodies[0];
     body.replaceChildren();
     if (point.error) return point;
-    const rows = shown.length ? shown : [{ digits: finest, metres: 1000, name: finest < 0 ? 'zone' : `${10 ** (5 - finest) / 1000} km` }];
+    // A fix too coarse for the kilometre: its one cell, the grid zone alone
+    // beyond 100 km.
+    const coarse = finest >= 0 ? 10 ** (5 - finest) : 0;
+    const rows = shown.length ? shown : [{ digits: finest, metres: coarse, name: coarse ? metresText(coarse) : 'zone' }];
     for (const level of rows) {
       const row = body.insertRow();
       const head = document.createElement('th');
       head.scope = 'row';
       head.textContent = level.name;
       row.appendChild(head);
-      for (const [kind, text] of [['mgrs', spacedMgrs(point.mgrs[level.digits])], ['utm', cutGrid(point, point.mgrs[level.digits], level.metres)]]) {
+      for (const [kind, text] of [['mgrs', spacedMgrs(point.mgrs[level.digits])], ['utm', level.metres ? cutGrid(point, point.mgrs[level.digits], level.metres) : '']]) {
         const cell = row.insertCell();
         cell.dataset.label = kind === 'mgrs' ? 'MGRS' : 'UTM';
         const output = document.createElement('output');
@@ -153,6 +156,94 @@
       return;
     }
     showPosition(core, point);
+  }
+
+  /// The step kestrin-conv's --pas=entree takes for a resolution of
+  /// `metres`: the exponent k of the power of ten nearest on a log scale,
+  /// halves up (10^(k - 1/2) <= metres < 10^(k + 1/2)).
+  function nearestStep(metres) {
+    const rootTen = 3.1622776601683795;
+    let k = -30;
+    while (k < 30 && metres >= (k >= 0 ? rootTen * 10 ** k : rootTen / 10 ** -k)) k += 1;
+    return k;
+  }
+
+  const metresText = (metres) => (metres >= 1000 ? `${metres / 1000} km` : `${metres} m`);
+
+  const locateMessages = {
+    1: 'La page n\'a pas le droit de connaître votre position : vous l\'avez refusé, ou le navigateur le ' +
+      'refuse. Autorisez la localisation pour cette page dans les réglages du navigateur, puis réessayez.',
+    2: 'L\'appareil ne trouve pas sa position (pas de signal GPS, localisation éteinte ?). Réessayez à ' +
+      'découvert, ou tapez la position.',
+    3: 'L\'appareil n\'a pas donné de position à temps. Réessayez, de préférence à découvert.',
+  };
+
+  let watch = null;
+
+  /// A fix of the device: its references cut to the digits its accuracy
+  /// supports, as kestrin-conv's --pas=entree cuts a line's to its own
+  /// digits' resolution.
+  function showFix(core, fix) {
+    const { latitude, longitude, accuracy } = fix.coords;
+    const known = Number.isFinite(accuracy) && accuracy > 0;
+    const k = known ? nearestStep(accuracy) : 0;
+    const digits = Math.min(5, Math.max(-1, 5 - Math.max(k, 0)));
+    const field = $('position');
+    field.value = `${latitude.toFixed(6)} ${longitude.toFixed(6)}`;
+    if (!showPosition(core, { latitude, longitude }, digits)) return;
+    const note = $('fix-note');
+    note.hidden = false;
+    const time = new Date(fix.timestamp || Date.now()).toLocaleTimeString('fr-FR');
+    if (!known) {
+      note.textContent = `Position de l'appareil à ${time}, sans précision annoncée : les chiffres au mètre ` +
+        'ne sont peut-être pas tous sûrs.';
+    } else {
+      const cell = digits >= 0 ? metresText(10 ** (5 - digits)) : 'la zone';
+      const finer = digits < 5 ? ` ; les chiffres plus fins ne sont pas donnés, la précision ne les permet pas` : '';
+      note.textContent = `Position de l'appareil à ${time}, précision annoncée ± ${Math.round(accuracy)} m : ` +
+        `références à ${cell}${finer}.`;
+    }
+    $('locate-status').textContent = watch === null ? '' : 'Suivi en cours : les références suivent vos déplacements.';
+  }
+
+  function locateFailed(error) {
+    $('locate-status').textContent = locateMessages[error.code] ?? `La position n'a pas pu être obtenue.`;
+  }
+
+  function wireLocate(core) {
+    const options = { enableHighAccuracy: true, timeout: 30000, maximumAge: 0 };
+    const available = () => {
+      if ('geolocation' in navigator) return true;
+      $('locate-status').textContent = 'Ce navigateur ne donne pas la position de l\'appareil : tapez-la.';
+      return false;
+    };
+    $('locate').addEventListener('click', () => {
+      if (!available()) return;
+      $('locate-status').textContent = 'Recherche de la position…';
+      navigator.geolocation.getCurrentPosition((fix) => showFix(core, fix), locateFailed, options);
+    });
+    $('follow').addEventListener('change', () => {
+      if (watch !== null) navigator.geolocation.clearWatch(watch);
+      watch = null;
+      if (!$('follow').checked) {
+        $('locate-status').textContent = 'Suivi arrêté.';
+        return;
+      }
+      if (!available()) {
+        $('follow').checked = false;
+        return;
+      }
+      $('locate-status').textContent = 'Recherche de la position…';
+      watch = navigator.geolocation.watchPosition((fix) => showFix(core, fix), (error) => {
+        locateFailed(error);
+        // A refusal does not end by waiting; the others may.
+        if (error.code === 1) {
+          navigator.geolocation.clearWatch(watch);
+          watch = null;
+          $('follow').checked = false;
+        }
+      }, options);
+    });
   }
 
   function updateReference(core) {
@@ -274,7 +365,16 @@
   }
 
   kestrinLoad().then((core) => {
-    $('position').addEventListener('input', () => updatePosition(core));
+    $('position').addEventListener('input', () => {
+      // A position typed is not the device's: following stops.
+      if (watch !== null) {
+        navigator.geolocation.clearWatch(watch);
+        watch = null;
+        $('follow').checked = false;
+        $('locate-status').textContent = 'Suivi arrêté.';
+      }
+      updatePosition(core);
+    });
     $('reference').addEventListener('input', () => updateReference(core));
     // The buttons of the references are made anew with each position.
     document.addEventListener('click', (event) => {
@@ -282,6 +382,7 @@
       if (button) copy(button);
     });
     wireFile();
+    wireLocate(core);
     updatePosition(core);
     updateReference(core);
     document.body.dataset.ready = String(performance.now());
