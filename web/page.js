@@ -364,6 +364,12 @@
     window.addEventListener('drop', (event) => event.preventDefault());
   }
 
+  // Offline after one visit: over http(s) only; opened from disk the page
+  // is a folder of files already.
+  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+
   kestrinLoad().then((core) => {
     $('position').addEventListener('input', () => {
       // A position typed is not the device's: following stops.

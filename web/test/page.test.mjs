@@ -4,12 +4,10 @@
 // leaves the machine, the page is small and quick; screenshots at phone and
 // desktop widths.
 import assert from 'node:assert/strict';
-import { createReadStream } from 'node:fs';
-import { createServer } from 'node:http';
 import { availableParallelism, loadavg } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { convLine, dialogueTable, launch, openPage, outDir, pageDir, pageFiles, pageUrl } from './support.mjs';
+import { convLine, dialogueTable, launch, openPage, outDir, pageFiles, pageUrl, serve } from './support.mjs';
 
 let session;
 let page;
@@ -227,7 +225,7 @@ test('the page is French', async () => {
   for (const english of [/\bChoose\b/, /\bNo file\b/, /\bCopy\b/, /\bDownload\b/]) assert.doesNotMatch(text, english);
 });
 
-test('opened from disk, the page loads at most 300 KB, all of it its own', async () => {
+test('the page\'s folder holds at most 300 KB, and opened from disk the page loads only its own files', async () => {
   const fresh = await session.context.newPage();
   const loaded = [];
   fresh.on('request', (request) => loaded.push(request.url()));
@@ -242,10 +240,12 @@ test('opened from disk, the page loads at most 300 KB, all of it its own', async
     assert.ok(files.has(name), `${name} is in the page's folder`);
     bytes += files.get(name);
   }
+  // Installed, the page loads every file of its folder (its service
+  // worker caches them all): the whole folder is held to 300 KB.
   const total = [...files.values()].reduce((a, b) => a + b, 0);
-  assert.equal(bytes, total, 'the page loads every file of its folder');
-  process.stdout.write(`# the page loads ${bytes} bytes: ${[...files].map(([n, b]) => `${n} ${b}`).join(', ')}\n`);
-  assert.ok(bytes <= 300 * 1000, `${bytes} bytes`);
+  assert.ok(bytes <= total);
+  process.stdout.write(`# the page's folder is ${total} bytes (${bytes} loaded from disk): ${[...files].map(([n, b]) => `${n} ${b}`).join(', ')}\n`);
+  assert.ok(total <= 300 * 1000, `${total} bytes`);
   await fresh.close();
 });
 
@@ -278,25 +278,36 @@ test('the first result shows within 200 ms of opening the page (median of 5 load
   assert.ok(times[2] <= 200, measured);
 });
 
-test('from a static server on localhost the page works the same', async () => {
-  const server = createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname.slice(1)) || 'index.html';
-    if (name.includes('/') || name.startsWith('.')) {
-      response.writeHead(404).end();
-      return;
-    }
-    const type = { html: 'text/html', css: 'text/css', js: 'text/javascript' }[name.split('.').pop()] ?? 'application/octet-stream';
-    response.writeHead(200, { 'content-type': `${type}; charset=utf-8` });
-    createReadStream(join(pageDir, name)).on('error', () => response.end()).pipe(response);
-  });
-  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+test('from a static server on localhost the page works the same, and offline after one visit', async () => {
+  const server = await serve();
+  const context = await session.browser.newContext({ locale: 'fr-FR' });
+  const requests = [];
+  context.on('request', (request) => requests.push({ url: request.url(), worker: Boolean(request.serviceWorker()) }));
   try {
-    const served = await openPage(session.context, undefined, `http://127.0.0.1:${server.address().port}/`);
+    const served = await openPage(context, undefined, server.url);
     await served.fill('#position', '45 7');
     assert.equal((await served.textContent('#mgrs-5')).replaceAll(' ', ''), convLine('45 7', ['-m']));
-    await served.close();
+    // The service worker has every file of the folder in its cache.
+    await served.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+    const names = pageFiles().map((file) => file.name).filter((name) => name !== 'sw.js');
+    for (const name of names) assert.ok(server.served.includes(name), `${name} fetched at the first visit`);
+    // No network at all: the server is gone and the browser is offline.
+    await server.close();
+    await context.setOffline(true);
+    await served.reload();
+    await served.waitForSelector('body[data-ready]', { state: 'attached' });
+    await served.fill('#position', '60.5 4');
+    assert.equal((await served.textContent('#mgrs-5')).replaceAll(' ', ''), convLine('60.5 4', ['-m']));
+    const fresh = await context.newPage();
+    await fresh.goto(server.url);
+    await fresh.waitForSelector('body[data-ready]', { state: 'attached' });
+    assert.ok(await fresh.textContent('#mgrs-5'));
+    const own = requests.filter(({ url }) => !url.startsWith(server.url) && !/^(blob|data):/.test(url));
+    assert.deepEqual(own, [], 'every request, the service worker\'s too, is to the page\'s own folder');
+    assert.ok(requests.some(({ worker }) => worker), 'the service worker\'s requests are seen');
   } finally {
-    server.close();
+    await context.close();
+    await server.close().catch(() => {});
   }
 });
 

@@ -8,7 +8,8 @@
 // kestrin-conv (build/release); KESTRIN_CHROMIUM, the browser (else
 // `chromium` on the PATH). Output goes to build/web-test/.
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readdirSync, statSync } from 'node:fs';
+import { createReadStream, existsSync, mkdirSync, readdirSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -95,4 +96,32 @@ export function convLine(line, args = []) {
 /// Every file of the assembled page and its size in bytes.
 export function pageFiles() {
   return readdirSync(pageDir).map((name) => ({ name, bytes: statSync(join(pageDir, name)).size }));
+}
+
+/// A static server of the page's folder on localhost: { url, close(),
+/// served (the names asked for) }.
+export async function serve() {
+  const served = [];
+  const types = { html: 'text/html', css: 'text/css', js: 'text/javascript', webmanifest: 'application/manifest+json',
+    svg: 'image/svg+xml', png: 'image/png' };
+  const server = createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname.slice(1)) || 'index.html';
+    served.push(name);
+    if (name.includes('/') || name.startsWith('.') || !existsSync(join(pageDir, name))) {
+      response.writeHead(404).end();
+      return;
+    }
+    const type = types[name.split('.').pop()] ?? 'application/octet-stream';
+    response.writeHead(200, { 'content-type': type.startsWith('image/png') ? type : `${type}; charset=utf-8` });
+    createReadStream(join(pageDir, name)).on('error', () => response.end()).pipe(response);
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    served,
+    close: () => new Promise((done) => {
+      server.closeAllConnections();
+      server.close(done);
+    }),
+  };
 }
