@@ -59,6 +59,13 @@ function kestrinAdapter(api) {
       };
     },
 
+    /// kestrin-conv's output lines for `lines` (one line each, no line
+    /// end in them), in one run: [{ text } or { error }].
+    convertLines(lines) {
+      const out = api.convertText(`${lines.join('\n')}\n`, []).output.split('\n');
+      return lines.map((_, i) => (out[i].startsWith(errorMark) ? { error: out[i].slice(errorMark.length) } : { text: out[i] }));
+    },
+
     /// kestrin-conv on a file's bytes: { output (bytes), messages, status };
     /// onProgress(bytesRead, totalBytes) as it reads.
     convertFile(bytes, args, onProgress) {

@@ -301,8 +301,18 @@
   let worker = null;
   let download = null;
 
-  function convertFile(file) {
+  async function convertFile(core, file) {
     if (!file) return;
+    $('gps').hidden = true;
+    const head = await file.slice(0, 512).text();
+    if (kestrinGps.isGps(file.name, head)) {
+      $('file-status').textContent = '';
+      $('file-work').hidden = true;
+      if (worker) worker.terminate();
+      worker = null;
+      await showGps(core, file);
+      return;
+    }
     if (worker) worker.terminate();
     if (download) URL.revokeObjectURL(download);
     download = null;
@@ -345,9 +355,74 @@
     file.arrayBuffer().then((bytes) => worker.postMessage({ bytes, args: fileOptions() }, [bytes]));
   }
 
-  function wireFile() {
+  let gpsLinks = [];
+
+  /// A GPS file's points, their references (kestrin-conv's for the line
+  /// "lat lon" of each), a table of the first of them and the downloads.
+  async function showGps(core, file) {
+    const status = $('gps-status');
+    $('gps').hidden = false;
+    for (const url of gpsLinks) URL.revokeObjectURL(url);
+    gpsLinks = [];
+    $('gps-table').tBodies[0].replaceChildren();
+    $('download').hidden = true;
+    $('file-name').textContent = file.name;
+    const mb = (bytes) => (bytes / 1e6).toLocaleString('fr-FR', { maximumFractionDigits: 1 });
+    if (file.size > kestrinGps.largest) {
+      status.textContent = `Ce fichier GPS est trop gros pour la page : ${mb(file.size)} Mo, au plus ` +
+        `${mb(kestrinGps.largest)} Mo. Découpez-le, ou gardez-en les points seuls.`;
+      return;
+    }
+    const read = kestrinGps.read(file.name, await file.text());
+    if (read.error) {
+      status.textContent = `Fichier non lu : ${read.error}`;
+      return;
+    }
+    const { points, form } = read;
+    const lines = points.map((p) => `${p.latitude} ${p.longitude}`.replace(/[\r\n]/g, ' '));
+    const refs = core.convertLines(lines).map((r) => {
+      if (r.error) return { utm: '', mgrs: '', spaced: '', error: r.error };
+      const cut = r.text.lastIndexOf(' ');
+      const mgrs = r.text.slice(cut + 1);
+      return { utm: r.text.slice(0, cut), mgrs, spaced: spacedMgrs(mgrs), error: '' };
+    });
+    const shown = Math.min(points.length, 1000);
+    const body = $('gps-table').tBodies[0];
+    for (let i = 0; i < shown; i += 1) {
+      const p = points[i];
+      const r = refs[i];
+      const row = body.insertRow();
+      for (const text of [p.name, p.latitude, p.longitude, p.elevation, p.time]) row.insertCell().textContent = text;
+      if (r.error) {
+        const cell = row.insertCell();
+        cell.colSpan = 2;
+        cell.className = 'error';
+        cell.textContent = r.error;
+      } else {
+        row.insertCell().textContent = r.spaced;
+        row.insertCell().textContent = r.utm;
+      }
+    }
+    const errors = refs.filter((r) => r.error).length;
+    const count = (n, word) => `${n.toLocaleString('fr-FR')} ${word}${n > 1 ? 's' : ''}`;
+    status.textContent = `${form} : ${count(points.length, 'point')}` +
+      (errors ? `, dont ${count(errors, 'point')} sans référence (voir le tableau)` : '') +
+      (shown < points.length ? ` ; le tableau montre les ${shown} premiers, les téléchargements les ont tous.` : '.');
+    const base = file.name.replace(/\.[^.]*$/, '');
+    const offer = (id, parts, type, name) => {
+      const url = URL.createObjectURL(new Blob(parts, { type }));
+      gpsLinks.push(url);
+      $(id).href = url;
+      $(id).download = name;
+    };
+    offer('gps-csv', [kestrinGps.csv(points, refs)], 'text/csv', `${base}-kestrin.csv`);
+    offer('gps-gpx', kestrinGps.gpxParts(points, refs), 'application/gpx+xml', `${base}-kestrin.gpx`);
+    $('gps-title').textContent = `Les points de ${file.name}`;
+  }
+
+  function wireFile(core) {
     const input = $('file');
-    input.addEventListener('change', () => convertFile(input.files[0]));
+    input.addEventListener('change', () => convertFile(core, input.files[0]));
     const drop = $('drop');
     drop.addEventListener('dragover', (event) => {
       event.preventDefault();
@@ -357,7 +432,7 @@
     drop.addEventListener('drop', (event) => {
       event.preventDefault();
       drop.classList.remove('over');
-      convertFile(event.dataTransfer.files[0]);
+      convertFile(core, event.dataTransfer.files[0]);
     });
     // A file dropped beside the zone is not opened by the browser instead.
     window.addEventListener('dragover', (event) => event.preventDefault());
@@ -387,7 +462,8 @@
       const button = event.target.closest('button.copy');
       if (button) copy(button);
     });
-    wireFile();
+    wireFile(core);
+    $('gps-print').addEventListener('click', () => window.print());
     wireLocate(core);
     updatePosition(core);
     updateReference(core);
