@@ -34,6 +34,11 @@ function kestrinAdapter(api) {
       };
     },
 
+    /// The stable name of a reason from kestrin-conv's text of it ("" if none).
+    reasonName(text) {
+      return api.reasonNameOf(text);
+    },
+
     /// kestrin-conv's output line for one input line: { text } or { error }
     /// (its French reason).
     convertLine(line, args) {
@@ -66,10 +71,11 @@ function kestrinAdapter(api) {
       return lines.map((_, i) => (out[i].startsWith(errorMark) ? { error: out[i].slice(errorMark.length) } : { text: out[i] }));
     },
 
-    /// kestrin-conv on a file's bytes: { output (bytes), messages, status };
-    /// onProgress(bytesRead, totalBytes) as it reads.
-    convertFile(bytes, args, onProgress) {
-      return api.convertText(bytes, args, { onProgress });
+    /// kestrin-conv on an input read in pieces (read(capacity) -> bytes,
+    /// empty at the end), write(stream, bytes) for what it writes: its
+    /// exit status.
+    convertStream(read, args, write) {
+      return api.convertStream(read, args, write);
     },
   };
 }

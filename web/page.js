@@ -7,7 +7,12 @@
 (() => {
   const $ = (id) => document.getElementById(id);
 
+  // The page's accented French for a reason kestrin-conv words in ASCII;
+  // set once the core is loaded.
+  let frenchReason = (text) => text;
+
   function showError(field, message, text) {
+    text = text && frenchReason(text);
     message.hidden = !text;
     message.textContent = text || '';
     field.setAttribute('aria-invalid', text ? 'true' : 'false');
@@ -300,28 +305,72 @@
 
   let worker = null;
   let download = null;
+  let chosen = null;
 
-  async function convertFile(core, file) {
-    if (!file) return;
-    $('gps').hidden = true;
-    const head = await file.slice(0, 512).text();
-    if (kestrinGps.isGps(file.name, head)) {
-      $('file-status').textContent = '';
-      $('file-work').hidden = true;
-      if (worker) worker.terminate();
-      worker = null;
-      await showGps(core, file);
-      return;
-    }
+  /// The largest file the page converts: its output, a few times its
+  /// size, is kept by the browser until it is downloaded.
+  const largestFile = 2 * 1000 * 1000 * 1000;
+
+  const count = (n, word) => `${n.toLocaleString('fr-FR')} ${word}${n > 1 ? 's' : ''}`;
+
+  function stopConversion(text) {
     if (worker) worker.terminate();
+    worker = null;
+    $('file-work').hidden = true;
+    if (text !== undefined) $('file-status').textContent = text;
+  }
+
+  function showErrors(first, total) {
+    const list = $('file-errors');
+    list.replaceChildren();
+    $('file-errors-box').hidden = total === 0;
+    if (!total) return;
+    for (const message of first) {
+      // "kestrin-conv: -:12: reason": the line's number and its reason.
+      const parts = /^[^:]*: -:(\d+): (.*)$/.exec(message);
+      const item = document.createElement('li');
+      item.textContent = parts ? `ligne ${Number(parts[1]).toLocaleString('fr-FR')} : ${frenchReason(parts[2])}` : message;
+      list.appendChild(item);
+    }
+    $('file-errors-title').textContent = total > first.length
+      ? `Les ${first.length} premières lignes en erreur (sur ${total.toLocaleString('fr-FR')})`
+      : `${total > 1 ? 'Les lignes' : 'La ligne'} en erreur`;
+  }
+
+  const unreadable = 'Le fichier n\'a pas pu être lu (modifié, déplacé ou supprimé depuis qu\'il a été choisi ?) : ' +
+    'choisissez-le à nouveau.';
+
+  function convertFile(core, file) {
+    return convertChosen(core, file).catch(() => stopConversion(unreadable));
+  }
+
+  async function convertChosen(core, file) {
+    if (!file) return;
+    chosen = file;
+    $('gps').hidden = true;
+    showErrors([], 0);
     if (download) URL.revokeObjectURL(download);
     download = null;
     $('download').hidden = true;
+    $('file-name').textContent = file.name;
+    stopConversion();
+    const head = await file.slice(0, 512).text();
+    if (kestrinGps.isGps(file.name, head)) {
+      $('file-status').textContent = '';
+      await showGps(core, file);
+      return;
+    }
+    if (file.size > largestFile) {
+      const gb = (bytes) => (bytes / 1e9).toLocaleString('fr-FR', { maximumFractionDigits: 1 });
+      $('file-status').textContent = `Ce fichier fait ${gb(file.size)} Go : la page en convertit au plus ` +
+        `${gb(largestFile)} Go, ce que le navigateur peut garder avant le téléchargement. Découpez-le en morceaux.`;
+      return;
+    }
     $('file-work').hidden = false;
     $('progress').value = 0;
-    $('file-name').textContent = file.name;
     $('file-status').textContent = `Conversion de ${file.name}…`;
     const started = performance.now();
+    const parts = [];
     worker = kestrinWorker.start();
     worker.onmessage = (event) => {
       const message = event.data;
@@ -329,30 +378,31 @@
         $('progress').value = message.progress;
         return;
       }
-      $('file-work').hidden = true;
-      if (message.failure) {
-        $('file-status').textContent = `La conversion a échoué : ${message.failure}`;
+      if (message.part) {
+        // Each part goes to the browser's own storage at once.
+        parts.push(new Blob([message.part]));
         return;
       }
-      const blob = new Blob([message.output], { type: 'text/plain' });
-      download = URL.createObjectURL(blob);
+      stopConversion();
+      if (message.failure) {
+        $('file-status').textContent = message.unreadable ? unreadable : `La conversion a échoué : ${message.failure}`;
+        return;
+      }
+      download = URL.createObjectURL(new Blob(parts, { type: 'text/plain' }));
       const link = $('download');
       const name = file.name.replace(/(\.[^.]*)?$/, (ext) => `-kestrin${ext || '.txt'}`);
       link.href = download;
       link.download = name;
       link.hidden = false;
       const seconds = ((performance.now() - started) / 1000).toFixed(1).replace('.', ',');
-      const lines = message.lines.toLocaleString('fr-FR');
-      const errors = message.errors ? `, ${message.errors.toLocaleString('fr-FR')} en erreur (ERREUR : …)` : ', toutes converties';
-      $('file-status').textContent = `${lines} lignes en ${seconds} s${errors}. Fichier prêt : ${name}.`;
-      worker.terminate();
-      worker = null;
+      const errors = message.errors ? `, ${count(message.errors, 'ligne')} en erreur (ERREUR : …)` : ', toutes converties';
+      $('file-status').textContent = `${count(message.lines, 'ligne')} en ${seconds} s${errors}. Fichier prêt : ${name}.`;
+      showErrors(message.firstErrors, message.errors);
     };
     worker.onerror = (event) => {
-      $('file-work').hidden = true;
-      $('file-status').textContent = `La conversion a échoué : ${event.message}`;
+      stopConversion(`La conversion a échoué : ${event.message}`);
     };
-    file.arrayBuffer().then((bytes) => worker.postMessage({ bytes, args: fileOptions() }, [bytes]));
+    worker.postMessage({ file, args: fileOptions() });
   }
 
   let gpsLinks = [];
@@ -381,7 +431,7 @@
     const { points, form } = read;
     const lines = points.map((p) => `${p.latitude} ${p.longitude}`.replace(/[\r\n]/g, ' '));
     const refs = core.convertLines(lines).map((r) => {
-      if (r.error) return { utm: '', mgrs: '', spaced: '', error: r.error };
+      if (r.error) return { utm: '', mgrs: '', spaced: '', error: frenchReason(r.error) };
       const cut = r.text.lastIndexOf(' ');
       const mgrs = r.text.slice(cut + 1);
       return { utm: r.text.slice(0, cut), mgrs, spaced: spacedMgrs(mgrs), error: '' };
@@ -404,7 +454,6 @@
       }
     }
     const errors = refs.filter((r) => r.error).length;
-    const count = (n, word) => `${n.toLocaleString('fr-FR')} ${word}${n > 1 ? 's' : ''}`;
     status.textContent = `${form} : ${count(points.length, 'point')}` +
       (errors ? `, dont ${count(errors, 'point')} sans référence (voir le tableau)` : '') +
       (shown < points.length ? ` ; le tableau montre les ${shown} premiers, les téléchargements les ont tous.` : '.');
@@ -422,7 +471,19 @@
 
   function wireFile(core) {
     const input = $('file');
-    input.addEventListener('change', () => convertFile(core, input.files[0]));
+    input.addEventListener('change', () => {
+      convertFile(core, input.files[0]);
+      // The same file chosen again is a change too.
+      input.value = '';
+    });
+    $('cancel').addEventListener('click', () => stopConversion('Conversion annulée : aucun fichier n\'est écrit.'));
+    // Another option converts the file again.
+    for (const option of document.querySelectorAll('input[name="form"], #scale')) {
+      option.addEventListener('change', () => {
+        if (chosen && !$('gps').hidden) return;
+        if (chosen) convertFile(core, chosen);
+      });
+    }
     const drop = $('drop');
     drop.addEventListener('dragover', (event) => {
       event.preventDefault();
@@ -446,6 +507,7 @@
   }
 
   kestrinLoad().then((core) => {
+    frenchReason = (text) => kestrinFrench[core.reasonName(text)] ?? text;
     $('position').addEventListener('input', () => {
       // A position typed is not the device's: following stops.
       if (watch !== null) {

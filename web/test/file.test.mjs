@@ -77,7 +77,7 @@ async function checkChosen(bytes, args, name) {
   assert.equal(got.name, name.replace(/\.txt$/, '-kestrin.txt'));
   const lines = bytes.toString('latin1').split('\n').length - (bytes.at(-1) === 10 ? 1 : 0);
   const errors = expected.stderr.split('\n').filter(Boolean).length;
-  assert.match(await page.textContent('#file-status'), new RegExp(`^${lines} lignes .*, ${errors} en erreur`));
+  assert.match(await page.textContent('#file-status'), new RegExp(`^${lines} lignes .*, ${errors} lignes? en erreur`));
   await page.setInputFiles('#file', []);
 }
 

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { convLine, launch, openPage, outDir } from './support.mjs';
+import { convLine, frenchOf, launch, openPage, outDir } from './support.mjs';
 
 let session;
 let page;
@@ -88,7 +88,7 @@ const table = () => page.$$eval('#gps-table tbody tr', (rows) => rows.map((row) 
 // kestrin-conv on the line "lat lon": the MGRS spaced and the UTM, or its reason.
 function references(latitude, longitude) {
   const line = convLine(`${latitude} ${longitude}`);
-  if (line.startsWith('ERREUR : ')) return [line.slice('ERREUR : '.length)];
+  if (line.startsWith('ERREUR : ')) return [frenchOf(line.slice('ERREUR : '.length))];
   const cut = line.lastIndexOf(' ');
   const mgrs = line.slice(cut + 1).replace(/^(\d*[A-Z])([A-Z]{2})(\d*)$/,
     (_, z, s, d) => `${z} ${s} ${d.slice(0, d.length / 2)} ${d.slice(d.length / 2)}`);
@@ -133,7 +133,7 @@ test('the GPX written carries each reference in its <desc>, and reads back to th
   assert.equal(lines[0], 'nom,latitude,longitude,altitude,heure,utm,mgrs,erreur');
   assert.equal(lines[1], `Mont Blanc & co,45.8326,6.8652,4808,2026-07-14T09:30:00Z,${convLine('45.8326 6.8652').replace(/ (\S+)$/, ',$1')},`);
   assert.equal(lines[2], `"Norvège, zone 32V",60.5,4,,,${convLine('60.5 4').replace(/ (\S+)$/, ',$1')},`);
-  assert.equal(lines[4], `hors du globe,95,7,,,,,${convLine('95 7').slice('ERREUR : '.length)}`);
+  assert.equal(lines[4], `hors du globe,95,7,,,,,${frenchOf(convLine('95 7').slice('ERREUR : '.length))}`);
   assert.equal(lines.length, 7 + 2);
 });
 

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { availableParallelism, loadavg } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { convLine, dialogueTable, launch, openPage, outDir, pageFiles, pageUrl, serve } from './support.mjs';
+import { convLine, dialogueTable, frenchOf, launch, openPage, outDir, pageFiles, pageFrench, pageUrl, reasonTexts, serve } from './support.mjs';
 
 let session;
 let page;
@@ -164,13 +164,23 @@ test('on the caps the dialogue stops as kestrin does, said calmly in its section
   }
 });
 
-test('a line that is no position shows kestrin-conv\'s reason', async () => {
+test('every reason of the catalogue has the page\'s own accented French', () => {
+  const names = [...reasonTexts.keys()].filter((name) => name !== 'none');
+  assert.ok(names.length > 60, `${names.length} reasons read from the catalogue`);
+  assert.deepEqual(names.filter((name) => !pageFrench[name]), []);
+  assert.deepEqual(Object.keys(pageFrench).filter((name) => !reasonTexts.has(name)), []);
+  for (const name of names) {
+    assert.doesNotMatch(pageFrench[name], /\b(degres|reference|separateur|hemisphere|ordonnee|carre|negative)\b|--/, name);
+  }
+});
+
+test('a line that is no position shows kestrin-conv\'s reason, in the page\'s French', async () => {
   for (const typed of ['45', '45,5,7', '95 7', 'N45 7']) {
     await typePosition(typed);
     const shown = await shownTable();
     const written = convLine(typed);
     assert.match(written, /^ERREUR : /);
-    assert.equal(shown.error, written.slice('ERREUR : '.length), typed);
+    assert.equal(shown.error, frenchOf(written.slice('ERREUR : '.length)), typed);
     assert.equal(await page.getAttribute('#position', 'aria-invalid'), 'true');
     assert.ok(await page.locator('#position-result').isHidden());
   }
@@ -189,7 +199,7 @@ test('a reference typed gives kestrin-conv\'s position, in degrees and in DMS', 
     await page.fill('#reference', reference);
     const written = convLine(reference);
     assert.match(written, /^ERREUR : /, reference);
-    assert.equal(await page.textContent('#reference-error'), written.slice('ERREUR : '.length), reference);
+    assert.equal(await page.textContent('#reference-error'), frenchOf(written.slice('ERREUR : '.length)), reference);
     assert.ok(await page.locator('#reference-result').isHidden(), reference);
   }
   await page.fill('#reference', '45 7');

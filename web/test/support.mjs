@@ -8,10 +8,11 @@
 // kestrin-conv (build/release); KESTRIN_CHROMIUM, the browser (else
 // `chromium` on the PATH). Output goes to build/web-test/.
 import { spawnSync } from 'node:child_process';
-import { createReadStream, existsSync, mkdirSync, readdirSync, statSync } from 'node:fs';
+import { createReadStream, existsSync, mkdirSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { runInNewContext } from 'node:vm';
 import { chromium } from 'playwright-core';
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -124,4 +125,20 @@ export async function serve() {
       server.close(done);
     }),
   };
+}
+
+// The catalogue's reasons (src/reasons/reasons.cpp): name -> kestrin-conv's
+// ASCII text, and the page's own French for each name (web/french.js).
+const catalogue = new Map([...readFileSync(join(root, 'src/reasons/reasons.cpp'), 'utf8')
+  .matchAll(/\{Reason::(\w+), "\w+",\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\}/g)]
+  .map(([, name, texts]) => [name, [...texts.matchAll(/"((?:[^"\\]|\\.)*)"/g)].map((m) => m[1]).join('')]));
+export const reasonTexts = catalogue;
+export const pageFrench = runInNewContext(`${readFileSync(join(root, 'web/french.js'), 'utf8')}; kestrinFrench`);
+
+/// The page's French for a reason kestrin-conv writes as `text` (its
+/// catalogue's name, then the page's words), or `text` itself when it is
+/// none of the catalogue's.
+export function frenchOf(text) {
+  for (const [name, ascii] of catalogue) if (ascii === text && name !== 'none') return pageFrench[name] ?? text;
+  return text;
 }
