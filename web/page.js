@@ -313,7 +313,12 @@
 
   const count = (n, word) => `${n.toLocaleString('fr-FR')} ${word}${n > 1 ? 's' : ''}`;
 
+  // Each conversion's number: one begun and then stopped, or replaced by
+  // another, while it waited does not go on.
+  let conversions = 0;
+
   function stopConversion(text) {
+    conversions += 1;
     if (worker) worker.terminate();
     worker = null;
     $('file-work').hidden = true;
@@ -341,7 +346,30 @@
     'choisissez-le à nouveau.';
 
   function convertFile(core, file) {
-    return convertChosen(core, file).catch(() => stopConversion(unreadable));
+    return convertChosen(core, file).catch((error) => stopConversion(error?.name === 'NotReadableError' ? unreadable
+      : `La conversion n'a pas pu commencer : ${error?.message ?? error}`));
+  }
+
+  // The converted file in the origin's private storage, where the worker
+  // writes it when there is one: one at a time, dropped before the next.
+  const storedName = 'conversion-kestrin';
+
+  async function storage() {
+    try {
+      return await navigator.storage.getDirectory();
+    } catch {
+      return null;
+    }
+  }
+
+  async function clearStored() {
+    const root = await storage();
+    if (root) await root.removeEntry(storedName).catch(() => {});
+  }
+
+  async function storedOutput() {
+    const root = await storage();
+    return (await root.getFileHandle(storedName)).getFile();
   }
 
   async function convertChosen(core, file) {
@@ -371,8 +399,11 @@
     $('file-status').textContent = `Conversion de ${file.name}…`;
     const started = performance.now();
     const parts = [];
+    const current = conversions;
+    await clearStored();
+    if (current !== conversions) return;
     worker = kestrinWorker.start();
-    worker.onmessage = (event) => {
+    worker.onmessage = async (event) => {
       const message = event.data;
       if (message.progress !== undefined) {
         $('progress').value = message.progress;
@@ -388,7 +419,8 @@
         $('file-status').textContent = message.unreadable ? unreadable : `La conversion a échoué : ${message.failure}`;
         return;
       }
-      download = URL.createObjectURL(new Blob(parts, { type: 'text/plain' }));
+      const output = message.stored ? await storedOutput() : new Blob(parts, { type: 'text/plain' });
+      download = URL.createObjectURL(output);
       const link = $('download');
       const name = file.name.replace(/(\.[^.]*)?$/, (ext) => `-kestrin${ext || '.txt'}`);
       link.href = download;
@@ -402,7 +434,7 @@
     worker.onerror = (event) => {
       stopConversion(`La conversion a échoué : ${event.message}`);
     };
-    worker.postMessage({ file, args: fileOptions() });
+    worker.postMessage({ file, args: fileOptions(), output: storedName });
   }
 
   let gpsLinks = [];

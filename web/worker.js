@@ -10,13 +10,27 @@
 /// held is the same for a file of any size: progress messages, { part }
 /// messages, then { done, lines, errors, firstErrors, status }.
 function kestrinWorkerMain(scope) {
+  // A file of the origin's private storage to write, or null where there is none.
+  const outputFile = async (name) => {
+    try {
+      const root = await navigator.storage.getDirectory();
+      const handle = await root.getFileHandle(name, { create: true });
+      const file = await handle.createSyncAccessHandle();
+      file.truncate(0);
+      return file;
+    } catch {
+      return null;
+    }
+  };
   const partSize = 4 << 20;
   const listed = 100;
+  let unreadable = false;
   scope.onmessage = async (event) => {
     try {
       const core = await kestrinLoad();
       const { file, args } = event.data;
       const reader = new FileReaderSync();
+      unreadable = false;
       let offset = 0;
       let told = 0;
       // Lines as kestrin-conv ends them: LF, CR LF, or CR alone.
@@ -28,16 +42,33 @@ function kestrinWorkerMain(scope) {
       const firstErrors = [];
       let errorText = '';
       const decoder = new TextDecoder();
+      // The output goes to a file of the origin's private storage when
+      // there is one (over http(s)): then nothing of it stays in memory.
+      // Opened from disk the page has none, and the parts go to the page,
+      // which keeps them as Blobs, the browser's storage.
+      const sink = await outputFile(event.data.output);
+      let written = 0;
       const flush = () => {
         if (!filled) return;
-        const done = part.buffer.slice(0, filled);
-        scope.postMessage({ part: done }, [done]);
+        if (sink) {
+          sink.write(part.subarray(0, filled), { at: written });
+          written += filled;
+        } else {
+          const done = part.buffer.slice(0, filled);
+          scope.postMessage({ part: done }, [done]);
+        }
         filled = 0;
       };
       const status = core.convertStream((capacity) => {
         const n = Math.min(capacity, file.size - offset);
         if (n <= 0) return new Uint8Array(0);
-        const chunk = new Uint8Array(reader.readAsArrayBuffer(file.slice(offset, offset + n)));
+        let chunk;
+        try {
+          chunk = new Uint8Array(reader.readAsArrayBuffer(file.slice(offset, offset + n)));
+        } catch (error) {
+          unreadable = true;
+          throw error;
+        }
         for (let i = 0; i < chunk.length; i += 1) {
           const c = chunk[i];
           if (c === 10) {
@@ -81,10 +112,14 @@ function kestrinWorkerMain(scope) {
       });
       if (file.size && last !== 10 && last !== 13) lines += 1;
       flush();
-      scope.postMessage({ done: true, lines, errors, firstErrors, status });
+      if (sink) {
+        sink.flush();
+        sink.close();
+      }
+      scope.postMessage({ done: true, lines, errors, firstErrors, status, stored: Boolean(sink) });
     } catch (error) {
       scope.postMessage({ failure: String(error && error.message ? error.message : error),
-        unreadable: Boolean(error && error.name === 'NotReadableError') });
+        unreadable });
     }
   };
 }

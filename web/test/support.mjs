@@ -8,7 +8,8 @@
 // kestrin-conv (build/release); KESTRIN_CHROMIUM, the browser (else
 // `chromium` on the PATH). Output goes to build/web-test/.
 import { spawnSync } from 'node:child_process';
-import { createReadStream, existsSync, mkdirSync, readFileSync, readdirSync, statSync } from 'node:fs';
+import { closeSync, createReadStream, existsSync, mkdirSync, openSync, readFileSync, readdirSync, rmSync, statSync,
+  writeSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -38,9 +39,21 @@ function findChromium() {
 
 /// The browser, and the requests that tried to leave the machine: every
 /// URL that is not file:, blob:, data: or on localhost is aborted and kept.
-export async function launch() {
-  const browser = await chromium.launch({ executablePath: findChromium() });
-  const context = await browser.newContext({ locale: 'fr-FR', acceptDownloads: true });
+/// With `persistent`, a profile on disk, as a user's browser has: a new
+/// context is off the record and keeps its storage in memory.
+export async function launch({ persistent = false } = {}) {
+  let browser;
+  let context;
+  if (persistent) {
+    const profile = join(outDir, 'profile');
+    rmSync(profile, { recursive: true, force: true });
+    context = await chromium.launchPersistentContext(profile, { executablePath: findChromium(), locale: 'fr-FR',
+      acceptDownloads: true });
+    browser = { close: () => context.close(), newContext: () => { throw new Error('a persistent profile has one context'); } };
+  } else {
+    browser = await chromium.launch({ executablePath: findChromium() });
+    context = await browser.newContext({ locale: 'fr-FR', acceptDownloads: true });
+  }
   const outside = [];
   await context.route('**/*', (route) => {
     const url = new URL(route.request().url());
@@ -141,4 +154,83 @@ export const pageFrench = runInNewContext(`${readFileSync(join(root, 'web/french
 export function frenchOf(text) {
   for (const [name, ascii] of catalogue) if (ascii === text && name !== 'none') return pageFrench[name] ?? text;
   return text;
+}
+
+/// The resident memory, in bytes, of every process below this one (the
+/// browser and its renderers, GPU and utility processes).
+export function browserMemory(each = null) {
+  const parent = new Map();
+  const rss = new Map();
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      parent.set(pid, stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      rss.set(pid, Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] ?? 0) * 1024);
+    } catch {
+      // A process that ended meanwhile.
+    }
+  }
+  const mine = (pid) => {
+    for (let p = pid; p && p !== '0'; p = parent.get(p)) if (p === String(process.pid)) return p !== pid;
+    return false;
+  };
+  let total = 0;
+  for (const [pid, bytes] of rss) {
+    if (!mine(pid)) continue;
+    total += bytes;
+    if (each) each.set(pid, Math.max(each.get(pid) ?? 0, bytes));
+  }
+  return total;
+}
+
+/// A file of `megabytes` MB made in the page: one megabyte of positions,
+/// repeated; dropped on the page by dropMade. Gives that megabyte's text
+/// and the file's size.
+export async function makeRepeated(target, megabytes, name = 'grand.txt') {
+  return target.evaluate(({ megabytes, name }) => {
+    const lines = [];
+    let size = 0;
+    for (let i = 0; size < 1 << 20; i += 1) {
+      const line = `${(45 + (i % 1000) / 1000).toFixed(4)} ${(6 + (i % 977) / 977).toFixed(4)}\n`;
+      lines.push(line);
+      size += line.length;
+    }
+    const text = lines.join('').slice(0, 1 << 20).replace(/[^\n]*$/, '');
+    const piece = new Blob([text]);
+    window.kestrinTestFile = new File(new Array(megabytes).fill(piece), name, { type: 'text/plain' });
+    return { bytes: window.kestrinTestFile.size, piece: text };
+  }, { megabytes, name });
+}
+
+export async function dropMade(target) {
+  await target.evaluate(() => {
+    const data = new DataTransfer();
+    data.items.add(window.kestrinTestFile);
+    document.getElementById('drop').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true }));
+  });
+}
+
+/// makeRepeated, then dropMade.
+export async function dropRepeated(target, megabytes, name) {
+  const made = await makeRepeated(target, megabytes, name);
+  await dropMade(target);
+  return made;
+}
+
+/// A file of `megabytes` MB on disk in build/web-test: one megabyte of
+/// positions (`piece`), repeated. Gives { path, bytes, piece }.
+export function writeRepeated(megabytes, name = 'grand.txt') {
+  const lines = [];
+  let size = 0;
+  for (let i = 0; size < 1 << 20; i += 1) {
+    const line = `${(45 + (i % 1000) / 1000).toFixed(4)} ${(6 + (i % 977) / 977).toFixed(4)}\n`;
+    lines.push(line);
+    size += line.length;
+  }
+  const piece = Buffer.from(lines.join('').slice(0, 1 << 20).replace(/[^\n]*$/, ''));
+  const path = join(outDir, name);
+  const fd = openSync(path, 'w');
+  for (let i = 0; i < megabytes; i += 1) writeSync(fd, piece);
+  closeSync(fd);
+  return { path, bytes: piece.length * megabytes, piece };
 }
