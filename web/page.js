@@ -271,7 +271,8 @@
     result.hidden = Boolean(error);
     if (error) return;
     $('decimal').textContent = decimal.text;
-    $('dms').textContent = dms.text;
+    // Written as the help shows them: the degree sign, and O for the west.
+    $('dms').textContent = dms.text.replace(/(\d)d/g, '$1°').replace(/W$/, 'O').replace(/W /, 'O ');
   }
 
   async function copy(button) {

@@ -192,7 +192,9 @@ test('a reference typed gives kestrin-conv\'s position, in degrees and in DMS', 
   for (const reference of references) {
     await page.fill('#reference', reference);
     assert.equal(await page.textContent('#decimal'), convLine(reference), reference);
-    assert.equal(await page.textContent('#dms'), convLine(reference, ['-d']), reference);
+    // kestrin-conv's DMS with the degree sign and O for the west, as the help writes them.
+    assert.equal(await page.textContent('#dms'), convLine(reference, ['-d']).replaceAll(/(\d)d/g, '$1°').replace(/W$/, 'O'),
+      reference);
     assert.ok(await page.locator('#reference-error').isHidden(), reference);
   }
   for (const reference of ['YAA', '33S 500000 1200000', '32TLR123']) {
@@ -202,6 +204,8 @@ test('a reference typed gives kestrin-conv\'s position, in degrees and in DMS', 
     assert.equal(await page.textContent('#reference-error'), frenchOf(written.slice('ERREUR : '.length)), reference);
     assert.ok(await page.locator('#reference-result').isHidden(), reference);
   }
+  await page.fill('#reference', '05QKC9075612730');
+  assert.match(await page.textContent('#dms'), /^19°59'59\.\d{5}"N 155°00'00\.\d{5}"O$/);
   await page.fill('#reference', '45 7');
   assert.match(await page.textContent('#reference-error'), /position/);
 });
@@ -223,6 +227,9 @@ test('the keyboard alone reaches every field and button, and a copy button copie
   const status = page.locator('#position-result').locator('..').locator('.copy-status');
   await status.filter({ hasText: 'Copié' }).waitFor();
   assert.equal(await status.textContent(), `Copié : ${await page.textContent('#mgrs-5')}`);
+  // A notice of the position before is gone when the position changes.
+  await typePosition('46 8');
+  assert.equal(await status.textContent(), '');
   // Every field has a label a screen reader says.
   for (const id of ['position', 'reference', 'file']) {
     assert.ok(await page.locator(`label[for="${id}"]`).count(), `a label for ${id}`);
@@ -233,6 +240,10 @@ test('the page is French', async () => {
   assert.equal(await page.getAttribute('html', 'lang'), 'fr');
   const text = await page.textContent('body');
   for (const english of [/\bChoose\b/, /\bNo file\b/, /\bCopy\b/, /\bDownload\b/]) assert.doesNotMatch(text, english);
+  // Nor words a walker does not know: the programs' names and options.
+  for (const word of ['kestrin-conv', '--csv', '--tableur', '-k)', 'dialogue kestrin', 'octet pour octet']) {
+    assert.ok(!text.includes(word), `the page says "${word}"`);
+  }
 });
 
 test('the page\'s folder holds at most 300 KB, and opened from disk the page loads only its own files', async () => {
