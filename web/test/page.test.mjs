@@ -150,6 +150,18 @@ test('the standard zone leads; where the dialogue\'s zone differs, its table sta
   }
 });
 
+test('the sketch labels its grid lines in km and, on the caps, the meridians', async () => {
+  await typePosition('45.8326 6.8652');
+  const km = await page.$$eval('#sketch text.km', (texts) => texts.map((t) => t.textContent));
+  // The square LR of zone 32T: eastings 300 to 400 km, northings 5000 to 5100 km.
+  assert.deepEqual(km.filter((_, i) => i % 2 === 0), ['300', '320', '340', '360', '380', '400']);
+  assert.deepEqual(km.filter((_, i) => i % 2 === 1), ['5000', '5020', '5040', '5060', '5080', '5100']);
+  for (const [typed, meridians] of [['85 10', ['0°', '180°', '90° E', '90° O']], ['-85 10', ['180°', '0°', '90° E', '90° O']]]) {
+    await typePosition(typed);
+    assert.deepEqual(await page.$$eval('#sketch text.meridian', (texts) => texts.map((t) => t.textContent)), meridians);
+  }
+});
+
 test('on the caps the dialogue stops as kestrin does, said calmly in its section, and the references are UPS', async () => {
   for (const [typed, latitude, longitude] of [['85 10', '85', '10'], ['-85 10', '-85', '10']]) {
     await typePosition(typed);
@@ -338,6 +350,11 @@ test('screenshots at phone and desktop widths; the page fits a phone\'s width', 
     await shot.fill('#position', '45,8326 6,8652');
     const width = await shot.evaluate(() => document.documentElement.scrollWidth);
     assert.ok(width <= viewport.width, `${name}: ${width} px wide`);
+    // The sketch's text as drawn on the screen: 12 px at the least.
+    const smallest = await shot.evaluate(() => Math.min(...[...document.querySelectorAll('#sketch text')]
+      .map((text) => parseFloat(getComputedStyle(text).fontSize) * text.ownerSVGElement.getBoundingClientRect().width /
+        text.ownerSVGElement.viewBox.baseVal.width)));
+    assert.ok(smallest >= 12, `${name}: text of ${smallest.toFixed(1)} px in the sketch`);
     await shot.screenshot({ path: join(outDir, `page-${name}.png`), fullPage: true });
     await shot.close();
   }
