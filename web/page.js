@@ -252,6 +252,7 @@
   }
 
   function updateReference(core) {
+    $('reference-result').closest('section').querySelector('.copy-status').textContent = '';
     const field = $('reference');
     const line = field.value;
     const result = $('reference-result');

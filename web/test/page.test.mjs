@@ -242,6 +242,12 @@ test('the keyboard alone reaches every field and button, and a copy button copie
   // A notice of the position before is gone when the position changes.
   await typePosition('46 8');
   assert.equal(await status.textContent(), '');
+  // And a reference's, when the reference changes.
+  await page.click('button[data-copy="decimal"]');
+  const referenceStatus = page.locator('#reference-result').locator('..').locator('.copy-status');
+  await referenceStatus.filter({ hasText: 'Copié' }).waitFor();
+  await page.fill('#reference', '32TLR34207766');
+  assert.equal(await referenceStatus.textContent(), '');
   // Every field has a label a screen reader says.
   for (const id of ['position', 'reference', 'file']) {
     assert.ok(await page.locator(`label[for="${id}"]`).count(), `a label for ${id}`);
