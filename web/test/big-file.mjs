@@ -2,14 +2,16 @@
 // measured: too long for CI (about half a minute), run by hand; CI runs
 // the same with 120 MB (large.test.mjs).
 //
-//   KESTRIN_WEB_PAGE=build/wasm/web/page KESTRIN_NATIVE=build/release node web/test/big-file.mjs [MB]
+//   KESTRIN_WEB_PAGE=build/wasm/web/page KESTRIN_NATIVE=build/release node web/test/big-file.mjs [MB] [disk]
+//
+// With `disk`, the page opened from disk: its output goes to Blobs.
 import { readFileSync, rmSync } from 'node:fs';
-import { browserMemory, launch, openPage, serve, writeRepeated } from './support.mjs';
+import { browserMemory, launch, openPage, pageUrl, serve, writeRepeated } from './support.mjs';
 
 const megabytes = Number(process.argv[2] ?? 1100);
 const session = await launch({ persistent: true });
 const server = await serve();
-const page = await openPage(session.context, undefined, server.url);
+const page = await openPage(session.context, undefined, process.argv[3] === 'disk' ? pageUrl : server.url);
 const each = new Map();
 // A file on disk, as a user's is (a Blob made in the page would be held
 // by the browser itself).
