@@ -87,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t choice = data[0];
     const std::uint8_t more = data[1];
     const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
+    if (testing_support::read_as_json(input)) return 0;  // the GeoJSON reader's, fuzzed on its own
 
     conv::Options o;
     o.layout = static_cast<conv::Layout>((choice & 3) % 3);

@@ -256,6 +256,9 @@ TEST(ConvGeoJson, HostileDocumentsGiveAnErrorNeverACrash) {
 // GDAL and Python read the collection as what it is; skipped where GDAL is
 // not installed (.ci/run installs it).
 TEST(ConvGeoJson, GdalAndPythonReadIt) {
+#if defined(KESTRIN_EMULATOR) || defined(_WIN32)
+    GTEST_SKIP() << "the host's GDAL and Python do not run beside a cross build";
+#endif
     const ProgramRun points = conv({"--geojson"}, "45.8326 6.8652 Mont Blanc\n-33.9249 18.4241\nnon\n");
     const ProgramRun cells = conv({"--geojson", "--contour", "-p", "1"}, "45.8326 6.8652\n-33.9249 18.4241\n");
     const std::string points_file = temporary_file(points.out, ".geojson");

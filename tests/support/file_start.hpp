@@ -25,4 +25,12 @@ inline conv::FileStart file_start(std::string_view text) {
     return start;
 }
 
+/// Whether the run reads `text` (with or without its BOM) as a JSON
+/// document: its first byte that is not blank is a brace.
+inline bool read_as_json(std::string_view text) {
+    if (text.starts_with(conv::byte_order_mark)) text.remove_prefix(conv::byte_order_mark.size());
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && text[first] == '{';
+}
+
 }  // namespace testing_support
