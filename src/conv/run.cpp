@@ -335,6 +335,11 @@ private:
             runner_.err_.put(reason);
             runner_.err_.put(runner_.line_end_);
         }
+        bool feature(double latitude, double longitude, std::span<const kestrin::geojson::Property> own,
+                     std::string_view fields) override {
+            return runner_.put_feature(
+                runner_.features_.feature(latitude, longitude, own, runner_.result_names_, fields));
+        }
 
     private:
         Runner& runner_;
@@ -345,7 +350,7 @@ private:
     bool point_source(kestrin::files::Format format, std::size_t end, bool ended, Read& read) {
         read_table_ = true;  // its own header, if any
         // A spreadsheet reads the table as UTF-8 by its mark, as for a table read.
-        if (options_.layout != Layout::plain && !out_.started() &&
+        if (options_.layout != Layout::plain && !options_.geojson && !out_.started() &&
             std::string_view(buffers_.input.data(), end).starts_with(byte_order_mark) && !out_.put(byte_order_mark)) {
             return false;
         }
