@@ -248,5 +248,138 @@ TEST(ConvPointGeoJson, GdalAndPythonReadTheWalk) {
     unlink(cells.c_str());
 }
 
+// Lines, a table, a GPX and a GeoJSON file in one run: one collection with
+// --geojson; with --csv and --tableur each kind of rows under its own
+// header, written again when rows of another table came between; standard
+// input among them, a GPX from a pipe.
+TEST(ConvPointGeoJson, FilesOfEveryKindInOneRun) {
+    const bool reads_geojson = kestrin::geojson::GeoJsonReader::available();
+    const std::string lines = temporary_file("45.8326 6.8652 Sommet\n", ".txt");
+    const std::string table = temporary_file("nom;lat;lon\nB;45,8326;6,8652\n", ".csv");
+    const std::string gpx =
+        temporary_file("<gpx><wpt lat=\"45.8326\" lon=\"6.8652\"><name>C</name></wpt></gpx>\n", ".gpx");
+    const std::string geojson = temporary_file(
+        "{\"type\":\"Feature\",\"properties\":{\"nom\":\"D\"},\"geometry\":{\"type\":\"Point\",\"coordinates\":[6.8652,"
+        "45.8326]}}\n",
+        ".json");
+    const std::string piped =
+        "<kml><Placemark><name>E</name><Point><coordinates>6.8652,45.8326</coordinates></Point>"
+        "</Placemark></kml>\n";
+    const std::vector<std::string> files = {lines, table, gpx, "-", geojson, gpx, lines};
+    const std::string mgrs = "32TLR3420077664";
+    const std::string point = "6.8652,45.8326";
+    const std::string gpx_feature =
+        point_feature(point,
+                      "\"type\":\"point de passage\",\"trace\":null,\"segment\":null,\"nom\":\"C\",\"altitude\":null,"
+                      "\"heure\":null,\"mgrs\":\"" +
+                          mgrs + "\"");
+    const std::string lines_feature = point_feature(point, "\"texte\":\"Sommet\",\"mgrs\":\"" + mgrs + "\"");
+    std::vector<Case> cases = {
+        {"--geojson: one collection",
+         {"--geojson", "-m"},
+         piped,
+         head + lines_feature + ",\n" +
+             point_feature(point, "\"nom\":\"B\",\"lat\":\"45,8326\",\"lon\":\"6,8652\",\"mgrs\":\"" + mgrs + "\"") +
+             ",\n" + gpx_feature + ",\n" +
+             point_feature(point,
+                           "\"type\":\"repere\",\"trace\":null,\"segment\":null,\"nom\":\"E\","
+                           "\"altitude\":null,\"heure\":null,\"mgrs\":\"" +
+                               mgrs + "\"") +
+             ",\n" + point_feature(point, "\"nom\":\"D\",\"mgrs\":\"" + mgrs + "\"") + ",\n" + gpx_feature + ",\n" +
+             lines_feature + "\n" + tail,
+         "",
+         0},
+        {"--csv: each table its header",
+         {"--csv", "-m"},
+         piped,
+         "mgrs,texte\n" + mgrs + ",Sommet\nnom;lat;lon;mgrs\nB;45,8326;6,8652;" + mgrs +
+             "\ntype,trace,segment,nom,altitude,heure,latitude,longitude,mgrs\n"
+             "point de passage,,,C,,,45.832600000,6.865200000," +
+             mgrs + "\nrepere,,,E,,,45.832600000,6.865200000," + mgrs + "\nmgrs,nom\n" + mgrs +
+             ",D\ntype,trace,segment,nom,altitude,heure,latitude,longitude,mgrs\n"
+             "point de passage,,,C,,,45.832600000,6.865200000," +
+             mgrs + "\nmgrs,texte\n" + mgrs + ",Sommet\n",
+         "",
+         0},
+        {"--tableur: the same",
+         {"--tableur", "-m"},
+         piped,
+         "mgrs;texte\n" + mgrs + ";Sommet\nnom;lat;lon;mgrs\nB;45,8326;6,8652;" + mgrs +
+             "\ntype;trace;segment;nom;altitude;heure;latitude;longitude;mgrs\n"
+             "point de passage;;;C;;;45,832600000;6,865200000;" +
+             mgrs + "\nrepere;;;E;;;45,832600000;6,865200000;" + mgrs + "\nmgrs;nom\n" + mgrs +
+             ";D\ntype;trace;segment;nom;altitude;heure;latitude;longitude;mgrs\n"
+             "point de passage;;;C;;;45,832600000;6,865200000;" +
+             mgrs + "\nmgrs;texte\n" + mgrs + ";Sommet\n",
+         "",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!reads_geojson) continue;  // a build without simdjson refuses the GeoJSON file
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), files.begin(), files.end());
+        const ProgramRun run = conv(args, c.input);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.exit_status, c.status);
+    }
+    // Two GPX files in a row share one header, as lines do.
+    const ProgramRun two = conv({"--csv", "-m", gpx, gpx, lines, lines}, "");
+    EXPECT_EQ(two.out,
+              "type,trace,segment,nom,altitude,heure,latitude,longitude,mgrs\n"
+              "point de passage,,,C,,,45.832600000,6.865200000," +
+                  mgrs + "\npoint de passage,,,C,,,45.832600000,6.865200000," + mgrs + "\nmgrs,texte\n" + mgrs +
+                  ",Sommet\n" + mgrs + ",Sommet\n");
+    for (const std::string& name : {lines, table, gpx, geojson}) unlink(name.c_str());
+}
+
+// A GPX, a KML or a GeoJSON document whose first bytes come alone on a
+// pipe, the rest later: read as what it is all the same.
+TEST(ConvPointGeoJson, FirstBytesThatComeSlowly) {
+    const std::string gpx =
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c -->\n<gpx><wpt lat=\"45.8326\" lon=\"6.8652\"/></gpx>\n";
+    const std::string kml =
+        "<kml><Placemark><Point><coordinates>6.8652,45.8326</coordinates></Point></Placemark></kml>";
+    const std::string geojson = " \n{\"type\":\"Point\",\"coordinates\":[6.8652,45.8326]}";
+    const std::string gpx_feature =
+        point_feature("6.8652,45.8326",
+                      "\"type\":\"point de passage\",\"trace\":null,\"segment\":null,\"nom\":null,"
+                      "\"altitude\":null,\"heure\":null,\"mgrs\":\"32TLR3420077664\"");
+    struct Slow {
+        std::string input;
+        std::size_t first;  // the bytes that come at once
+        std::string out;
+    };
+    std::vector<Slow> cases = {
+        {gpx, 1, head + gpx_feature + "\n" + tail},
+        {gpx, 2, head + gpx_feature + "\n" + tail},
+        {gpx, 4, head + gpx_feature + "\n" + tail},
+        {gpx, 10, head + gpx_feature + "\n" + tail},
+        {kml, 1,
+         head +
+             point_feature("6.8652,45.8326",
+                           "\"type\":\"repere\",\"trace\":null,\"segment\":null,"
+                           "\"nom\":null,\"altitude\":null,\"heure\":null,"
+                           "\"mgrs\":\"32TLR3420077664\"") +
+             "\n" + tail},
+    };
+    if (kestrin::geojson::GeoJsonReader::available()) {
+        cases.push_back(
+            {geojson, 1, head + point_feature("6.8652,45.8326", "\"mgrs\":\"32TLR3420077664\"") + "\n" + tail});
+    }
+    for (const Slow& c : cases) {
+        SCOPED_TRACE(c.input.substr(0, c.first));
+        RunOptions options;
+        options.delay_after = c.first;
+        options.input_delay = std::chrono::milliseconds(150);
+        const ProgramRun run = conv({"--geojson", "-m"}, c.input, options);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.exit_status, 0);
+    }
+}
+
 }  // namespace
 #endif

@@ -154,12 +154,13 @@ public:
           line_end_(platform.line_end()),
           features_(options) {}
 
-    /// The CSV header line, once, before the first source read line by
-    /// line (a table keeps its own header), or at the end of a run that
-    /// read no table. False when output failed.
+    /// The CSV header line before the first source read line by line, and
+    /// again before one that follows another table (a table keeps its own
+    /// header), or at the end of a run that read no table. False when
+    /// output failed.
     bool header() {
-        if (!header_due_) return true;
-        header_due_ = false;
+        if (section_ == Section::lines) return true;
+        section_ = Section::lines;
         if (options_.geojson) return true;
         char header[max_output_line];
         const std::size_t n = converter_.header(header, true);
@@ -355,10 +356,12 @@ private:
             return false;
         }
         PointMessages messages(*this);
-        PointFile file(format, options_, converter_, messages, point_header_due_);
+        bool header_due = section_ != Section::points;
+        PointFile file(format, options_, converter_, messages, header_due);
         char* const data = buffers_.input.data();
         for (;;) {
             if (!file.feed(std::string_view(data, end), ended)) return false;
+            if (!header_due) section_ = Section::points;
             if (ended || file.status() == exit_status::trouble) break;
             end = 0;
             if (const std::optional<bool> done = refill(read, end, ended)) return *done;
@@ -366,7 +369,6 @@ private:
         if (file.status() > status_) status_ = file.status();
         return true;
     }
-    bool point_header_due_ = true;
 #endif
 
     /// The rest of a source whose first line fills the buffer: that line
@@ -470,6 +472,7 @@ private:
     bool table_source(Table& table, bool bom, std::size_t begin, std::size_t end, bool ended, Read read) {
         // A spreadsheet reads the output as UTF-8 by its mark, as it did the input.
         if (bom && !options_.geojson && !out_.started() && !out_.put(byte_order_mark)) return false;
+        section_ = Section::other;
         RecordScanner scanner(table.delimiter());
         bool first = true;
         bool skipping = false;  // inside a record too long to keep
@@ -746,6 +749,7 @@ private:
         }
         if (!options_.geojson && options_.layout != Layout::plain) {
             // The CSV header: the results, then the features' properties.
+            section_ = Section::other;
             const std::string_view results = result_names_;
             if (!out_.put(results)) return false;
             if (geojson_.has_altitudes() && (!out_.put(std::string_view(&separator_, 1)) || !out_.put(altitude_name))) {
@@ -878,7 +882,9 @@ private:
     std::string_view name_;
     std::uint64_t line_number_ = 0;
     int status_ = exit_status::all_converted;
-    bool header_due_ = true;
+    // The table whose header was written last, in CSV: rows go under their own.
+    enum class Section : std::uint8_t { none, lines, points, other };
+    Section section_ = Section::none;
     bool read_table_ = false;
     // --geojson, and GeoJSON sources.
     Features features_;
