@@ -381,5 +381,38 @@ TEST(ConvPointGeoJson, FirstBytesThatComeSlowly) {
     }
 }
 
+// A GeoJSON position's third number and a property named altitude (as the
+// collection of a GPX has it): one altitude, never the name twice; the
+// position's where it has one, else the property's.
+TEST(ConvPointGeoJson, OneAltitudeOfAPositionAndAProperty) {
+    if (!kestrin::geojson::GeoJsonReader::available()) GTEST_SKIP() << "built without simdjson";
+    const std::string in =
+        "{\"type\":\"FeatureCollection\",\"features\":["
+        "{\"type\":\"Feature\",\"properties\":{\"altitude\":5,\"nom\":\"x\"},"
+        "\"geometry\":{\"type\":\"Point\",\"coordinates\":[6.8652,45.8326,4808]}},"
+        "{\"type\":\"Feature\",\"properties\":{\"altitude\":7.5,\"nom\":\"y\"},"
+        "\"geometry\":{\"type\":\"Point\",\"coordinates\":[6.8652,45.8326]}}]}\n";
+    const std::string mgrs = "32TLR3420077664";
+    const std::vector<Case> cases = {
+        {"--geojson",
+         {"--geojson", "-m"},
+         in,
+         head + point_feature("6.8652,45.8326", "\"altitude\":4808,\"nom\":\"x\",\"mgrs\":\"" + mgrs + "\"") + ",\n" +
+             point_feature("6.8652,45.8326", "\"altitude\":7.5,\"nom\":\"y\",\"mgrs\":\"" + mgrs + "\"") + "\n" + tail,
+         "",
+         0},
+        {"--csv", {"--csv", "-m"}, in, "mgrs,altitude,nom\n" + mgrs + ",4808,x\n" + mgrs + ",7.5,y\n", "", 0},
+        {"--tableur", {"--tableur", "-m"}, in, "mgrs;altitude;nom\n" + mgrs + ";4808;x\n" + mgrs + ";7,5;y\n", "", 0},
+        {"lines", {"-m"}, in, mgrs + " 4808 x\n" + mgrs + " 7.5 y\n", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun run = conv(c.args, c.input);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.exit_status, c.status);
+    }
+}
+
 }  // namespace
 #endif

@@ -756,7 +756,7 @@ private:
                 return false;
             }
             for (const std::string_view name : geojson_.property_names()) {
-                if (among(results, name)) continue;
+                if (among(results, name) || (geojson_.has_altitudes() && name == altitude_name)) continue;
                 if (!out_.put(std::string_view(&separator_, 1)) || !put_csv_field(name, false)) return false;
             }
             if (!out_.put(line_end_)) return false;
@@ -824,7 +824,9 @@ private:
         if (options_.geojson) {
             own_.clear();
             if (p.has_altitude) own_.push_back({altitude_name, altitude_text, ValueKind::number});
-            own_.insert(own_.end(), p.properties.begin(), p.properties.end());
+            for (const Property& property : p.properties) {
+                if (!p.has_altitude || property.name != altitude_name) own_.push_back(property);
+            }
             return put_feature(features_.feature(p.latitude, p.longitude, own_, result_names_, results));
         }
         if (!out_.put(results)) return false;
@@ -832,19 +834,29 @@ private:
             // The values as a line's free text.
             if (p.has_altitude && (!out_.put(" ") || !out_.put(altitude_text))) return false;
             for (const Property& property : p.properties) {
-                if (property.value.empty() || property.value == "null" || among(result_names_, property.name)) continue;
+                if (property.value.empty() || property.value == "null" || among(result_names_, property.name) ||
+                    (p.has_altitude && property.name == altitude_name)) {
+                    continue;
+                }
                 std::string value(property.value);
                 for (char& c : value) c = static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
                 if (!out_.put(" ") || !out_.put(value)) return false;
             }
             return out_.put(line_end_);
         }
-        if (geojson_.has_altitudes() &&
-            (!out_.put(std::string_view(&separator_, 1)) || !put_csv_field(altitude_text, true))) {
-            return false;
+        // A property named altitude gives way to the position's third
+        // number, and stands for it where the position has none: one name, one value.
+        if (geojson_.has_altitudes()) {
+            if (!out_.put(std::string_view(&separator_, 1))) return false;
+            if (p.has_altitude && !put_csv_field(altitude_text, true)) return false;
+            for (const Property& property : p.properties) {
+                if (p.has_altitude || property.name != altitude_name || property.value == "null") continue;
+                if (!put_csv_field(property.value, property.kind == ValueKind::number)) return false;
+                break;
+            }
         }
         for (const std::string_view name : geojson_.property_names()) {
-            if (among(result_names_, name)) continue;
+            if (among(result_names_, name) || (geojson_.has_altitudes() && name == altitude_name)) continue;
             if (!out_.put(std::string_view(&separator_, 1))) return false;
             for (const Property& property : p.properties) {
                 if (property.name != name || property.value == "null") continue;
