@@ -37,7 +37,7 @@ std::string temporary_file(const std::string& contents, const char* suffix) {
     EXPECT_GE(fd, 0);
     EXPECT_EQ(write(fd, contents.data(), contents.size()), static_cast<ssize_t>(contents.size()));
     close(fd);
-    const std::string named = std::string(name) + suffix;
+    std::string named = std::string(name) + suffix;
     EXPECT_EQ(std::rename(name, named.c_str()), 0);
     return named;
 }
@@ -190,7 +190,7 @@ TEST(ConvPointGeoJson, ReadsBackAsTheSamePointsAndResults) {
     const std::regex whole_altitude("\"altitude\":([0-9]+)\\.0,");
     for (const std::string name : {"alpes.gpx", "alpes.kml"}) {
         for (const std::string form : {"-m", "-u"}) {
-            SCOPED_TRACE(name + " " + form);
+            SCOPED_TRACE(std::string(name).append(" ").append(form));
             const ProgramRun once = conv({"--geojson", form, data_path(name)}, "");
             ASSERT_EQ(once.exit_status, 0);
             const ProgramRun back = conv({"--geojson", form}, once.out);
