@@ -116,6 +116,18 @@ TEST(ConvPointGeoJson, GpxAndKmlGiveOneFeatureCollectionOfTheirPoints) {
              kml_feature("6.794501,45.412038", "Pointe de la Réchasse", "3212", "32TLR2742331090") + "\n" + tail,
          "",
          0},
+        {"-w writes longitude first and changes nothing of lat and lon; -k, -c as for lines",
+         {"--geojson", "-w", "-k", "-c"},
+         "<gpx><wpt lat=\"45.8326\" lon=\"6.8652\"/></gpx>",
+         head +
+             point_feature("6.8652,45.8326",
+                           "\"type\":\"point de passage\",\"trace\":null,\"segment\":null,\"nom\":null,"
+                           "\"altitude\":null,\"heure\":null,\"longitude\":6.865200000,\"latitude\":45.832600000,"
+                           "\"zone\":\"32T\",\"est\":334201,\"nord\":5077665,\"mgrs\":\"32TLR3420077664\","
+                           "\"k\":0.999937959,\"distorsion_mm_km\":-62.041,\"convergence_degres\":-1.531654770") +
+             "\n" + tail,
+         "",
+         0},
         {"a GPX without points",
          {"--geojson"},
          "<gpx><metadata><name>rien</name></metadata></gpx>\n",
