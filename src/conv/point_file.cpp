@@ -119,7 +119,7 @@ PointFile::PointFile(Format format, const Options& options, Converter& converter
 
 bool PointFile::feed(std::string_view bytes, bool last) {
     if (!output_ok_) return false;
-    if (table_ && header_) {
+    if (table_ && header_ && !options_.geojson) {
         header_ = false;
         const char separator = options_.layout == Layout::csv ? ',' : ';';
         const std::string_view names[] = {"type", "trace", "segment", "nom", "altitude", "heure"};
@@ -177,12 +177,14 @@ bool PointFile::point(const kestrin::files::FilePoint& point, const kestrin::fil
     line_ += options_.longitude_first ? point.longitude_text : point.latitude_text;
     line_ += ' ';
     line_ += options_.longitude_first ? point.latitude_text : point.longitude_text;
-    Converter& converter = table_ ? table_converter_ : converter_;
+    // GeoJSON's results are those of lines: its position is its geometry.
+    Converter& converter = table_ && !options_.geojson ? table_converter_ : converter_;
     const LineResult r = converter.convert(line_, results_.data());
     if (r.kind != LineResult::Kind::converted) {
         if (status_ == exit_status::all_converted) status_ = exit_status::some_failed;
         out_.message(point.line, point.column, r.kind == LineResult::Kind::error ? r.reason : "point non converti");
     }
+    if (options_.geojson) return feature(point, r);
     if (table_) return row(point, r, results_.data());
     if (r.kind != LineResult::Kind::converted) return true;
     if (!write_to(addition.offset)) return false;
@@ -217,6 +219,30 @@ bool PointFile::row(const kestrin::files::FilePoint& point, const LineResult& r,
         return false;
     }
     output_ok_ = out_.put(std::string_view(results, r.length)) && out_.put(out_.line_end());
+    return output_ok_;
+}
+
+bool PointFile::feature(const kestrin::files::FilePoint& point, const LineResult& r) {
+    using kestrin::geojson::Property;
+    using kestrin::geojson::ValueKind;
+    // A point in error has no feature: its message alone, as a line's.
+    if (r.kind != LineResult::Kind::converted) return true;
+    segment_ = point.segment == 0 ? std::string() : std::to_string(point.segment);
+    // The table's columns; one the file does not give is null.
+    const auto value = [](std::string_view name, std::string_view text, bool number) {
+        if (text.empty()) return Property{name, "null", ValueKind::literal};
+        return Property{name, text,
+                        number && kestrin::geojson::is_json_number(text) ? ValueKind::number : ValueKind::text};
+    };
+    const Property own[] = {
+        value("type", point_kind_name(point.kind), false),
+        value("trace", point.group, false),
+        value("segment", segment_, true),
+        value("nom", point.name, false),
+        value("altitude", point.elevation, true),
+        value("heure", point.time, false),
+    };
+    output_ok_ = out_.feature(r.point.latitude, r.point.longitude, own, std::string_view(results_.data(), r.length));
     return output_ok_;
 }
 

@@ -1,16 +1,19 @@
 // A GPX or KML file through kestrin-conv: each point converted as the line
 // "latitude longitude" of its own attributes' digits would be, then either
 // the file copied through with each point's reference added where a GPS
-// shows it (the plain layout), or a table of its points (--csv, --tableur).
+// shows it (the plain layout), or a table of its points (--csv, --tableur),
+// or a Feature for each (--geojson), its properties the table's columns.
 // The file's bytes are held only from the start of the open point: memory
 // stays bounded by the reader's limits (kestrin/point_files.hpp).
 #pragma once
 
 #include "conv/convert.hpp"
 #include "conv/options.hpp"
+#include "kestrin/geojson.hpp"
 #include "kestrin/point_files.hpp"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +30,11 @@ public:
     virtual std::string_view line_end() const = 0;
     /// A message on standard error, at a line and column of the file.
     virtual void message(std::uint64_t line, std::uint64_t column, std::string_view reason) = 0;
+    /// With --geojson: a converted point's Feature at (latitude, longitude),
+    /// degrees, `own` its properties, then `fields`, the converter's CSV
+    /// fields. False when output failed.
+    virtual bool feature(double latitude, double longitude, std::span<const kestrin::geojson::Property> own,
+                         std::string_view fields) = 0;
 
 protected:
     PointOutput() = default;
@@ -57,6 +65,7 @@ public:
 private:
     bool point(const kestrin::files::FilePoint& point, const kestrin::files::Addition& addition) override;
     bool row(const kestrin::files::FilePoint& point, const LineResult& r, const char* results);
+    bool feature(const kestrin::files::FilePoint& point, const LineResult& r);
     bool write_to(std::uint64_t offset);
     bool put_field(std::string_view text);
 
@@ -75,6 +84,7 @@ private:
     bool parsed_all_ = false;
     static constexpr std::size_t parse_piece = 1 << 16;
     std::string line_;
+    std::string segment_;  // a feature's segment number, as written
     std::vector<char> results_;
     bool output_ok_ = true;
     int status_ = 0;

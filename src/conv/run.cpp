@@ -154,12 +154,13 @@ public:
           line_end_(platform.line_end()),
           features_(options) {}
 
-    /// The CSV header line, once, before the first source read line by
-    /// line (a table keeps its own header), or at the end of a run that
-    /// read no table. False when output failed.
+    /// The CSV header line before the first source read line by line, and
+    /// again before one that follows another table (a table keeps its own
+    /// header), or at the end of a run that read no table. False when
+    /// output failed.
     bool header() {
-        if (!header_due_) return true;
-        header_due_ = false;
+        if (section_ == Section::lines) return true;
+        section_ = Section::lines;
         if (options_.geojson) return true;
         char header[max_output_line];
         const std::size_t n = converter_.header(header, true);
@@ -335,6 +336,11 @@ private:
             runner_.err_.put(reason);
             runner_.err_.put(runner_.line_end_);
         }
+        bool feature(double latitude, double longitude, std::span<const kestrin::geojson::Property> own,
+                     std::string_view fields) override {
+            return runner_.put_feature(
+                runner_.features_.feature(latitude, longitude, own, runner_.result_names_, fields));
+        }
 
     private:
         Runner& runner_;
@@ -345,15 +351,17 @@ private:
     bool point_source(kestrin::files::Format format, std::size_t end, bool ended, Read& read) {
         read_table_ = true;  // its own header, if any
         // A spreadsheet reads the table as UTF-8 by its mark, as for a table read.
-        if (options_.layout != Layout::plain && !out_.started() &&
+        if (options_.layout != Layout::plain && !options_.geojson && !out_.started() &&
             std::string_view(buffers_.input.data(), end).starts_with(byte_order_mark) && !out_.put(byte_order_mark)) {
             return false;
         }
         PointMessages messages(*this);
-        PointFile file(format, options_, converter_, messages, point_header_due_);
+        bool header_due = section_ != Section::points;
+        PointFile file(format, options_, converter_, messages, header_due);
         char* const data = buffers_.input.data();
         for (;;) {
             if (!file.feed(std::string_view(data, end), ended)) return false;
+            if (!header_due) section_ = Section::points;
             if (ended || file.status() == exit_status::trouble) break;
             end = 0;
             if (const std::optional<bool> done = refill(read, end, ended)) return *done;
@@ -361,7 +369,6 @@ private:
         if (file.status() > status_) status_ = file.status();
         return true;
     }
-    bool point_header_due_ = true;
 #endif
 
     /// The rest of a source whose first line fills the buffer: that line
@@ -465,6 +472,7 @@ private:
     bool table_source(Table& table, bool bom, std::size_t begin, std::size_t end, bool ended, Read read) {
         // A spreadsheet reads the output as UTF-8 by its mark, as it did the input.
         if (bom && !options_.geojson && !out_.started() && !out_.put(byte_order_mark)) return false;
+        section_ = Section::other;
         RecordScanner scanner(table.delimiter());
         bool first = true;
         bool skipping = false;  // inside a record too long to keep
@@ -741,13 +749,14 @@ private:
         }
         if (!options_.geojson && options_.layout != Layout::plain) {
             // The CSV header: the results, then the features' properties.
+            section_ = Section::other;
             const std::string_view results = result_names_;
             if (!out_.put(results)) return false;
             if (geojson_.has_altitudes() && (!out_.put(std::string_view(&separator_, 1)) || !out_.put(altitude_name))) {
                 return false;
             }
             for (const std::string_view name : geojson_.property_names()) {
-                if (among(results, name)) continue;
+                if (among(results, name) || (geojson_.has_altitudes() && name == altitude_name)) continue;
                 if (!out_.put(std::string_view(&separator_, 1)) || !put_csv_field(name, false)) return false;
             }
             if (!out_.put(line_end_)) return false;
@@ -815,7 +824,9 @@ private:
         if (options_.geojson) {
             own_.clear();
             if (p.has_altitude) own_.push_back({altitude_name, altitude_text, ValueKind::number});
-            own_.insert(own_.end(), p.properties.begin(), p.properties.end());
+            for (const Property& property : p.properties) {
+                if (!p.has_altitude || property.name != altitude_name) own_.push_back(property);
+            }
             return put_feature(features_.feature(p.latitude, p.longitude, own_, result_names_, results));
         }
         if (!out_.put(results)) return false;
@@ -823,19 +834,29 @@ private:
             // The values as a line's free text.
             if (p.has_altitude && (!out_.put(" ") || !out_.put(altitude_text))) return false;
             for (const Property& property : p.properties) {
-                if (property.value.empty() || property.value == "null" || among(result_names_, property.name)) continue;
+                if (property.value.empty() || property.value == "null" || among(result_names_, property.name) ||
+                    (p.has_altitude && property.name == altitude_name)) {
+                    continue;
+                }
                 std::string value(property.value);
                 for (char& c : value) c = static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
                 if (!out_.put(" ") || !out_.put(value)) return false;
             }
             return out_.put(line_end_);
         }
-        if (geojson_.has_altitudes() &&
-            (!out_.put(std::string_view(&separator_, 1)) || !put_csv_field(altitude_text, true))) {
-            return false;
+        // A property named altitude gives way to the position's third
+        // number, and stands for it where the position has none: one name, one value.
+        if (geojson_.has_altitudes()) {
+            if (!out_.put(std::string_view(&separator_, 1))) return false;
+            if (p.has_altitude && !put_csv_field(altitude_text, true)) return false;
+            for (const Property& property : p.properties) {
+                if (p.has_altitude || property.name != altitude_name || property.value == "null") continue;
+                if (!put_csv_field(property.value, property.kind == ValueKind::number)) return false;
+                break;
+            }
         }
         for (const std::string_view name : geojson_.property_names()) {
-            if (among(result_names_, name)) continue;
+            if (among(result_names_, name) || (geojson_.has_altitudes() && name == altitude_name)) continue;
             if (!out_.put(std::string_view(&separator_, 1))) return false;
             for (const Property& property : p.properties) {
                 if (property.name != name || property.value == "null") continue;
@@ -873,7 +894,9 @@ private:
     std::string_view name_;
     std::uint64_t line_number_ = 0;
     int status_ = exit_status::all_converted;
-    bool header_due_ = true;
+    // The table whose header was written last, in CSV: rows go under their own.
+    enum class Section : std::uint8_t { none, lines, points, other };
+    Section section_ = Section::none;
     bool read_table_ = false;
     // --geojson, and GeoJSON sources.
     Features features_;
