@@ -68,7 +68,9 @@ install(TARGETS ${kestrin_library_targets} EXPORT kestrin_targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/kestrin ${PROJECT_BINARY_DIR}/include/kestrin
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
-  FILES_MATCHING PATTERN "*.hpp" PATTERN "*.h")
+  FILES_MATCHING PATTERN "*.hpp" PATTERN "*.h"
+  # kestrin-conv's file layer (over expat and simdjson), not the library's.
+  PATTERN "geojson.hpp" EXCLUDE PATTERN "point_files.hpp" EXCLUDE)
 
 set(kestrin_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/kestrin)
 install(EXPORT kestrin_targets NAMESPACE kestrin:: FILE kestrinTargets.cmake

@@ -7,7 +7,8 @@
 // delivers (1 to 48, or all at once); the input's length the step (none,
 // 1 km to 1 um, or each line's own), the resolution and the cell's
 // outline. The other bytes are standard input.
-// Files read as tables are table_fuzz's. The promises:
+// Files read as tables are table_fuzz's; GPX and KML files give the same
+// bytes however the reads cut them. The promises:
 //   - the run ends with status 0 or 1, and writes exactly one line for every
 //     input line (and the CSV header first), and one message on standard
 //     error for every error line;
@@ -24,6 +25,9 @@
 #include "conv/convert.hpp"
 #include "conv/free_text.hpp"
 #include "conv/run.hpp"
+#if KESTRIN_FILES
+#include "kestrin/point_files.hpp"
+#endif
 #include "conv/table.hpp"
 #include "support/file_start.hpp"
 #include "support/memory_platform.hpp"
@@ -85,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t choice = data[0];
     const std::uint8_t more = data[1];
     const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
+    if (testing_support::read_as_json(input)) return 0;  // the GeoJSON reader's, fuzzed on its own
 
     conv::Options o;
     o.layout = static_cast<conv::Layout>((choice & 3) % 3);
@@ -134,6 +139,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The whole run.
     testing_support::MemoryPlatform platform(input, {.chunk = chunk});
     const int status = conv::run(o, {}, platform);
+#if KESTRIN_FILES
+    // A GPX or KML file (point_files_fuzz has its reader): the same bytes
+    // and status however the reads cut it.
+    if (const auto kind = kestrin::files::sniff(input);
+        kind == kestrin::files::Sniff::gpx || kind == kestrin::files::Sniff::kml) {
+        testing_support::MemoryPlatform whole(input, {.chunk = std::numeric_limits<std::size_t>::max()});
+        CHECK(conv::run(o, {}, whole) == status);
+        CHECK(whole.output() == platform.output());
+        CHECK(whole.error() == platform.error());
+        CHECK(status >= conv::exit_status::all_converted && status <= conv::exit_status::trouble);
+        return 0;
+    }
+#endif
     CHECK(status == conv::exit_status::all_converted || status == conv::exit_status::some_failed);
     {
         conv::Options threads = o;

@@ -10,9 +10,10 @@
 
 #include "conv/options.hpp"
 #include "conv/run.hpp"
-#include "coords/format.hpp"
 #include "kestrin/coords.hpp"
+#include "kestrin/line_writer.hpp"
 #include "kestrin/reasons.hpp"
+#include "support/file_start.hpp"
 #include "support/memory_platform.hpp"
 
 #include <cstddef>
@@ -57,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     if (size > 4096 || input.find_first_of("\"\r") != std::string_view::npos) return 0;
     if (input == "\xEF\xBB\xBF") return 0;  // a byte order mark alone is no line
+    if (testing_support::read_as_document(input)) return 0;  // the file layer's, fuzzed on their own
     const std::vector<std::string_view> lines = split(input);
 
     conv::Options options;

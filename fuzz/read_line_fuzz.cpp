@@ -4,7 +4,7 @@
 // the line; and the ReadContext that header lines set must stay the same.
 
 #include "coords/fast_path.hpp"
-#include "coords/read_line.hpp"
+#include "kestrin/line_reader.hpp"
 
 #include <cstddef>
 #include <cstdint>

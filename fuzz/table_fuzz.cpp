@@ -83,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string input;
     if ((choice & 0x40) != 0) input = conv::byte_order_mark;
     input.append(reinterpret_cast<const char*>(data + 2), size - 2);
+    if (testing_support::read_as_document(input)) return 0;  // the file layer's, fuzzed on their own
 
     conv::Options o;
     constexpr char delimiters[] = {0, ';', ',', '\t'};

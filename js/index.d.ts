@@ -94,16 +94,19 @@ export interface BandOptions extends ErrorOptions {
     band?: string | readonly string[];
 }
 
-export function fromUtm(zone: number, north: boolean, easting: number, northing: number, options?: BandOptions): Position;
+/** A hemisphere: true, 1, 'N' or 'n' north; false, 0, 'S' or 's' south (anything else throws a TypeError). */
+export type Hemisphere = boolean | 0 | 1 | 'N' | 'n' | 'S' | 's';
+
+export function fromUtm(zone: number, north: Hemisphere, easting: number, northing: number, options?: BandOptions): Position;
 export function fromUtm(
     zone: ArrayLike<number>,
-    north: ArrayLike<boolean | number>,
+    north: ArrayLike<Hemisphere | number>,
     easting: Column,
     northing: Column,
     options?: BandOptions,
 ): PositionColumns;
-export function fromUtm(grid: Omit<Grid, 'error'>, options?: ErrorOptions): Position;
-export function fromUtm(grid: Omit<GridColumns, 'error'>, options?: ErrorOptions): PositionColumns;
+export function fromUtm(grid: Omit<Grid, 'error'>, options?: BandOptions): Position;
+export function fromUtm(grid: Omit<GridColumns, 'error'>, options?: BandOptions): PositionColumns;
 
 /** The point scale factor k. */
 export function scaleFactor(latitude: number, longitude: number, options?: ZoneOptions): number;
@@ -118,6 +121,11 @@ export function convergence(latitude: Column, longitude: Column, options?: ZoneO
 export interface Parsed {
     latitude: number;
     longitude: number;
+    /**
+     * 0, or the reason's number in kestrin's catalogue of reasons (the reader's, not the
+     * conversions' codes of errorName): its name is `code`, its words `reason`.
+     */
+    error: number;
     /** kestrin-conv's French reason for a line it cannot read; '' otherwise. */
     reason: string;
     /** The reason's stable name in the catalogue ('none' for a point or a line without one). */
@@ -127,6 +135,7 @@ export interface Parsed {
 export interface ParsedColumns {
     latitude: Float64Array;
     longitude: Float64Array;
+    error: Uint8Array;
     reason: string[];
     code: string[];
 }

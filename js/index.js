@@ -31,39 +31,39 @@ const mgrsOutputRow = 32;
 // alone to 11 digits a coordinate, 1 um.
 const mgrsGridZoneOnly = -1;
 const mgrsMaxPrecision = 11;
+// The most points toMgrs converts in one call into WebAssembly: a longer
+// array is converted a block at a time, in a heap no larger.
+const mgrsBlock = 1 << 20;
 
 // ---- errors
 
-const errorNames = [];
-for (let code = 0; code < core._kestrin_error_count(); ++code) {
-    errorNames.push(heapText(core._kestrin_error_name(code), core._kestrin_error_name_length(code)));
+// errorName and errorReason: js/errors.js, put here by the staging
+// (js/tools/stage.mjs) with the module's tables.
+// @errors
+
+// A value as a message shows it: strings quoted.
+function shown(value) {
+    return typeof value === 'string' ? JSON.stringify(value) : String(value);
 }
 
-// Where an error arose, for its wording (kestrin-conv words some errors
-// differently for a position and for a reference).
-const contexts = { position: 0, grid: 1, mgrs: 2, dialogue: 3, toMgrs: 4 };
+const noOptions = Object.freeze({});
 
-/** The identifier of an error code ("none", "latitude", "mgrs_syntax", ...). */
-export function errorName(code) {
-    return errorNames[code] ?? 'unknown';
+// The options object of a call, every key one the function takes: a key
+// misspelt (center for centre) would otherwise be silently ignored.
+function checked(options, allowed, fn) {
+    if (options === undefined || options === null) return noOptions;
+    if (typeof options !== 'object') throw new TypeError(`${fn}: options are an object, not ${shown(options)}`);
+    for (const key in options) {
+        if (!allowed.includes(key)) {
+            throw new TypeError(`${fn}: unknown option ${shown(key)} (its options: ${allowed.join(', ')})`);
+        }
+    }
+    return options;
 }
 
-/**
- * The French reason of an error code, as kestrin-conv words it ("" for 0):
- * for a position (the default), or for "grid" (a UTM or UPS position back;
- * detail: its zone), "mgrs" (a reference back), "dialogue" (detail: the
- * latitude) or "toMgrs" (a position's MGRS reference, as kestrin-conv words
- * its MGRS field; detail: the latitude).
- */
-export function errorReason(code, context = 'position', detail = Number.NaN) {
-    if (!(code >= 0 && code < errorNames.length) || !(context in contexts)) return '';
-    const c = contexts[context];
-    return heapText(core._kestrin_error_reason(c, code, detail), core._kestrin_error_reason_length(c, code, detail));
-}
-
-function throwing(options) {
-    const errors = options?.errors ?? 'mask';
-    if (errors !== 'mask' && errors !== 'throw') throw new TypeError(`errors: "mask" or "throw", not ${errors}`);
+function throwing(options, fn) {
+    const errors = options.errors ?? 'mask';
+    if (errors !== 'mask' && errors !== 'throw') throw new TypeError(`${fn}: errors: "mask" or "throw", not ${shown(errors)}`);
     return errors === 'throw';
 }
 
@@ -78,10 +78,46 @@ function throwFirst(codes, scalar, context = 'position', detail = null) {
     throw error;
 }
 
+// The RangeError for one point in error.
+function throwOne(code, context, detail) {
+    const error = new RangeError(errorReason(code, context, detail));
+    error.code = errorName(code);
+    throw error;
+}
+
 // ---- the heap
 
 function heapText(pointer, length) {
     return pointer === 0 ? '' : decoder.decode(core.HEAPU8.subarray(pointer, pointer + length));
+}
+
+// The one-point calls' scratch area (kestrin_wasm.cpp's Scratch), read
+// through views taken once and again only when the heap has grown (which
+// detaches the old views, leaving them empty).
+const scratchBase = core._kestrin_scratch();
+let scratchF64 = null;
+let scratchI32 = null;
+let scratchU8 = null;
+function scratchViews() {
+    scratchF64 = new Float64Array(core.HEAPU8.buffer, scratchBase, 4);
+    scratchI32 = new Int32Array(core.HEAPU8.buffer, scratchBase + 32, 1);
+    scratchU8 = new Uint8Array(core.HEAPU8.buffer, scratchBase + 36, 36);
+}
+scratchViews();
+// Offsets in scratchU8.
+const scratchNorth = 0;
+const scratchBand = 1;
+const scratchError = 2;
+const scratchText = 4;
+
+// The scratch text's first `length` bytes, ASCII: char codes gathered
+// into one fromCharCode call, faster than TextDecoder for so few bytes
+// (js/bench).
+const charCodes = [];
+function scratchString(length) {
+    charCodes.length = length;
+    for (let k = 0; k < length; ++k) charCodes[k] = scratchU8[scratchText + k];
+    return String.fromCharCode.apply(null, charCodes);
 }
 
 // One allocation for every array of a call, each aligned to 8 bytes;
@@ -142,27 +178,29 @@ function positions(latitude, longitude) {
     return { scalar: false, n: lat.length, latitude: lat, longitude: lon };
 }
 
-// The catalogue's reasons (include/kestrin/reasons.hpp): their names and
-// French texts, by code.
+// The catalogue's reasons (include/kestrin/reasons.hpp): their names, by code.
 const reasonNames = [];
-const reasonTexts = [];
 for (let code = 0; code < core._kestrin_reason_count(); ++code) {
     reasonNames.push(heapText(core._kestrin_reason_name(code), core._kestrin_reason_name_length(code)));
-    reasonTexts.push(heapText(core._kestrin_reason_text(code), core._kestrin_reason_text_length(code)));
 }
 
-// The RangeError for a choice out of range, in the words kestrin-conv has
-// for the same option.
-function choiceError(reason) {
-    return new RangeError(reasonTexts[reasonNames.indexOf(reason)]);
-}
-
-function zoneChoice(zone) {
+function zoneChoice(zone, fn) {
     if (zone === undefined || zone === null || zone === 'standard') return zoneStandard;
     if (zone === 'ups' || zone === zoneUps) return zoneUps;
-    if (typeof zone !== 'number') throw new TypeError(`zone: 1..60, "ups" or none, not ${zone}`);
+    if (typeof zone !== 'number') throw new TypeError(`${fn}: zone: a number 1..60, "ups" or none, not ${shown(zone)}`);
     if (Number.isInteger(zone) && zone >= 1 && zone <= 60) return zone;
-    throw choiceError('zone_choice');
+    throw new RangeError(`${fn}: zone: 1..60, "ups" (or 0) or none, not ${shown(zone)}`);
+}
+
+function precisionChoice(precision, fn) {
+    if (precision === undefined) return 5;
+    if (typeof precision !== 'number') {
+        throw new TypeError(`${fn}: precision: a number ${mgrsGridZoneOnly}..${mgrsMaxPrecision}, not ${shown(precision)}`);
+    }
+    if (!Number.isInteger(precision) || precision < mgrsGridZoneOnly || precision > mgrsMaxPrecision) {
+        throw new RangeError(`${fn}: precision: a whole number ${mgrsGridZoneOnly}..${mgrsMaxPrecision}, not ${shown(precision)}`);
+    }
+    return precision;
 }
 
 const bandTexts = Array.from({ length: 256 }, (_, code) => (code === 0 ? '' : String.fromCharCode(code)));
@@ -181,10 +219,26 @@ function bandsOf(bytes) {
  * "ups": the point's own cap, over its MGRS squares, outside_cap beyond).
  * Gives { zone, north, band, easting, northing, error }.
  */
-export function toUtm(latitude, longitude, options = {}) {
+const zoneOptions = ['zone', 'errors'];
+
+export function toUtm(latitude, longitude, options) {
+    options = checked(options, zoneOptions, 'toUtm');
+    const zone = zoneChoice(options.zone, 'toUtm');
+    const raise = throwing(options, 'toUtm');
+    if (typeof latitude === 'number' && typeof longitude === 'number') {
+        const error = core._kestrin_to_utm_one(latitude, longitude, zone);
+        if (error !== 0 && raise) throwOne(error, 'position', latitude);
+        if (scratchF64.length === 0) scratchViews();
+        return {
+            zone: scratchI32[0],
+            north: scratchU8[scratchNorth] === 1,
+            band: bandTexts[scratchU8[scratchBand]],
+            easting: scratchF64[0],
+            northing: scratchF64[1],
+            error,
+        };
+    }
     const p = positions(latitude, longitude);
-    const zone = zoneChoice(options.zone);
-    const raise = throwing(options);
     const n = p.n;
     const result = withFrame([8 * n, 8 * n, 4 * n, n, n, 8 * n, 8 * n, n], (f) => {
         f.f64(0, n).set(p.latitude);
@@ -199,16 +253,8 @@ export function toUtm(latitude, longitude, options = {}) {
             error: f.u8(7, n).slice(),
         };
     });
-    if (raise) throwFirst(result.error, p.scalar, 'position', p.latitude);
-    if (!p.scalar) return result;
-    return {
-        zone: result.zone[0],
-        north: result.north[0] === 1,
-        band: result.band[0],
-        easting: result.easting[0],
-        northing: result.northing[0],
-        error: result.error[0],
-    };
+    if (raise) throwFirst(result.error, false, 'position', p.latitude);
+    return result;
 }
 
 /**
@@ -218,37 +264,59 @@ export function toUtm(latitude, longitude, options = {}) {
  * "" for a point in error. The digits at a precision are the leading digits
  * of those at every finer one.
  */
-export function toMgrs(latitude, longitude, options = {}) {
+const mgrsOptions = ['precision', 'zone', 'errors'];
+
+export function toMgrs(latitude, longitude, options) {
+    options = checked(options, mgrsOptions, 'toMgrs');
+    const zone = zoneChoice(options.zone, 'toMgrs');
+    const precision = precisionChoice(options.precision, 'toMgrs');
+    const raise = throwing(options, 'toMgrs');
+    if (typeof latitude === 'number' && typeof longitude === 'number') {
+        const length = core._kestrin_to_mgrs_one(latitude, longitude, precision, zone);
+        if (scratchF64.length === 0) scratchViews();
+        if (length === 0 && raise) throwOne(scratchU8[scratchError], 'toMgrs', latitude);
+        return length === 0 ? '' : scratchString(length);
+    }
     const p = positions(latitude, longitude);
-    const zone = zoneChoice(options.zone);
-    const precision = options.precision ?? 5;
-    if (typeof precision !== 'number') {
-        throw new TypeError(`precision: ${mgrsGridZoneOnly}..${mgrsMaxPrecision}, not ${precision}`);
-    }
-    if (!Number.isInteger(precision) || precision < mgrsGridZoneOnly || precision > mgrsMaxPrecision) {
-        throw choiceError('precision_choice');
-    }
-    const raise = throwing(options);
     const n = p.n;
-    const [texts, codes] = withFrame([8 * n, 8 * n, mgrsOutputRow * n, (mgrsOutputRow - 4) * n + 1, n], (f) => {
-        f.f64(0, n).set(p.latitude);
-        f.f64(1, n).set(p.longitude);
-        const length = core._kestrin_to_mgrs(n, f.at(0), f.at(1), precision, zone, f.at(2), mgrsOutputRow, f.at(3),
-            f.at(4));
-        // One text of lines, one decoding and one split for the whole array.
-        const lines = decoder.decode(f.u8(3, length)).split('\n');
-        lines.length = n;
-        return [lines, f.u8(4, n).slice()];
+    // Block by block, each one call into WebAssembly, one decoding and one
+    // split, so that a long array needs no more heap than a block: the
+    // first block's lines are the result, the others appended to it.
+    const m = Math.min(n, mgrsBlock);
+    let texts = null;
+    const codes = new Uint8Array(n);
+    withFrame([8 * m, 8 * m, mgrsOutputRow * m, m], (f) => {
+        for (let at = 0; at < n || texts === null; at += m) {
+            const k = Math.min(m, n - at);
+            f.f64(0, k).set(p.latitude.subarray(at, at + k));
+            f.f64(1, k).set(p.longitude.subarray(at, at + k));
+            const length = core._kestrin_to_mgrs(k, f.at(0), f.at(1), precision, zone, f.at(2), f.at(3));
+            const lines = decoder.decode(f.u8(2, length)).split('\n');
+            lines.length = k;
+            codes.set(f.u8(3, k), at);
+            if (texts === null) texts = lines;
+            else for (let i = 0; i < k; ++i) texts.push(lines[i]);
+        }
     });
-    if (raise) throwFirst(codes, p.scalar, 'toMgrs', p.latitude);
-    return p.scalar ? texts[0] : texts;
+    if (raise) throwFirst(codes, false, 'toMgrs', p.latitude);
+    return texts;
 }
 
 // The scale, the distortion or the convergence (column 0, 1 or 2).
-function distortionColumn(which, latitude, longitude, options) {
+function distortionColumn(which, latitude, longitude, options, fn) {
+    options = checked(options, zoneOptions, fn);
+    const zone = zoneChoice(options.zone, fn);
+    const raise = throwing(options, fn);
+    if (typeof latitude === 'number' && typeof longitude === 'number') {
+        const error = core._kestrin_distortion_one(latitude, longitude, zone);
+        if (error !== 0) {
+            if (raise) throwOne(error, 'position', latitude);
+            return nan;
+        }
+        if (scratchF64.length === 0) scratchViews();
+        return scratchF64[which];
+    }
     const p = positions(latitude, longitude);
-    const zone = zoneChoice(options.zone);
-    const raise = throwing(options);
     const n = p.n;
     const [values, codes] = withFrame([8 * n, 8 * n, 8 * n, n], (f) => {
         f.f64(0, n).set(p.latitude);
@@ -258,23 +326,23 @@ function distortionColumn(which, latitude, longitude, options) {
         core._kestrin_distortion(n, f.at(0), f.at(1), zone, out[0], out[1], out[2], f.at(3));
         return [f.f64(2, n).slice(), f.u8(3, n).slice()];
     });
-    if (raise) throwFirst(codes, p.scalar, 'position', p.latitude);
-    return p.scalar ? values[0] : values;
+    if (raise) throwFirst(codes, false, 'position', p.latitude);
+    return values;
 }
 
 /** The point scale factor k of the projection at each point (zone as toUtm). */
-export function scaleFactor(latitude, longitude, options = {}) {
-    return distortionColumn(0, latitude, longitude, options);
+export function scaleFactor(latitude, longitude, options) {
+    return distortionColumn(0, latitude, longitude, options, 'scaleFactor');
 }
 
 /** The distortion, (k - 1) * 1e6 millimetres per kilometre (-400 on a UTM central meridian). */
-export function distortion(latitude, longitude, options = {}) {
-    return distortionColumn(1, latitude, longitude, options);
+export function distortion(latitude, longitude, options) {
+    return distortionColumn(1, latitude, longitude, options, 'distortion');
 }
 
 /** The meridian convergence, degrees: the bearing of grid north clockwise from true north. */
-export function convergence(latitude, longitude, options = {}) {
-    return distortionColumn(2, latitude, longitude, options);
+export function convergence(latitude, longitude, options) {
+    return distortionColumn(2, latitude, longitude, options, 'convergence');
 }
 
 // ---- grid to position
@@ -283,12 +351,16 @@ export function convergence(latitude, longitude, options = {}) {
  * The position of each MGRS reference: the centre of its cell, or with
  * { centre: false } its south-west corner. Gives { latitude, longitude, error }.
  */
-export function fromMgrs(refs, options = {}) {
+const cellOptions = ['centre', 'errors'];
+
+export function fromMgrs(refs, options) {
+    options = checked(options, cellOptions, 'fromMgrs');
     const scalar = typeof refs === 'string';
     const list = scalar ? [refs] : refs;
-    if (!Array.isArray(list)) throw new TypeError('refs: a string or an array of strings');
+    if (!Array.isArray(list)) throw new TypeError(`fromMgrs: refs: a string or an array of strings, not ${shown(refs)}`);
     const centre = options.centre ?? true;
-    const raise = throwing(options);
+    if (typeof centre !== 'boolean') throw new TypeError(`fromMgrs: centre: true or false, not ${shown(centre)}`);
+    const raise = throwing(options, 'fromMgrs');
     const n = list.length;
     const result = withFrame([mgrsInputRow * n, 8 * n, 8 * n, n], (f) => {
         const rows = f.u8(0, mgrsInputRow * n);
@@ -301,10 +373,11 @@ export function fromMgrs(refs, options = {}) {
     return scalar ? { latitude: result.latitude[0], longitude: result.longitude[0], error: result.error[0] } : result;
 }
 
-// A reference into its row of the heap. One that does not fit, or holds a
-// byte beyond ASCII, is written as a byte no reference holds.
+// A reference into its row of the heap, in UTF-8 (a no-break space is
+// read as a blank there). One that does not fit, or holds a NUL, is
+// written as a byte no reference holds.
 function writeRow(rows, at, text) {
-    if (typeof text !== 'string') throw new TypeError('refs: strings');
+    if (typeof text !== 'string') throw new TypeError(`fromMgrs: refs: strings, not ${shown(text)}`);
     if (text.length >= mgrsInputRow) text = text.replace(/^[ \t]+|[ \t]+$/g, '');
     if (text.length >= mgrsInputRow) {
         rows[at] = 0xff;
@@ -312,14 +385,21 @@ function writeRow(rows, at, text) {
     }
     for (let k = 0; k < text.length; ++k) {
         const c = text.charCodeAt(k);
-        if (c === 0 || c > 0x7f) {
+        if (c === 0) {
             rows[at] = 0xff;
+            return;
+        }
+        if (c > 0x7f) {
+            const { read, written } = encoder.encodeInto(text, rows.subarray(at, at + mgrsInputRow - 1));
+            if (read < text.length || text.includes('\0')) {
+                rows.fill(0, at, at + written);
+                rows[at] = 0xff;
+            }
             return;
         }
         rows[at + k] = c;
     }
 }
-
 /**
  * The position of each UTM or UPS grid position: fromUtm(zone, north,
  * easting, northing) with zone 1..60 or 0 for UPS, north true or false
@@ -329,24 +409,37 @@ function writeRow(rows, at, text) {
  * undefined, NaN or '' is in error (northing). Gives { latitude, longitude,
  * error }.
  */
-export function fromUtm(zone, north, easting, northing, options = {}) {
+const bandOptions = ['band', 'errors'];
+
+// A hemisphere as 1 (north) or 0; a blank one (null, undefined, NaN or '',
+// as an empty cell gives it) pushed on `unknown`: that row has no northing
+// to read, it is in error rather than taken for the south.
+function hemisphere(v, i, unknown, scalar) {
+    if (v === true || v === 1 || v === 'N' || v === 'n') return 1;
+    if (v === false || v === 0 || v === 'S' || v === 's') return 0;
+    if (v === null || v === undefined || v === '' || Number.isNaN(v)) {
+        unknown.push(i);
+        return 0;
+    }
+    const where = scalar ? '' : ` at index ${i}`;
+    throw new TypeError(`fromUtm: north: true or false (1 or 0, "N" or "S"), not ${shown(v)}${where}`);
+}
+
+export function fromUtm(zone, north, easting, northing, options) {
     if (typeof zone === 'object' && zone !== null && !ArrayBuffer.isView(zone) && !Array.isArray(zone)) {
         const grid = zone;
-        return fromUtm(grid.zone, grid.north, grid.easting, grid.northing, { band: grid.band, ...(north ?? {}) });
+        const gridOptions = checked(north, bandOptions, 'fromUtm');
+        return fromUtm(grid.zone, grid.north, grid.easting, grid.northing, { band: grid.band, ...gridOptions });
     }
+    options = checked(options, bandOptions, 'fromUtm');
     const scalar = typeof zone === 'number';
     // A zone that is no whole number is no zone: -1, refused point by point.
     const zones = Int32Array.from(scalar ? [zone] : zone, (z) => (Number.isInteger(z) ? z : -1));
     const n = zones.length;
-    // A row without its hemisphere (null, undefined, NaN or '', as a blank
-    // cell gives it) has no northing to read: that row is in error, not
-    // taken for the south.
     const unknown = [];
-    const hemisphere = (v, i) => {
-        if (v === null || v === undefined || v === '' || Number.isNaN(v)) unknown.push(i);
-        return v ? 1 : 0;
-    };
-    const norths = scalar ? [hemisphere(north, 0)] : Uint8Array.from(north, hemisphere);
+    const norths = scalar
+        ? [hemisphere(north, 0, unknown, true)]
+        : Uint8Array.from(north, (v, i) => hemisphere(v, i, unknown, false));
     const eastings = scalar ? [easting] : numbers(easting, 'easting');
     const northings = scalar ? [northing] : numbers(northing, 'northing');
     if (norths.length !== n || eastings.length !== n || northings.length !== n) {
@@ -354,8 +447,16 @@ export function fromUtm(zone, north, easting, northing, options = {}) {
     }
     const band = options.band;
     const bands = band === undefined || band === null ? null : scalar ? [band] : band;
-    if (bands !== null && bands.length !== n) throw new RangeError('band differs in length');
-    const raise = throwing(options);
+    if (bands !== null && bands.length !== n) throw new RangeError('fromUtm: band differs in length');
+    if (bands !== null) {
+        for (let i = 0; i < n; ++i) {
+            const b = bands[i];
+            if (typeof b !== 'string' && b !== null && b !== undefined) {
+                throw new TypeError(`fromUtm: band: a letter, or an array of them, not ${shown(b)}`);
+            }
+        }
+    }
+    const raise = throwing(options, 'fromUtm');
     const result = withFrame([4 * n, n, n, 8 * n, 8 * n, 8 * n, 8 * n, n], (f) => {
         f.i32(0, n).set(zones);
         f.u8(1, n).set(norths);
@@ -382,7 +483,7 @@ function writeLines(f, index, lines, endsIndex) {
     const ends = f.i32(endsIndex, lines.length);
     let at = f.at(index);
     for (let i = 0; i < lines.length; ++i) {
-        if (typeof lines[i] !== 'string') throw new TypeError('lines: strings');
+        if (typeof lines[i] !== 'string') throw new TypeError(`parse: lines: strings, not ${shown(lines[i])}`);
         at += encoder.encodeInto(lines[i], core.HEAPU8.subarray(at)).written;
         ends[i] = at - f.at(index);
     }
@@ -392,15 +493,20 @@ function writeLines(f, index, lines, endsIndex) {
  * The position each line stands for, read as kestrin-conv reads its input
  * (decimal degrees with a point or a comma, DMS, hemisphere letters; UTM,
  * UPS and MGRS references, whose position is their cell's centre), the
- * lines taken as one file. Gives { latitude, longitude, reason }: NaN and
- * kestrin-conv's French reason for a line it cannot read, NaN and "" for a
- * blank line or a comment.
+ * lines taken as one file. Gives { latitude, longitude, error, reason,
+ * code }: for a line it cannot read NaN, the reason's number in the
+ * catalogue of reasons (error, nonzero), its stable name (code) and
+ * kestrin-conv's French words for it (reason); for a blank line, a comment
+ * or a header NaN, 0, "none" and "".
  */
-export function parse(lines, options = {}) {
+const errorOptions = ['errors'];
+
+export function parse(lines, options) {
+    options = checked(options, errorOptions, 'parse');
     const scalar = typeof lines === 'string';
     const list = scalar ? [lines] : lines;
-    if (!Array.isArray(list)) throw new TypeError('lines: a string or an array of strings');
-    const raise = throwing(options);
+    if (!Array.isArray(list)) throw new TypeError(`parse: lines: a string or an array of strings, not ${shown(lines)}`);
+    const raise = throwing(options, 'parse');
     const n = list.length;
     let bytes = 0;
     for (const line of list) bytes += 3 * (typeof line === 'string' ? line.length : 0);
@@ -419,8 +525,9 @@ export function parse(lines, options = {}) {
             }
             reason[i] = text;
         }
-        const code = Array.from(f.u8(6, n), (c) => reasonNames[c]);
-        return { latitude: f.f64(2, n).slice(), longitude: f.f64(3, n).slice(), reason, code };
+        const error = f.u8(6, n).slice();
+        const code = Array.from(error, (c) => reasonNames[c]);
+        return { latitude: f.f64(2, n).slice(), longitude: f.f64(3, n).slice(), error, reason, code };
     });
     if (raise) {
         const index = result.reason.findIndex((r) => r !== '');
@@ -432,7 +539,13 @@ export function parse(lines, options = {}) {
         }
     }
     return scalar
-        ? { latitude: result.latitude[0], longitude: result.longitude[0], reason: result.reason[0], code: result.code[0] }
+        ? {
+              latitude: result.latitude[0],
+              longitude: result.longitude[0],
+              error: result.error[0],
+              reason: result.reason[0],
+              code: result.code[0],
+          }
         : result;
 }
 
@@ -457,9 +570,10 @@ const dialogueBytes = core._kestrin_dialogue_text_bytes();
  * mm/km), texts: { utmKm, utmHm, utmDam, utmM, mgrsKm, mgrsHm, mgrsDam,
  * mgrsM } exactly as the dialogue prints them, blank-filled, error }.
  */
-export function dialogue(latitude, longitude, options = {}) {
+export function dialogue(latitude, longitude, options) {
+    options = checked(options, errorOptions, 'dialogue');
     const p = positions(latitude, longitude);
-    const raise = throwing(options);
+    const raise = throwing(options, 'dialogue');
     const n = p.n;
     const result = withFrame([8 * n, 8 * n, 4 * n, n, 8 * n, 8 * n, 8 * n, 4 * n, dialogueBytes * n, n], (f) => {
         f.f64(0, n).set(p.latitude);

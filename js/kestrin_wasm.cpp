@@ -14,7 +14,6 @@
 
 #include <emscripten/em_macros.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -67,6 +66,23 @@ std::string_view reason(Context context, Error error, double detail) {
 /// The number of error codes: one past the last.
 constexpr int error_count = static_cast<int>(Error::mgrs_range) + 1;
 
+/// Where the one-point calls leave their results: JavaScript reads them
+/// through views it takes once, so that a call for one point allocates
+/// nothing and copies no array. The layout is js/index.js's.
+struct Scratch {
+    std::array<double, 4> numbers;  ///< easting, northing; or latitude, longitude; or scale, mm/km, convergence
+    std::int32_t zone;
+    std::uint8_t north;
+    char band;
+    std::uint8_t error;
+    std::uint8_t length;        ///< the bytes of `text`
+    std::array<char, 32> text;  ///< an MGRS reference in: NUL-ended; out: `length` bytes
+};
+static_assert(offsetof(Scratch, zone) == 32 && offsetof(Scratch, north) == 36 && offsetof(Scratch, band) == 37 &&
+              offsetof(Scratch, error) == 38 && offsetof(Scratch, length) == 39 && offsetof(Scratch, text) == 40);
+
+Scratch scratch{};
+
 }  // namespace
 
 extern "C" {
@@ -115,37 +131,103 @@ EMSCRIPTEN_KEEPALIVE void kestrin_to_utm(std::size_t count, const double* latitu
     kestrin::utmups_forward_n(count, latitude, longitude, kestrin::Zone{zone}, out, errors);
 }
 
+/// The scratch area of the one-point calls (Scratch).
+EMSCRIPTEN_KEEPALIVE Scratch* kestrin_scratch() { return &scratch; }
+
+/// kestrin_to_utm for one point, into the scratch area: its error.
+EMSCRIPTEN_KEEPALIVE int kestrin_to_utm_one(double latitude, double longitude, int zone) {
+    kestrin::GridColumns out;
+    out.zone = &scratch.zone;
+    out.north = &scratch.north;
+    out.band = &scratch.band;
+    out.easting = scratch.numbers.data();
+    out.northing = &scratch.numbers[1];
+    Error error = Error::none;
+    kestrin::utmups_forward_n(1, &latitude, &longitude, kestrin::Zone{zone}, out, &error);
+    return static_cast<int>(error);
+}
+
+/// kestrin_to_mgrs for one point: the reference's bytes in the scratch
+/// text (0 for a point in error, whose error is the scratch's).
+EMSCRIPTEN_KEEPALIVE int kestrin_to_mgrs_one(double latitude, double longitude, int precision, int zone) {
+    Error error = Error::none;
+    kestrin::to_mgrs_n(1, &latitude, &longitude, kestrin::Zone{zone}, kestrin::Precision{precision},
+                       scratch.text.data(), scratch.text.size(), &error);
+    scratch.error = static_cast<std::uint8_t>(error);
+    const auto length = error == Error::none ? std::strlen(scratch.text.data()) : 0;
+    scratch.length = static_cast<std::uint8_t>(length);
+    return static_cast<int>(length);
+}
+
+/// kestrin_distortion for one point: scale, mm/km and convergence in the
+/// scratch numbers; its error.
+EMSCRIPTEN_KEEPALIVE int kestrin_distortion_one(double latitude, double longitude, int zone) {
+    Error error = Error::none;
+    kestrin::distortion_n(1, &latitude, &longitude, kestrin::Zone{zone}, scratch.numbers.data(), &scratch.numbers[1],
+                          &scratch.numbers[2], &error);
+    return static_cast<int>(error);
+}
+
 EMSCRIPTEN_KEEPALIVE void kestrin_from_utm(std::size_t count, const std::int32_t* zone, const std::uint8_t* north,
                                            const char* band, const double* easting, const double* northing,
                                            double* latitude, double* longitude, Error* errors) {
     kestrin::utmups_reverse_n(count, zone, north, band, easting, northing, latitude, longitude, errors);
 }
 
-/// to_mgrs_n into `rows` (`stride` bytes each), then the texts one after
-/// the other into `lines`, each ended by a line feed (an empty line for a
-/// point in error): the bytes written there.
+/// to_mgrs for each point, its text written straight into `lines`, one
+/// after the other, each ended by a line feed (an empty line for a point in
+/// error; `lines` holds mgrs_max_length + 1 bytes a point): the bytes
+/// written there.
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_to_mgrs(std::size_t count, const double* latitude, const double* longitude,
-                                                 int precision, int zone, char* rows, std::size_t stride, char* lines,
-                                                 Error* errors) {
-    kestrin::to_mgrs_n(count, latitude, longitude, kestrin::Zone{zone}, kestrin::Precision{precision}, rows, stride,
-                       errors);
+                                                 int precision, int zone, char* lines, Error* errors) {
     char* at = lines;
     for (std::size_t i = 0; i < count; ++i) {
-        const char* row = rows + i * stride;
-        const auto length = static_cast<std::size_t>(std::find(row, row + stride, '\0') - row);
-        std::memcpy(at, row, length);
+        kestrin::Mgrs ref{};
+        std::size_t length = 0;
+        errors[i] = kestrin::to_mgrs(latitude[i], longitude[i], kestrin::Zone{zone}, kestrin::Precision{precision}, ref,
+                                     at, kestrin::mgrs_max_length, length);
         at += length;
         *at++ = '\n';
     }
     return static_cast<std::size_t>(at - lines);
 }
 
+/// mgrs_reverse_n on each row (NUL-ended, or `stride` bytes). A row the
+/// grid's reader refuses may still be what kestrin-conv reads as a line
+/// holding one MGRS reference: one that ends with its line end (LF, CR LF
+/// or CR, which kestrin-conv's run takes off) or holds no-break spaces
+/// (blanks to the coordinates layer). Such a row is read as kestrin-conv
+/// reads that line, through the coordinates layer, and taken when the line
+/// is one MGRS reference and nothing else; refused, it keeps the grid's
+/// error for the text less its line end.
 EMSCRIPTEN_KEEPALIVE void kestrin_from_mgrs(std::size_t count, const char* texts, std::size_t stride, int centre,
                                             double* latitude, double* longitude, Error* errors) {
     const kestrin::CellPoint where = centre != 0 ? kestrin::CellPoint::centre : kestrin::CellPoint::corner;
     kestrin::mgrs_reverse_n(count, texts, stride, where, latitude, longitude, errors);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (errors[i] != Error::mgrs_syntax) continue;
+        const char* row = texts + i * stride;
+        const void* nul = std::memchr(row, '\0', stride);
+        std::string_view line(row,
+                              nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - row) : stride);
+        const std::size_t written = line.size();
+        if (line.ends_with('\n')) line.remove_suffix(1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        kestrin::ReadOptions options;
+        options.corner = centre == 0;
+        kestrin::ReadState state;
+        kestrin::LinePoint point;
+        kestrin::Reason why = kestrin::Reason::none;
+        if (kestrin::read_point(line, options, state, point, why) == kestrin::LineRead::point &&
+            point.source == kestrin::LinePoint::Source::mgrs && point.trailing == line.size()) {
+            latitude[i] = point.position.latitude;
+            longitude[i] = point.position.longitude;
+            errors[i] = Error::none;
+        } else if (line.size() != written && !line.empty()) {
+            kestrin::mgrs_reverse_n(1, line.data(), line.size(), where, latitude + i, longitude + i, errors + i);
+        }
+    }
 }
-
 EMSCRIPTEN_KEEPALIVE void kestrin_distortion(std::size_t count, const double* latitude, const double* longitude,
                                              int zone, double* scale, double* mm_per_km, double* convergence,
                                              Error* errors) {

@@ -3,7 +3,7 @@
 // line the fast path takes must give the general reader's Reading, bit for
 // bit, and read_line must give it on every line.
 #include "coords/fast_path.hpp"
-#include "coords/read_line.hpp"
+#include "kestrin/line_reader.hpp"
 
 #include <gtest/gtest.h>
 

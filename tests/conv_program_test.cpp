@@ -669,6 +669,41 @@ TEST(ConvProgram, WebTextBlanksAndCodePage850Degree) {
     EXPECT_EQ(run.exit_status, 0);
 }
 
+// What phone keyboards type for the marks, once refused as "caractere non
+// reconnu": the ordinal and the ring for degrees, the right quotes for
+// minutes and seconds, the minus sign; in lines and in a table's fields,
+// where a right double quote opens no quoted field. The opening quotes
+// stay refused. Each line converts as its ASCII twin (45d49'57.4"N
+// 6d51'54.7"E, -33.9249 18.4241) does.
+TEST(ConvProgram, TypographicMarksFromPhones) {
+    const std::string ordinal = "\xC2\xBA";
+    const std::string ring = "\xCB\x9A";
+    const std::string quote = "\xE2\x80\x99";
+    const std::string double_quote = "\xE2\x80\x9D";
+    const std::string minus = "\xE2\x88\x92";
+    const std::string lines = "45" + ordinal + "49" + quote + "57.4" + double_quote + "N 6" + ring + "51" + quote +
+                              "54.7" + double_quote + "E\n" + minus + "33.9249, 18.4241 Le Cap\n" +
+                              "45\xC2\xB0"
+                              "49\xE2\x80\x98"
+                              "57.4\xE2\x80\x9C 6\xC2\xB0"
+                              "51' 54.7\"\n";
+    const ProgramRun run = conv({"-g"}, lines);
+    EXPECT_EQ(run.out, "45.832611111 6.865194444\n-33.924900000 18.424100000 Le Cap\nERREUR : caractere non reconnu\n");
+    EXPECT_EQ(run.err, "kestrin-conv: -:3: caractere non reconnu\n");
+    EXPECT_EQ(run.exit_status, 1);
+
+    const std::string table = "nom,lat,lon\nMont Blanc,45" + ordinal + "49" + quote + "57.4" + double_quote + "N,6" +
+                              ring + "51" + quote + "54.7" + double_quote + "E\n" + double_quote + "Le Cap" +
+                              double_quote + "," + minus + "33.9249,18.4241\n";
+    const ProgramRun rows = conv({}, table);
+    EXPECT_EQ(rows.out, "nom,lat,lon,zone,est,nord,mgrs\nMont Blanc,45" + ordinal + "49" + quote + "57.4" +
+                            double_quote + "N,6" + ring + "51" + quote + "54.7" + double_quote +
+                            "E,32T,0334200,5077666,32TLR3420077665\n" + double_quote + "Le Cap" + double_quote + "," +
+                            minus + "33.9249,18.4241,34H,0261882,6243182,34HBH6188143182\n");
+    EXPECT_EQ(rows.err, "");
+    EXPECT_EQ(rows.exit_status, 0);
+}
+
 // A spreadsheet export as it comes (a BOM, CR LF, a header in capitals, a
 // name column, quotes, the decimal comma, a trailing delimiter, a row that
 // does not convert), once refused line by line: on a pipe, from a file on

@@ -1,7 +1,9 @@
 // kestrin-conv's line reader: every input form, every refusal, and the
 // exact reading of degrees, minutes and seconds.
 #include "coords/angle.hpp"
-#include "coords/read_line.hpp"
+#include "coords/fast_path.hpp"
+#include "kestrin/coords.hpp"
+#include "kestrin/line_reader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -328,6 +330,87 @@ TEST(ConvRead, Refusals) {
         EXPECT_EQ(r.kind, LineKind::error);
         EXPECT_EQ(kestrin::reason_text(r.reason), c.reason);
     }
+}
+
+// What phone keyboards and word processors type for the marks, once
+// refused as "caractere non reconnu": the ordinal and the ring for degrees,
+// the right quotes (smart punctuation's ' and " after a digit) for minutes
+// and seconds, the minus sign. Each line reads as its ASCII twin does, to
+// the bit, its digit units and its free-text rules included; the opening
+// quotes stay unknown, and the reader's offset names the character.
+TEST(ConvRead, TypographicMarksReadAsTheirAsciiTwins) {
+    struct Case {
+        std::string line;
+        std::string twin;
+    };
+    const std::string ordinal = "\xC2\xBA";
+    const std::string ring = "\xCB\x9A";
+    const std::string quote = "\xE2\x80\x99";         // right single quote
+    const std::string double_quote = "\xE2\x80\x9D";  // right double quote
+    const std::string prime = "\xE2\x80\xB2";
+    const std::string double_prime = "\xE2\x80\xB3";
+    const std::string minus = "\xE2\x88\x92";
+    const std::vector<Case> cases = {
+        {"45" + ordinal + "49" + quote + "57.4" + double_quote + "N 6" + ordinal + "51" + quote + "54.7" +
+             double_quote + "E",
+         "45d49'57.4\"N 6d51'54.7\"E"},
+        {"45" + ring + "49" + prime + "57.4" + double_prime + " 6" + ring + "51" + prime + "54.7" + double_prime,
+         "45d49'57.4\" 6d51'54.7\""},
+        {"45\xC2\xB0 49" + quote + " 57.4" + double_quote + " N, 6\xC2\xB0 51" + quote + " 54.7" + double_quote + " E",
+         "45d 49' 57.4\" N, 6d 51' 54.7\" E"},
+        {"45" + ordinal + "30" + quote + " 7" + ring + "15" + quote, "45d30' 7d15'"},
+        {"N 45" + ordinal + " 49.957 E 006" + ring + " 51.912", "N 45\xC2\xB0 49.957 E 006\xC2\xB0 51.912"},
+        {minus + "33.9249 18.4241", "-33.9249 18.4241"},
+        {minus + "33,9249;" + minus + "18,4241", "-33,9249;-18,4241"},
+        {"45:49:57.4 " + minus + "6:51:54.7", "45:49:57.4 -6:51:54.7"},
+        {minus + "45" + ordinal + "30" + quote + " 7", "-45d30' 7"},
+        // The free text's rules know the minus sign as a sign.
+        {"45.8326 6.8652 " + minus + "30 N", "45.8326 6.8652 -30 N"},
+        {"45.8326 6.8652 " + minus + "12 foo 7", "45.8326 6.8652 -12 foo 7"},
+        {"32T 0334200 5077665 " + minus + "5", "32T 0334200 5077665 -5"},
+        {"45 W" + minus + "7", "45 W-7"},
+        {minus + "inf 7", "-inf 7"},
+        {minus + " 7", "- 7"},
+        {"49" + quote + " 7", "49' 7"},
+        {"4" + minus + "5 7", "4-5 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Reading r = read(c.line);
+        const Reading twin = read(c.twin);
+        EXPECT_TRUE(kestrin::coords::identical(r, twin))
+            << kestrin::reason_name(r.reason) << " for " << kestrin::reason_name(twin.reason);
+        EXPECT_EQ(r.trailing.size(), twin.trailing.size());
+        EXPECT_EQ(kestrin::unknown_character_at(c.line), c.line.size());
+    }
+    // The opening quotes open a quotation, never follow a value as its
+    // mark: unknown in the references, text after them.
+    struct Refused {
+        std::string line;
+        std::size_t at;  // the refused character's first byte
+    };
+    const std::vector<Refused> refused = {
+        {"45\xC2\xB0"
+         "49\xE2\x80\x98"
+         "57.4\xE2\x80\x9C 6\xC2\xB0"
+         "51' 54\"",
+         6},
+        {"45.8 6.8\xE2\x80\x9C", 8},
+        {"45 7" + ordinal + "\xC3\xA9", 6},
+        {"45\xC2 7", 2},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.line);
+        const Reading r = read(c.line);
+        EXPECT_EQ(r.kind, LineKind::error);
+        EXPECT_EQ(r.reason, kestrin::Reason::unknown_byte);
+        EXPECT_EQ(kestrin::unknown_character_at(c.line), c.at);
+    }
+    const std::string quoted = "45.8 6.8 \xE2\x80\x9CMont Blanc\xE2\x80\x9D";
+    const Reading text = read(quoted);
+    ASSERT_EQ(text.kind, LineKind::references);
+    EXPECT_EQ(text.trailing, "\xE2\x80\x9CMont Blanc\xE2\x80\x9D");
+    EXPECT_EQ(kestrin::unknown_character_at(quoted), 9U);
 }
 
 // Free text after the references (a name, an altitude, a remark, many

@@ -3,8 +3,8 @@
 // field holds one value (and the last, perhaps, text after it), the two
 // readings must be the same to the bit, their reasons too.
 #include "coords/fast_path.hpp"
-#include "coords/fields.hpp"
-#include "coords/read_line.hpp"
+#include "kestrin/line_reader.hpp"
+#include "kestrin/table_fields.hpp"
 
 #include <gtest/gtest.h>
 

@@ -242,7 +242,7 @@ int check_conv(const char* program) {
     const std::string message = "kestrin-conv: -:1: ligne trop longue (plus de 65536 octets)\n";
     // GeoConvert gives 32n 334201 5077665 and 32TLR3420077664.
     const std::string mont_blanc = "32T 0334201 5077665 32TLR3420077664\n";
-    const std::vector<ConvCase> cases = {
+    std::vector<ConvCase> cases = {
         {"a line of 1 GiB of digits, no line feed",
          repeated("", "1111111111111111", gib, ""),
          {too_long, "", 0, message, 1}},
@@ -263,6 +263,39 @@ int check_conv(const char* program) {
          {"lat;lon;zone;est;nord;mgrs\n" + too_long, "", 0,
           "kestrin-conv: -:2: ligne trop longue (plus de 65536 octets)\n", 1}},
     };
+#if KESTRIN_FILES
+    const auto repeated_text = [](std::string_view text, std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i) s.append(text);
+        return s;
+    };
+    // GPX: a long track in constant memory, then hostile files of a
+    // gibibyte refused early (what came before them written).
+    const std::string track_point = "<trkpt lat=\"45.8326\" lon=\"6.8652\"/>\n";
+    const Input track = repeated("<gpx><trk><trkseg>\n", track_point, std::size_t{128} << 20, "");
+    const std::size_t track_points = track.repeat * (track.block.size() / track_point.size());
+    cases.push_back(
+        {"a GPX track of 128 MiB, left open",
+         track,
+         {"<gpx><trk><trkseg>\n",
+          "<trkpt lat=\"45.8326\" lon=\"6.8652\"><cmt>32T 0334201 5077665 32TLR3420077664</cmt></trkpt>\n", 0,
+          "kestrin-conv: -:" + std::to_string(track_points + 2) + ":1: XML mal forme (expat : no element found)\n",
+          2}});
+    const std::string too_long_markup = ": balise, attribut ou commentaire trop long (plus de 1048576 octets)\n";
+    cases.push_back({"a GPX attribute of 1 GiB",
+                     repeated("<gpx><wpt lat=\"1\" lon=\"1\" x=\"", "abcdefghijklmnop", gib, ""),
+                     {"<gpx>", "", 0, "kestrin-conv: -:1:6" + too_long_markup, 2}});
+    cases.push_back({"a GPX comment of 1 GiB",
+                     repeated("<gpx>\n<!--", "abcdefghijklmnop", gib, ""),
+                     {"<gpx>\n", "", 0, "kestrin-conv: -:2:1" + too_long_markup, 2}});
+    cases.push_back({"GPX elements nested 1 GiB deep",
+                     repeated("<gpx>", "<e>", gib / 3, ""),
+                     {"<gpx>" + repeated_text("<e>", 256), "", 0,
+                      "kestrin-conv: -:1:771: elements imbriques trop profondement (plus de 256 niveaux)\n", 2}});
+    cases.push_back({"a GPX name of 1 GiB",
+                     repeated("<gpx><wpt lat=\"1\" lon=\"1\"><name>", "abcdefghijklmnop", gib, ""),
+                     {"<gpx>", "", 0, "kestrin-conv: -:1:33: texte trop long (plus de 4096 octets)\n", 2}});
+#endif
     bool all_good = true;
     std::printf("%-52s %14s %8s %8s %10s\n", "input", "bytes", "seconds", "cpu s", "peak KiB");
     struct Threads {

@@ -18,6 +18,27 @@ function kestrinAdapter(api) {
       return { latitude: point.latitude, longitude: point.longitude };
     },
 
+    /// The point in its standard zone: { zone (0 for UPS), north, band,
+    /// easting, northing (metres), mgrs (digits per coordinate -> the
+    /// unspaced reference, for `precisions`), scale, distortion (mm/km),
+    /// convergence (degrees) } or { error } (the reason's stable name).
+    standard(latitude, longitude, precisions) {
+      const grid = api.toUtm(latitude, longitude);
+      if (grid.error) return { error: api.errorName(grid.error) };
+      const mgrs = {};
+      for (const p of precisions) mgrs[p] = api.toMgrs(latitude, longitude, { precision: p });
+      return {
+        zone: grid.zone, north: grid.north, band: grid.band, easting: grid.easting, northing: grid.northing, mgrs,
+        scale: api.scaleFactor(latitude, longitude), distortion: api.distortion(latitude, longitude),
+        convergence: api.convergence(latitude, longitude),
+      };
+    },
+
+    /// The stable name of a reason from kestrin-conv's text of it ("" if none).
+    reasonName(text) {
+      return api.reasonNameOf(text);
+    },
+
     /// kestrin-conv's output line for one input line: { text } or { error }
     /// (its French reason).
     convertLine(line, args) {
@@ -43,10 +64,18 @@ function kestrinAdapter(api) {
       };
     },
 
-    /// kestrin-conv on a file's bytes: { output (bytes), messages, status };
-    /// onProgress(bytesRead, totalBytes) as it reads.
-    convertFile(bytes, args, onProgress) {
-      return api.convertText(bytes, args, { onProgress });
+    /// kestrin-conv's output lines for `lines` (one line each, no line
+    /// end in them), in one run: [{ text } or { error }].
+    convertLines(lines) {
+      const out = api.convertText(`${lines.join('\n')}\n`, []).output.split('\n');
+      return lines.map((_, i) => (out[i].startsWith(errorMark) ? { error: out[i].slice(errorMark.length) } : { text: out[i] }));
+    },
+
+    /// kestrin-conv on an input read in pieces (read(capacity) -> bytes,
+    /// empty at the end), write(stream, bytes) for what it writes: its
+    /// exit status.
+    convertStream(read, args, write) {
+      return api.convertStream(read, args, write);
     },
   };
 }

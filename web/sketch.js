@@ -53,7 +53,7 @@ const kestrinSketch = (() => {
   }
 
   function drawZone(svg, point, ref) {
-    const box = { x: 40, y: 24, width: 170, height: 200 };
+    const box = { x: 78, y: 34, width: 150, height: 200 };
     const b = zoneBounds(ref.zone, ref.band);
     element(svg, 'rect', { class: 'zone', ...box });
     const x = (lon) => box.x + ((lon - b.west) / (b.east - b.west)) * box.width;
@@ -62,12 +62,12 @@ const kestrinSketch = (() => {
       class: 'letters' }, `${ref.zone}${ref.band}`);
     element(svg, 'text', { x: box.x + box.width / 2, y: box.y - 8, 'text-anchor': 'middle' },
       `zone ${ref.zone}${ref.band}`);
-    element(svg, 'text', { x: box.x, y: box.y + box.height + 16, 'text-anchor': 'middle' },
+    element(svg, 'text', { x: box.x, y: box.y + box.height + 20, 'text-anchor': 'middle' },
       degrees(b.west, 'E', 'O'));
-    element(svg, 'text', { x: box.x + box.width, y: box.y + box.height + 16, 'text-anchor': 'middle' },
+    element(svg, 'text', { x: box.x + box.width, y: box.y + box.height + 20, 'text-anchor': 'middle' },
       degrees(b.east, 'E', 'O'));
     element(svg, 'text', { x: box.x - 4, y: box.y + 4, 'text-anchor': 'end' }, degrees(b.north, 'N', 'S'));
-    element(svg, 'text', { x: box.x - 4, y: box.y + box.height + 4, 'text-anchor': 'end' },
+    element(svg, 'text', { x: box.x - 4, y: box.y + box.height - 4, 'text-anchor': 'end' },
       degrees(b.south, 'N', 'S'));
     const px = x(point.longitude);
     const py = y(point.latitude);
@@ -77,8 +77,8 @@ const kestrinSketch = (() => {
   // A polar cap from above: the UPS grid with the pole at its false origin,
   // the cap's edge (84N or 80S) drawn as the circle of its MGRS squares.
   function drawCap(svg, ref) {
-    const centre = { x: 125, y: 124 };
-    const radius = 95;
+    const centre = { x: 140, y: 140 };
+    const radius = 80;
     const north = ref.band === 'Y' || ref.band === 'Z';
     const reach = north ? 700000 : 1200000;
     element(svg, 'circle', { class: 'zone', cx: centre.x, cy: centre.y, r: radius });
@@ -88,8 +88,14 @@ const kestrinSketch = (() => {
       north ? 'Y' : 'A');
     element(svg, 'text', { x: centre.x + radius / 2, y: centre.y + 10, 'text-anchor': 'middle', class: 'letters' },
       north ? 'Z' : 'B');
-    element(svg, 'text', { x: centre.x, y: centre.y + radius + 18, 'text-anchor': 'middle' },
+    element(svg, 'text', { x: centre.x, y: 22, 'text-anchor': 'middle' },
       north ? 'calotte nord (UPS)' : 'calotte sud (UPS)');
+    // The meridians along the grid's axes: on the north cap 0 down and 180
+    // up, on the south cap the other way; 90 E to the right on both.
+    const ends = [[centre.x, centre.y + radius + 14, north ? '0°' : '180°'],
+      [centre.x, centre.y - radius - 6, north ? '180°' : '0°'],
+      [centre.x + radius + 4, centre.y + 5, '90° E', 'start'], [centre.x - radius - 4, centre.y + 5, '90° O', 'end']];
+    for (const [x, y, text, anchor = 'middle'] of ends) element(svg, 'text', { x, y, 'text-anchor': anchor, class: 'meridian' }, text);
     const scale = radius / reach;
     return {
       x: centre.x + (ref.easting - 2000000) * scale,
@@ -98,7 +104,7 @@ const kestrinSketch = (() => {
   }
 
   function drawSquare(svg, ref) {
-    const box = { x: 262, y: 24, width: 200, height: 200 };
+    const box = { x: 20, y: 34, width: 200, height: 200 };
     element(svg, 'rect', { class: 'square', ...box });
     for (let i = 1; i < 10; i += 1) {
       const step = (box.width / 10) * i;
@@ -107,26 +113,49 @@ const kestrinSketch = (() => {
     }
     element(svg, 'text', { x: box.x + box.width / 2, y: box.y + box.height / 2 + 10, 'text-anchor': 'middle',
       class: 'letters' }, ref.letters);
+    // The grid lines' kilometres, every 20 km: the square's corner is the
+    // reference's easting and northing less their digits in the square.
+    const west = Math.round((ref.easting - ref.east) / 100000) * 100;
+    const south = Math.round((ref.northing - ref.north) / 100000) * 100;
+    // Four-figure eastings (UPS) every 50 km, to leave room between them.
+    const across = west + 100 >= 1000 ? 5 : 2;
+    for (let i = 0; i <= 10; i += 1) {
+      const step = (box.width / 10) * i;
+      if (i % across === 0) {
+        element(svg, 'text', { x: box.x + step, y: box.y + box.height + 18, 'text-anchor': 'middle', class: 'km' },
+          String(west + i * 10));
+      }
+      if (i % 2 === 0) {
+        element(svg, 'text', { x: box.x + box.width + 4, y: box.y + box.height - step + 5, 'text-anchor': 'start',
+          class: 'km' }, String(south + i * 10));
+      }
+    }
     element(svg, 'text', { x: box.x + box.width / 2, y: box.y - 8, 'text-anchor': 'middle' },
-      `carré ${ref.letters}, 100 km de côté`);
+      `carré ${ref.letters} (km)`);
     return {
       x: box.x + (ref.east / 100000) * box.width,
       y: box.y + box.height - (ref.north / 100000) * box.height,
     };
   }
 
-  /// Draws the sketch of `point` ({latitude, longitude}) from its standard
-  /// UTM or UPS text and its MGRS text at 1 m; returns the caption, or
-  /// empties the picture when the texts are not references.
-  function draw(svg, point, utm, mgrs) {
-    while (svg.firstChild) svg.removeChild(svg.firstChild);
+  /// Draws the sketch of `point` ({latitude, longitude}) in `figure` (two
+  /// pictures side by side, one above the other on a phone) from its
+  /// standard UTM or UPS text and its MGRS text at 1 m; returns the
+  /// caption, or empties the pictures when the texts are not references.
+  function draw(figure, point, utm, mgrs) {
+    figure.replaceChildren();
     const ref = readReferences(utm, mgrs);
     if (!ref) return '';
-    const inZone = ref.zone === 0 ? drawCap(svg, ref) : drawZone(svg, point, ref);
-    const inSquare = drawSquare(svg, ref);
-    element(svg, 'path', { class: 'link', d: `M${inZone.x},${inZone.y} L262,24 M${inZone.x},${inZone.y} L262,224` });
-    element(svg, 'circle', { class: 'point', cx: inZone.x, cy: inZone.y, r: 5 });
-    element(svg, 'circle', { class: 'point', cx: inSquare.x, cy: inSquare.y, r: 6 });
+    const picture = (label) => {
+      const svg = element(figure, 'svg', { viewBox: '0 0 280 270', role: 'img', 'aria-label': label });
+      return svg;
+    };
+    const zone = picture(ref.zone === 0 ? 'la calotte polaire' : 'la zone et la bande');
+    const inZone = ref.zone === 0 ? drawCap(zone, ref) : drawZone(zone, point, ref);
+    element(zone, 'circle', { class: 'point', cx: inZone.x, cy: inZone.y, r: 6 });
+    const square = picture('le carré de 100 km');
+    const inSquare = drawSquare(square, ref);
+    element(square, 'circle', { class: 'point', cx: inSquare.x, cy: inSquare.y, r: 6 });
     const where = ref.zone === 0 ? `la calotte ${ref.band === 'Y' || ref.band === 'Z' ? 'nord' : 'sud'}, bande ${ref.band}`
       : `la zone ${ref.zone}, bande ${ref.band}`;
     return `Le point dans ${where}, et dans son carré de 100 km ${ref.letters} : ` +

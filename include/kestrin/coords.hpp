@@ -74,6 +74,18 @@ enum class LineRead : std::uint8_t {
 [[nodiscard]] KESTRIN_API LineRead read_point(std::string_view line, const ReadOptions& options, ReadState& state,
                                               LinePoint& out, Reason& reason) noexcept;
 
+/// Where the character is that a line refused with Reason::unknown_byte
+/// (read_point, coords::read_line) cannot hold: the offset of the first
+/// byte of `line` that is NUL or starts no character of the references
+/// (ASCII letters, digits, blanks and marks; the degree signs, primes,
+/// quotes, minus sign and no-break spaces that the reader knows), so that
+/// a front end can name it. A free text after the references may hold
+/// other characters: in a line that reads, this may point into its text.
+/// \param line  the line, as given to read_point
+/// \return 0 .. line.size() - 1; line.size() when every byte is one the
+///         references accept
+[[nodiscard]] KESTRIN_API std::size_t unknown_character_at(std::string_view line) noexcept;
+
 /// The hemisphere a forced zone names.
 enum class Hemisphere : std::uint8_t { either, north, south };
 

@@ -410,18 +410,18 @@ describe('errors: NaN, -1 and "" with a code, or a RangeError with kestrin-conv\
         assert.ok(Number.isNaN(distortion(91, 0)) && Number.isNaN(convergence(lat, lon)[1]));
     });
 
-    test('wrong options always throw, in kestrin-conv\'s words for its own options', { skip: needsNative }, () => {
-        // kestrin-conv's first line, less its name and the argument it names.
-        const usage = (args) => {
-            const line = runNative(args, '').messages.split('\n')[0];
-            const culprit = ` : ${args.at(-1)}`;
-            assert.ok(line.startsWith('kestrin-conv: ') && line.endsWith(culprit), line);
-            return line.slice('kestrin-conv: '.length, -culprit.length);
-        };
-        assert.throws(() => toMgrs(45, 7, { precision: 12 }), { name: 'RangeError', message: usage(['-p', '12']) });
-        assert.throws(() => toMgrs(45, 7, { precision: -2 }), RangeError);
-        assert.throws(() => toMgrs(45, 7, { precision: 2.5 }), RangeError);
-        assert.throws(() => toUtm(45, 7, { zone: 61 }), { name: 'RangeError', message: usage(['-z', '61']) });
+    test('wrong options always throw, in the words of the API', () => {
+        // The option and the value are named; kestrin-conv's letters (-z,
+        // -p) and its "n ou s" have no meaning here.
+        for (const [call, message] of [
+            [() => toMgrs(45, 7, { precision: 12 }), /^toMgrs: precision: .*-1\.\.11, not 12$/],
+            [() => toMgrs(45, 7, { precision: -2 }), /precision.*not -2/],
+            [() => toMgrs(45, 7, { precision: 2.5 }), /precision.*not 2\.5/],
+            [() => toUtm(45, 7, { zone: 61 }), /^toUtm: zone: 1\.\.60, "ups".*not 61$/],
+            [() => toMgrs([45], [7], { zone: -3 }), /^toMgrs: zone: .*not -3$/],
+        ]) {
+            assert.throws(call, (e) => e instanceof RangeError && message.test(e.message) && !/-[zp]\b|suivi/.test(e.message), String(call));
+        }
         assert.throws(() => toUtm(45, 7, { errors: 'ignore' }), TypeError);
         assert.throws(() => toUtm([45, 46], [7]), RangeError);
         assert.throws(() => toUtm('45', 7), TypeError);

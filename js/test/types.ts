@@ -13,6 +13,7 @@ import {
     type GridColumns,
     type KestrinRangeError,
 } from 'kestrin';
+import { errorName as nameAlone } from 'kestrin/errors';
 
 const one: number = toUtm(45.8326, 6.8652).zone;
 const north: boolean = toUtm(45.8326, 6.8652, { zone: 32 }).north;
@@ -23,6 +24,7 @@ const refs: string[] = toMgrs(new Float64Array([45]), new Float64Array([7]));
 const back: number = fromMgrs(ref, { centre: false }).latitude;
 const backs: Float64Array = fromMgrs(refs).longitude;
 const grid: number = fromUtm(32, true, 334200, 5077665, { band: 'T' }).latitude;
+const south: number = fromUtm(34, 'S', 261878, 6243186).latitude;
 const again: Float64Array = fromUtm(columns).latitude;
 const mmPerKm: Float64Array = distortion([45], [7]);
 const table: string = dialogue(45, 7).texts.mgrsM;
@@ -35,4 +37,4 @@ try {
     const index: number | undefined = (e as KestrinRangeError).index;
     console.log(index);
 }
-console.log(one, north, eastings, refs, back, backs, grid, again, mmPerKm, table, read, codes, why);
+console.log(nameAlone(1), south, one, north, eastings, refs, back, backs, grid, again, mmPerKm, table, read, codes, why);

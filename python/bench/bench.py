@@ -32,7 +32,7 @@ def main() -> None:
     lat = rng.uniform(-80.0, 84.0, n)
     lon = rng.uniform(-180.0, 180.0, n)
     lon_in_zone = rng.uniform(6.0, 12.0, n)
-    refs = kestrin.to_mgrs(lat, lon, 5)
+    refs = kestrin.to_mgrs(lat, lon, precision=5)
     byte_refs = refs.astype("S")  # the same texts, a byte a character instead of four
     grid = kestrin.to_utm(lat, lon)
     transformer = pyproj.Transformer.from_crs("EPSG:4326", "EPSG:32632")  # WGS 84 / UTM zone 32N
@@ -46,7 +46,7 @@ def main() -> None:
             lambda t=t: kestrin.to_utm(lat, lon, threads=t)
     for t in (1, 8):
         cases[f"kestrin.to_mgrs, 1 m, {t} thread{'s' if t > 1 else ''}"] = \
-            lambda t=t: kestrin.to_mgrs(lat, lon, 5, threads=t)
+            lambda t=t: kestrin.to_mgrs(lat, lon, precision=5, threads=t)
         cases[f"kestrin.from_mgrs, 1 m, {t} thread{'s' if t > 1 else ''}"] = \
             lambda t=t: kestrin.from_mgrs(refs, threads=t)
     cases["kestrin.from_mgrs, 1 m, bytes, 1 thread"] = lambda: kestrin.from_mgrs(byte_refs)

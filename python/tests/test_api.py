@@ -40,12 +40,12 @@ def test_shapes_broadcast_and_come_back():
     assert r.zone.shape == (2, 3)
     np.testing.assert_array_equal(r.zone, [[31, 32, 33], [31, 32, 33]])
     np.testing.assert_array_equal(r.hemisphere, [["N"] * 3, ["S"] * 3])
-    assert kestrin.to_mgrs(lat, lon, 0).shape == (2, 3)
+    assert kestrin.to_mgrs(lat, lon, precision=0).shape == (2, 3)
     back = kestrin.from_utm(r.zone, r.hemisphere, r.easting, r.northing, band=r.band)
     np.testing.assert_allclose(back.latitude, np.broadcast_to(lat, (2, 3)), atol=1e-12)
     assert kestrin.to_utm([], []).zone.shape == (0,)
     # Lists, pandas-style float32 columns and ints are taken too.
-    assert kestrin.to_mgrs([45], np.float32([7]), 1).tolist() == ["32TLQ48"]  # GeoConvert -m -p -4
+    assert kestrin.to_mgrs([45], np.float32([7]), precision=1).tolist() == ["32TLQ48"]  # GeoConvert -m -p -4
 
 
 def test_each_point_in_its_own_zone():
@@ -68,19 +68,19 @@ def test_round_trips(points):
     assert np.abs(((p.longitude - lon) + 180) % 360 - 180)[np.abs(lat) < 89.9].max() < 1e-10
     # A cell's centre lies half a metre from its lines: it comes back to
     # the same reference.
-    refs = kestrin.to_mgrs(lat, lon, 5)
+    refs = kestrin.to_mgrs(lat, lon, precision=5)
     q = kestrin.from_mgrs(refs)
-    np.testing.assert_array_equal(kestrin.to_mgrs(q.latitude, q.longitude, 5), refs)
+    np.testing.assert_array_equal(kestrin.to_mgrs(q.latitude, q.longitude, precision=5), refs)
 
 
 def test_mgrs_from_the_grid_zone_to_the_micrometre(points):
     lat = [45.8326, 90, -90, -33.8568, 84]
     lon = [6.8652, 0, 0, 151.2153, -0.5]
     # GeoConvert -m -p 6 and -p -6 (its -p is the precision less 5).
-    np.testing.assert_array_equal(kestrin.to_mgrs(lat[:4], lon[:4], kestrin.MAX_PRECISION), [
+    np.testing.assert_array_equal(kestrin.to_mgrs(lat[:4], lon[:4], precision=kestrin.MAX_PRECISION), [
         "32TLR3420077009577664590365", "ZAH0000000000000000000000", "BAN0000000000000000000000",
         "56HLH3490056965252288752888"])
-    np.testing.assert_array_equal(kestrin.to_mgrs(lat, lon, kestrin.GRID_ZONE_ONLY), ["32T", "Z", "B", "56H", "Y"])
+    np.testing.assert_array_equal(kestrin.to_mgrs(lat, lon, precision=kestrin.GRID_ZONE_ONLY), ["32T", "Z", "B", "56H", "Y"])
     # GeoConvert -g: the grid zone alone stands for one point.
     for centre in (True, False):
         p = kestrin.from_mgrs(["32T", "Z"], centre=centre)
@@ -88,16 +88,16 @@ def test_mgrs_from_the_grid_zone_to_the_micrometre(points):
         np.testing.assert_allclose(p.longitude, [9.0, 90.0], rtol=0, atol=1e-12)
     # Every precision's text is the finest one's letters and leading digits.
     la, lo = points[0][:20_000], points[1][:20_000]
-    finest = kestrin.to_mgrs(la, lo, kestrin.MAX_PRECISION)
+    finest = kestrin.to_mgrs(la, lo, precision=kestrin.MAX_PRECISION)
     for precision in range(kestrin.GRID_ZONE_ONLY, kestrin.MAX_PRECISION):
         n = max(precision, 0)
         cut = [t[:len(t) - 22 - (2 if precision < 0 else 0)] + t[-22:][:n] + t[-11:][:n] if t else ""
                for t in finest.tolist()]
-        np.testing.assert_array_equal(kestrin.to_mgrs(la, lo, precision), cut)
+        np.testing.assert_array_equal(kestrin.to_mgrs(la, lo, precision=precision), cut)
     # A micrometre cell's centre lies 0.5 um from its lines: it reads back
     # to the same reference.
     q = kestrin.from_mgrs(finest)
-    np.testing.assert_array_equal(kestrin.to_mgrs(q.latitude, q.longitude, kestrin.MAX_PRECISION), finest)
+    np.testing.assert_array_equal(kestrin.to_mgrs(q.latitude, q.longitude, precision=kestrin.MAX_PRECISION), finest)
 
 
 @pytest.mark.parametrize("kind", ["U", "S"])
@@ -187,3 +187,27 @@ def test_the_gil_is_released_during_a_conversion():
     worker.join()
     # With the GIL held for the whole call this thread would hardly run.
     assert turns > 10_000
+
+
+def test_version_is_the_projects():
+    import pathlib
+    import re
+
+    cmake = (pathlib.Path(__file__).resolve().parents[2] / "CMakeLists.txt").read_text()
+    declared = re.search(r"project\(kestrin\s+VERSION\s+([0-9.]+)", cmake)
+    assert declared, "no project(kestrin VERSION ...) in CMakeLists.txt"
+    assert kestrin.__version__ == declared.group(1)
+
+
+def test_positions_unpack_as_a_pair_with_the_mask_beside():
+    import pickle
+
+    lat, lon = kestrin.from_mgrs("32TLR3420077664")
+    assert abs(lat - 45.8326) < 1e-5 and abs(lon - 6.8652) < 1e-5
+    lat, lon = kestrin.from_mgrs(["32TLR", "32TLI"])
+    assert np.isnan(lat[1]) and np.isnan(lon[1])
+    r = kestrin.to_utm(45.8326, 6.8652)
+    p = kestrin.from_utm(r.zone, r.hemisphere, r.easting, r.northing)
+    assert p.valid is True and (p.latitude, p.longitude) == tuple(p)
+    q = pickle.loads(pickle.dumps(kestrin.parse(["45 6", "nonsense"])))
+    assert q.valid.tolist() == [True, False] and q.latitude[0] == 45.0

@@ -23,7 +23,7 @@ def utm_texts(r: kestrin.UTM) -> list[str]:
 def forward_lines(lat: np.ndarray, lon: np.ndarray) -> list[str]:
     """What `kestrin-conv -u -m -k -c` writes, from the module."""
     r = kestrin.to_utm(lat, lon)
-    refs = kestrin.to_mgrs(lat, lon, 5)
+    refs = kestrin.to_mgrs(lat, lon, precision=5)
     k = kestrin.scale_factor(lat, lon)
     mm = kestrin.distortion(lat, lon)
     c = kestrin.convergence(lat, lon)
@@ -65,7 +65,7 @@ def test_positions_to_references_at_every_precision(conv, corpus_positions):
     sample = corpus_positions[::7]
     lat, lon = positions(sample)
     for precision in range(6):  # kestrin-conv's -p
-        refs = kestrin.to_mgrs(lat, lon, precision)
+        refs = kestrin.to_mgrs(lat, lon, precision=precision)
         assert_same_lines(refs.tolist(), conv(["-m", f"-p{precision}"], sample), sample)
 
 
@@ -75,7 +75,7 @@ def test_positions_in_a_forced_zone(conv, corpus_positions):
     sample = [line for line, keep in zip(corpus_positions, near.tolist()) if keep][::3]
     lat, lon = positions(sample)
     r = kestrin.to_utm(lat, lon, zone=32)
-    refs = kestrin.to_mgrs(lat, lon, 5, zone=32)
+    refs = kestrin.to_mgrs(lat, lon, precision=5, zone=32)
     for option, ours, call in (("-u", utm_texts(r), kestrin.to_utm), ("-m", refs.tolist(), kestrin.to_mgrs)):
         for i in np.flatnonzero(~r.valid if option == "-u" else refs == ""):
             with pytest.raises(ValueError) as e:

@@ -39,7 +39,7 @@ def test_bad_positions_say_what_kestrin_conv_says(conv, line, args):
     [theirs] = conv(["-u", *args], [line])
     assert theirs.startswith(ERROR)
     for call in (lambda **kw: kestrin.to_utm(lat, lon, zone, **kw),
-                 lambda **kw: kestrin.to_mgrs(lat, lon, 5, zone=zone, **kw),
+                 lambda **kw: kestrin.to_mgrs(lat, lon, precision=5, zone=zone, **kw),
                  lambda **kw: kestrin.distortion(lat, lon, zone, **kw)):
         with pytest.raises(ValueError) as e:
             call(errors="raise")
@@ -86,14 +86,16 @@ def test_arrays_mark_each_bad_point_and_keep_the_others():
     np.testing.assert_array_equal(r.zone, [32, -1, -1, 0, -1])
     np.testing.assert_array_equal(r.band, ["T", "", "", "B", ""])
     np.testing.assert_array_equal(np.isnan(r.easting), ~r.valid)
-    refs, valid = kestrin.to_mgrs(lat, lon, 3, errors="mask")
+    refs, valid = kestrin.to_mgrs(lat, lon, precision=3, errors="mask")
     np.testing.assert_array_equal(valid, r.valid)
     np.testing.assert_array_equal(refs == "", ~r.valid)
     assert refs[0] == "32TLR342776"
     k, valid = kestrin.scale_factor(lat, lon, errors="mask")
     np.testing.assert_array_equal(np.isnan(k), ~r.valid)
-    with pytest.raises(ValueError, match=r"latitude hors de -90 a 90 degres \(point 1; 3 in error\)"):
+    with pytest.raises(kestrin.Error) as e:
         kestrin.to_utm(lat, lon, errors="raise")
+    assert (str(e.value), e.value.code, e.value.index, e.value.count) == (
+        "latitude hors de -90 a 90 degres", "latitude_range", 1, 3)
 
 
 def test_bad_texts_never_read_as_something_else():
@@ -132,12 +134,27 @@ def test_bad_arguments_raise(call):
         call()
 
 
+@pytest.mark.parametrize("threads", [2.7, True, "2", None])
+def test_threads_is_an_int(threads):
+    with pytest.raises(TypeError, match="threads must be an int"):
+        kestrin.to_utm(0, 0, threads=threads)
+
+
+def test_any_thread_count_is_taken():
+    # More than a call can use is no error: no thread takes fewer than 16384 points.
+    assert kestrin.to_mgrs([45.8326], [6.8652], threads=2**31).tolist() == ["32TLR3420077664"]
+    assert kestrin.from_mgrs("32TLR", threads=2**64).valid
+
+
 def test_parse_marks_lines_without_a_point():
     p = kestrin.parse(["45.8326 6.8652", "nonsense", "# comment", "", "91 0"])
     np.testing.assert_array_equal(p.valid, [True, False, False, False, False])
     assert np.isnan(p.latitude[1:]).all()
     with pytest.raises(ValueError, match="ni position, ni reference UTM ou MGRS"):
         kestrin.parse("nonsense", errors="raise")
+    with pytest.raises(kestrin.Error) as e:
+        kestrin.parse(["45 6", "91 0", "nonsense"], errors="raise")
+    assert (e.value.index, e.value.count, e.value.code) == (1, 2, "latitude_range")
 
 
 def test_forced_ups_is_one_domain_in_every_front_end_and_reads_back(conv):
@@ -159,7 +176,7 @@ def test_forced_ups_is_one_domain_in_every_front_end_and_reads_back(conv):
                          band=r.band[r.valid])
     assert p.valid.all()
     assert np.abs(p.latitude - lat[r.valid]).max() < 1e-11
-    refs, valid = kestrin.to_mgrs(lat, lon, 5, zone="ups", errors="mask")
+    refs, valid = kestrin.to_mgrs(lat, lon, precision=5, zone="ups", errors="mask")
     np.testing.assert_array_equal(valid, r.valid)
     assert kestrin.from_mgrs(refs[valid]).valid.all()
     with pytest.raises(ValueError, match=r"hors du domaine UPS de la calotte \(--zone 0\)"):
@@ -171,8 +188,9 @@ def test_from_utm_takes_back_to_utms_invalid_rows():
     p = kestrin.from_utm(r.zone, r.hemisphere, r.easting, r.northing, band=r.band)
     np.testing.assert_array_equal(p.valid, [True, False])
     assert abs(p.latitude[0] - 45.0) < 1e-11 and np.isnan([p.latitude[1], p.longitude[1]]).all()
-    with pytest.raises(ValueError, match=r"\(point 1; 1 in error\)"):
+    with pytest.raises(kestrin.Error) as e:
         kestrin.from_utm(r.zone, r.hemisphere, r.easting, r.northing, band=r.band, errors="raise")
+    assert (e.value.index, e.value.count) == (1, 1)
 
 
 @pytest.mark.parametrize("hemisphere", [
@@ -186,8 +204,9 @@ def test_a_row_without_its_hemisphere_is_an_invalid_row(hemisphere):
     p = kestrin.from_utm(32, hemisphere, 334201, 5077665)
     np.testing.assert_array_equal(p.valid, [True, False])
     assert np.isnan(p.latitude[1]) and np.isnan(p.longitude[1])
-    with pytest.raises(ValueError, match=r"\(point 1; 1 in error\)"):
+    with pytest.raises(kestrin.Error) as e:
         kestrin.from_utm(32, hemisphere, 334201, 5077665, errors="raise")
+    assert (e.value.index, e.value.count, e.value.code) == (1, 1, "northing_unknown")
 
 
 def test_a_blank_hemisphere_cell_of_a_csv_file():
@@ -201,3 +220,23 @@ def test_a_blank_hemisphere_cell_of_a_csv_file():
     np.testing.assert_array_equal(p.valid, [True, False, False])
     blank = pd.read_csv(io.StringIO("zone,hemisphere,easting,northing\n32,,334201,5077665\n"))
     assert not kestrin.from_utm(blank.zone, blank.hemisphere, blank.easting, blank.northing).valid.any()
+
+
+def test_objects_read_as_str_arrays_are():
+    # A pandas column holds objects: read as they are, they must give what
+    # the same texts give as a numpy str array, byte for byte.
+    rng = np.random.default_rng(7)
+    lat, lon = rng.uniform(-90, 90, 3000), rng.uniform(-180, 180, 3000)
+    texts = [kestrin.to_mgrs(lat, lon, precision=p) for p in range(-1, 12)]
+    odd = ["32TLR3420077664", "  32T  LR  34200   77664  ", " " * 40 + "32TLR3420077664", "32T LR 34200 77664" + " " * 30,
+           "32TLR34200\x0077664", "32TLR３４２００77664", "", "32tlr3420077664", "32TLR3420077664\ud800"]
+    refs = np.concatenate([*texts, np.array(odd)])
+    for centre in (True, False):
+        expected = kestrin.from_mgrs(refs, centre)
+        got = kestrin.from_mgrs(refs.astype(object), centre, threads=4)
+        np.testing.assert_array_equal(got.valid, expected.valid)
+        np.testing.assert_array_equal(got.latitude, expected.latitude)
+        np.testing.assert_array_equal(got.longitude, expected.longitude)
+    assert expected.valid[-len(odd):].tolist() == [True, True, True, True, False, False, False, True, False]
+    assert kestrin.from_mgrs(np.array([b"32TLR", None, 3.5, "32TLR"], dtype=object)).valid.tolist() == [
+        True, False, False, True]

@@ -120,7 +120,7 @@ def test_mgrs_forward_at_every_precision(data_dir):
     assert (np.abs(r.northing - northing) <= tolerance).all()
     for precision in range(6):
         expected = np.array([row[6 + precision] for row in rows])
-        refs = in_zones(zone, lambda a, b, zone: kestrin.to_mgrs(a, b, precision, zone=zone), lat, lon)
+        refs = in_zones(zone, lambda a, b, zone: kestrin.to_mgrs(a, b, precision=precision, zone=zone), lat, lon)
         np.testing.assert_array_equal(np.where(refs == "", "error", refs), expected)
 
 
@@ -169,7 +169,7 @@ def test_exact_transverse_mercator(data_dir):
     refs = np.array([row[5] for row in rows])
     has = refs != "-"
     assert has.sum() > 4000
-    np.testing.assert_array_equal(kestrin.to_mgrs(lat[has], lon[has], 5), refs[has])
+    np.testing.assert_array_equal(kestrin.to_mgrs(lat[has], lon[has], precision=5), refs[has])
 
 
 def test_polar_stereographic(data_dir):
@@ -201,8 +201,8 @@ def test_geoconvert(data_dir, fixture):
     # GeoConvert writes metres to the millimetre at least.
     assert np.abs(r.easting - easting).max() <= 0.0005
     assert np.abs(r.northing - northing).max() <= 0.0005
-    np.testing.assert_array_equal(kestrin.to_mgrs(lat, lon, 5), np.array([row[5] for row in rows]))
-    np.testing.assert_array_equal(kestrin.to_mgrs(lat, lon, 2), np.array([row[6] for row in rows]))
+    np.testing.assert_array_equal(kestrin.to_mgrs(lat, lon, precision=5), np.array([row[5] for row in rows]))
+    np.testing.assert_array_equal(kestrin.to_mgrs(lat, lon, precision=2), np.array([row[6] for row in rows]))
     for refs, centres in ((5, 7), (6, 8)):
         p = kestrin.from_mgrs(np.array([row[refs] for row in rows]))
         expected = np.array([[float(v) for v in row[centres].split()] for row in rows])

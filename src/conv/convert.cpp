@@ -1,19 +1,19 @@
 // One line in three steps: the point the line stands for and its place on
-// the grid, by the coordinates layer (kestrin/coords.hpp, coords/point.hpp),
+// the grid, by the coordinates layer (kestrin/coords.hpp, kestrin/line_point.hpp),
 // then the fields. What is here is the dialogue's placement, the choice of
 // fields and their layout; the words of the errors are the catalogue's
 // (kestrin/reasons.hpp).
 #include "conv/convert.hpp"
 
 #include "conv/free_text.hpp"
-#include "coords/format.hpp"
-#include "coords/outline.hpp"
-#include "coords/point.hpp"
-#include "coords/precision.hpp"
 #include "kestrin/coords.hpp"
 #include "kestrin/dialogue.hpp"
+#include "kestrin/line_point.hpp"
+#include "kestrin/line_writer.hpp"
 #include "kestrin/mgrs.hpp"
+#include "kestrin/outline.hpp"
 #include "kestrin/reasons.hpp"
+#include "kestrin/steps.hpp"
 #include "kestrin/utmups.hpp"
 
 #include <algorithm>

@@ -14,11 +14,11 @@
 #pragma once
 
 #include "conv/options.hpp"
-#include "coords/outline.hpp"
-#include "coords/precision.hpp"
-#include "coords/read_line.hpp"
 #include "kestrin/coords.hpp"
+#include "kestrin/line_reader.hpp"
+#include "kestrin/outline.hpp"
 #include "kestrin/reasons.hpp"
+#include "kestrin/steps.hpp"
 
 #include <array>
 #include <cstddef>
@@ -46,7 +46,7 @@ struct LineResult {
 };
 
 /// The digits of a line's fields: the defaults, or a step's
-/// (coords/precision.hpp), and the cell's outline with --contour.
+/// (kestrin/steps.hpp), and the cell's outline with --contour.
 struct LineDigits {
     bool has_step = false;  ///< else the defaults
     Printing printing{};
@@ -67,7 +67,7 @@ public:
     LineResult convert(std::string_view line, char* out) { return convert(read_line(line, context_), out); }
 
     /// convert on what the reader made of a line, or of a table row's
-    /// fields (coords/fields.hpp): its free text a view that `r` holds.
+    /// fields (kestrin/table_fields.hpp): its free text a view that `r` holds.
     LineResult convert(const Reading& r, char* out);
 
     /// The CSV header line (no line end) into `out`; 0 bytes in the plain

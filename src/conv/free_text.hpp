@@ -6,7 +6,7 @@
 #pragma once
 
 #include "conv/options.hpp"
-#include "coords/read_line.hpp"
+#include "kestrin/line_reader.hpp"
 
 #include <string_view>
 

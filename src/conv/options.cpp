@@ -1,8 +1,8 @@
 #include "conv/options.hpp"
 
-#include "coords/precision.hpp"
 #include "kestrin/mgrs.hpp"
 #include "kestrin/reasons.hpp"
+#include "kestrin/steps.hpp"
 #include "kestrin/version.hpp"
 
 #include <algorithm>
@@ -32,6 +32,7 @@ constexpr std::string_view dialogue_precision = "--dialogue ecrit le MGRS au met
 constexpr std::string_view dialogue_step = "--dialogue ecrit au metre (pas de --pas)";
 constexpr std::string_view dialogue_outline = "--dialogue n'ecrit pas de contour de maille (pas de --contour)";
 constexpr std::string_view bad_jobs = "taches : un nombre de 1 a 1024";
+constexpr std::string_view geojson_layout = "--geojson ecrit du GeoJSON (pas de --csv ni de --tableur)";
 constexpr std::string_view dialogue_epsg =
     "--dialogue n'a pas de code EPSG : pas de fausse origine nord (pas de --epsg)";
 
@@ -124,6 +125,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     CommandLine cl;
     bool options_done = false;
     bool precision_given = false;
+    bool layout_given = false;
     auto usage = [&](std::string_view why, std::string_view culprit) {
         cl.action = CommandLine::Action::usage_error;
         cl.error = why;
@@ -227,6 +229,12 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         if (is(0, "csv") || is(0, "tableur")) {
             if (has_value) return usage(unwanted_value, arg);
             cl.options.layout = name == "csv" ? Layout::csv : Layout::spreadsheet;
+            layout_given = true;
+            continue;
+        }
+        if (with_geojson && is(0, "geojson")) {
+            if (has_value) return usage(unwanted_value, arg);
+            cl.options.geojson = true;
             continue;
         }
         // Flags, grouped or alone; in a group, -p and -z take the rest. A
@@ -283,6 +291,10 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         if (cl.options.step_given || cl.options.step_from_input) return usage(dialogue_step, "--pas");
         if (cl.options.outline) return usage(dialogue_outline, "--contour");
         if (cl.options.epsg) return usage(dialogue_epsg, "--epsg");
+    }
+    if (cl.options.geojson) {
+        if (layout_given) return usage(geojson_layout, "--geojson");
+        cl.options.layout = Layout::csv;
     }
     cl.options.mgrs_precision_given = precision_given;
     return cl;
@@ -344,6 +356,8 @@ std::string_view help_text() {
            "                       maille, pas son centre\n"
            "      --csv            CSV : ligne d'en-tete, virgules, point decimal\n"
            "      --tableur        tableur francais : point-virgule, virgule decimale\n"
+           "      --geojson        GeoJSON : une FeatureCollection de points (de mailles\n"
+           "                       avec --contour), les champs en proprietes\n"
            "      --separateur=C   fichiers delimites : le separateur, ';', ',' ou tab\n"
            "      --colonnes=L     fichiers delimites : colonnes des coordonnees, noms ou\n"
            "                       numeros (depuis 1) : lat,lon ; mgrs ; zone,est,nord\n"
@@ -371,6 +385,9 @@ std::string_view help_text() {
            "ne lit pas comme une ligne, separe par ';', tab ou ',', est lu comme une table\n"
            "(de meme tout fichier avec --separateur ou --colonnes) : chaque ligne ressort\n"
            "telle quelle, suivie des colonnes du resultat, ou de la raison de l'erreur.\n"
+           "Un fichier dont le premier octet non blanc est { est lu comme du GeoJSON : les\n"
+           "points de ses Point, MultiPoint, LineString et MultiLineString, avec leurs\n"
+           "proprietes.\n"
            "\n"
            "Etat de sortie : 0 tout converti, 1 des lignes en erreur, 2 erreur d'usage,\n"
            "de lecture ou d'ecriture ; un lecteur qui s'en va (| head) arrete le programme\n"

@@ -18,6 +18,15 @@ namespace conv {
 // is its front end.
 using namespace kestrin::coords;
 
+#ifndef KESTRIN_CONV_GEOJSON
+#define KESTRIN_CONV_GEOJSON 1
+#endif
+/// Whether kestrin-conv writes and reads GeoJSON (--geojson, files that
+/// begin with a brace): not in the WebAssembly page's module, whose bytes
+/// are counted (there --geojson is an unknown option and a brace begins a
+/// line like any other).
+inline constexpr bool with_geojson = KESTRIN_CONV_GEOJSON != 0;
+
 /// How output lines are laid out.
 enum class Layout {
     plain,        ///< fields separated by one blank, decimal point
@@ -38,7 +47,7 @@ struct Options {
     bool epsg = false;                  ///< print the EPSG code of the point's UTM/UPS CRS
     int mgrs_precision = 5;             ///< digits per coordinate (-p): -1 (the grid zone alone) to 11
     bool mgrs_precision_given = false;  ///< -p was given: it wins over --pas for MGRS
-    /// --pas: every printed quantity to the step 10^step m (coords/precision.hpp);
+    /// --pas: every printed quantity to the step 10^step m (kestrin/steps.hpp);
     /// `step_from_input`: each line to the resolution of its own digits.
     bool step_given = false;
     int step = 0;
@@ -76,6 +85,9 @@ struct Options {
     /// The bytes of input each parallel piece of work holds at most; 0 for
     /// the run's own. Set only by tests (conv/main.cpp), to cut inputs small.
     std::size_t chunk_bytes = 0;
+    /// --geojson: a FeatureCollection (RFC 7946) rather than lines, the
+    /// fields as properties, written as in CSV (layout csv).
+    bool geojson = false;
 };
 
 /// What the command line asks for.

@@ -5,8 +5,7 @@
 // rewritten: columns, quotes and blanks come out as they went in.
 #include "conv/table.hpp"
 
-#include "coords/chars.hpp"
-#include "coords/read_line.hpp"
+#include "kestrin/line_reader.hpp"
 #include "kestrin/reasons.hpp"
 
 #include <algorithm>
@@ -238,7 +237,8 @@ Table::Table(const Options& options, char delimiter, Columns columns, bool has_h
              std::size_t width)
     : converter_([&] {
           Options o = options;
-          o.layout = delimiter == ';' ? Layout::spreadsheet : Layout::csv;
+          // GeoJSON's numbers have a decimal point, whatever the delimiter.
+          o.layout = delimiter == ';' && !options.geojson ? Layout::spreadsheet : Layout::csv;
           o.longitude_first = false;  // the header says which column is which
           if (!o.chosen) {
               // As on a plain line: a position gives its references, a
@@ -413,6 +413,31 @@ Table::Row Table::row(std::string_view record, char* out, char* scratch) {
         break;
     }
     return {n + put_results(fields_quoted, why, results), why};
+}
+
+LineResult Table::convert_row(std::string_view record, char* out, char* scratch) {
+    LineResult refused;
+    Reading reading;
+    bool empty = false;
+    if (record.empty()) {
+        refused.kind = LineResult::Kind::passthrough;
+        return refused;
+    }
+    if (const Reason reason = rows_.read(record, scratch, reading, empty); empty || reason != Reason::none) {
+        refused.kind = empty ? LineResult::Kind::passthrough : LineResult::Kind::error;
+        refused.reason = empty ? std::string_view{} : reason_text(reason);
+        return refused;
+    }
+    LineResult r = converter_.convert(reading, out);
+    if (r.kind == LineResult::Kind::converted && !r.trailing.empty()) {
+        refused.reason = reason_text(Reason::extra_text);
+        return refused;
+    }
+    if (r.kind == LineResult::Kind::passthrough) {
+        refused.reason = reason_text(Reason::not_understood);
+        return refused;
+    }
+    return r;
 }
 
 }  // namespace conv

@@ -12,7 +12,7 @@
 
 #include "conv/convert.hpp"
 #include "conv/options.hpp"
-#include "coords/fields.hpp"
+#include "kestrin/table_fields.hpp"
 
 #include <array>
 #include <bit>
@@ -136,6 +136,16 @@ public:
     /// appended, into `out` (record.size() + max_row_extra bytes);
     /// `scratch` holds record.size() + 8 bytes. An empty record stays empty.
     Row row(std::string_view record, char* out, char* scratch);
+
+    /// With --geojson: the result columns' names, comma-separated, into
+    /// `out` (max_output_line bytes); their length.
+    std::size_t result_names(char* out) const { return converter_.header(out); }
+
+    /// With --geojson: the row's conversion alone, its results the
+    /// converter's CSV fields in `out` (max_output_line bytes); `scratch`
+    /// as row's. A row of empty fields is a passthrough; text beside a
+    /// coordinate an error, as row has them.
+    LineResult convert_row(std::string_view record, char* out, char* scratch);
 
 private:
     Table(const Options& options, char delimiter, Columns columns, bool has_header, bool quote_all, std::size_t width);

@@ -1,6 +1,9 @@
 /// The bytes kestrin-conv's reader knows: ASCII classes, the degree sign
 /// (UTF-8, Latin-1 or code page 850), the UTF-8 prime and double prime, and the marks of
-/// degrees, minutes and seconds. Byte tests only: no locale, no state.
+/// degrees, minutes and seconds, with the look-alikes that phone keyboards
+/// and word processors type for them (the masculine ordinal and the ring
+/// for degrees, the right quotes for minutes and seconds, the minus sign).
+/// Byte tests only: no locale, no state.
 #pragma once
 
 #include <cstddef>
@@ -67,9 +70,31 @@ inline constexpr auto utf8_e2 = static_cast<char>(0xE2);
 inline constexpr auto utf8_80 = static_cast<char>(0x80);
 inline constexpr auto utf8_prime = static_cast<char>(0xB2);
 inline constexpr auto utf8_double_prime = static_cast<char>(0xB3);
+/// U+00BA, the masculine ordinal (C2 BA), and U+02DA, the ring above (CB 9A):
+/// degree signs on keyboards that have no other.
+inline constexpr auto ordinal_tail = static_cast<char>(0xBA);
+inline constexpr auto utf8_cb = static_cast<char>(0xCB);
+inline constexpr auto ring_tail = static_cast<char>(0x9A);
+/// U+2019 and U+201D, the right single and double quotes (E2 80 99, E2 80 9D),
+/// which smart punctuation makes of ' and " after a digit.
+inline constexpr auto right_quote_tail = static_cast<char>(0x99);
+inline constexpr auto right_double_quote_tail = static_cast<char>(0x9D);
+/// U+2212, the minus sign (E2 88 92).
+inline constexpr auto utf8_88 = static_cast<char>(0x88);
+inline constexpr auto minus_tail = static_cast<char>(0x92);
 /// The last bytes of the no-break spaces: U+00A0 (C2 A0), U+202F (E2 80 AF).
 inline constexpr auto no_break_space_tail = static_cast<char>(0xA0);
 inline constexpr auto narrow_no_break_space_tail = static_cast<char>(0xAF);
+
+/// The bytes of the sign at `at` in `text`: 1 for + and -, 3 for the minus
+/// sign U+2212, 0 for none.
+inline std::size_t sign_length(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return 0;
+    if (text[at] == '+' || text[at] == '-') return 1;
+    const bool minus =
+        text[at] == utf8_e2 && at + 2 < text.size() && text[at + 1] == utf8_88 && text[at + 2] == minus_tail;
+    return minus ? 3 : 0;
+}
 
 /// A read position in a line; past its end it reads NUL bytes.
 class Cursor {
@@ -81,27 +106,35 @@ public:
     void skip(std::size_t n = 1) { at_ += n; }
     std::string_view slice(std::size_t from, std::size_t to) const { return text_.substr(from, to - from); }
 
-    /// Length of a degree sign here (UTF-8, Latin-1, code page 850, d), 0 if none.
+    /// Length of a degree sign here (UTF-8, Latin-1, code page 850, d; the
+    /// ordinal and the ring), 0 if none.
     std::size_t degree_mark() const {
-        if (peek() == utf8_lead && peek(1) == latin1_degree) return 2;
+        if (peek() == utf8_lead && (peek(1) == latin1_degree || peek(1) == ordinal_tail)) return 2;
+        if (peek() == utf8_cb && peek(1) == ring_tail) return 2;
         if (peek() == latin1_degree || peek() == cp850_degree || peek() == 'd') return 1;
         return 0;
     }
-    /// Length of a minute mark here (' m, prime), 0 if none; two
-    /// apostrophes are a second mark, not a minute mark.
+    /// Length of a minute mark here (' m, prime, right quote), 0 if none;
+    /// two apostrophes are a second mark, not a minute mark.
     std::size_t minute_mark() const {
         if (peek() == '\'' && peek(1) != '\'') return 1;
         if (peek() == 'm') return 1;
-        if (peek() == utf8_e2 && peek(1) == utf8_80 && peek(2) == utf8_prime) return 3;
+        if (peek() == utf8_e2 && peek(1) == utf8_80 && (peek(2) == utf8_prime || peek(2) == right_quote_tail)) return 3;
         return 0;
     }
-    /// Length of a second mark here (" '' s, double prime), 0 if none.
+    /// Length of a second mark here (" '' s, double prime, right double
+    /// quote), 0 if none.
     std::size_t second_mark() const {
         if (peek() == '"' || peek() == 's') return 1;
         if (peek() == '\'' && peek(1) == '\'') return 2;
-        if (peek() == utf8_e2 && peek(1) == utf8_80 && peek(2) == utf8_double_prime) return 3;
+        if (peek() == utf8_e2 && peek(1) == utf8_80 &&
+            (peek(2) == utf8_double_prime || peek(2) == right_double_quote_tail)) {
+            return 3;
+        }
         return 0;
     }
+    /// Length of a sign here (sign_length), 0 if none.
+    std::size_t sign_mark() const { return sign_length(text_, at_); }
 
 private:
     std::string_view text_;

@@ -8,7 +8,7 @@
 
 #include "coords/angle.hpp"
 #include "coords/chars.hpp"
-#include "coords/read_line.hpp"
+#include "kestrin/line_reader.hpp"
 
 #include <algorithm>
 #include <cstddef>

@@ -6,8 +6,8 @@
 /// beside a hemisphere letter, a malformed MGRS reference).
 #pragma once
 
-#include "coords/read_line.hpp"
 #include "coords/tokens.hpp"
+#include "kestrin/line_reader.hpp"
 #include "kestrin/mgrs.hpp"
 
 #include <array>

@@ -2,9 +2,9 @@
 // meridian at a time: each side of a convex window cuts at most one new
 // vertex in, so four corners (eight where corners lie beyond the domain),
 // a pole's two and four cuts fit in sixteen.
-#include "coords/outline.hpp"
+#include "kestrin/outline.hpp"
 
-#include "coords/format.hpp"
+#include "kestrin/line_writer.hpp"
 #include "kestrin/utmups.hpp"
 
 #include <algorithm>

@@ -1,13 +1,14 @@
 // A line's point: its first reference read into a position (the MGRS
 // cell's point by mgrs_grid_point), the others held against it within the
 // spread of its digits; then its place in the run's zone.
-#include "coords/point.hpp"
+#include "kestrin/line_point.hpp"
 
-#include "coords/format.hpp"
-#include "coords/precision.hpp"
+#include "coords/tokens.hpp"
 #include "kestrin/dialogue.hpp"
 #include "kestrin/ellipsoid.hpp"
+#include "kestrin/line_writer.hpp"
 #include "kestrin/mgrs.hpp"
+#include "kestrin/steps.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -408,5 +409,7 @@ LineRead read_point(std::string_view line, const ReadOptions& options, ReadState
     out.trailing = r.trailing.empty() ? line.size() : static_cast<std::size_t>(r.trailing.data() - line.data());
     return LineRead::point;
 }
+
+std::size_t unknown_character_at(std::string_view line) noexcept { return coords::unknown_byte_at(line); }
 
 }  // namespace kestrin

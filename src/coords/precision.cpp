@@ -1,9 +1,9 @@
 // Powers of ten are format.hpp's and the lengths of a degree the core's:
 // the same bits on every system, unlike std::pow and the C library's sines.
-#include "coords/precision.hpp"
+#include "kestrin/steps.hpp"
 
-#include "coords/format.hpp"
 #include "kestrin/ellipsoid.hpp"
+#include "kestrin/line_writer.hpp"
 #include "kestrin/mgrs.hpp"
 
 #include <algorithm>

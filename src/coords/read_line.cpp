@@ -2,7 +2,7 @@
 // comma is read, and which of the readings of the tokens (every combination
 // of the forms, then the extras) is the line's. A line read two ways with
 // two results is refused, never guessed.
-#include "coords/read_line.hpp"
+#include "kestrin/line_reader.hpp"
 
 #include "coords/chars.hpp"
 #include "coords/fast_path.hpp"
@@ -244,8 +244,8 @@ bool hemisphere_at(std::string_view text, std::size_t at) {
     }
     if (!hemisphere || end == text.size()) return hemisphere;
     const char next = text[end];
-    const bool number_next =
-        (next == '+' || next == '-' || next == '.') && end + 1 < text.size() && is_digit(text[end + 1]);
+    const std::size_t lead = next == '.' ? 1 : sign_length(text, end);
+    const bool number_next = lead != 0 && end + lead < text.size() && is_digit(text[end + lead]);
     return is_blank(next) || next == ',' || next == ';' || is_digit(next) || number_next;
 }
 
@@ -270,11 +270,13 @@ TextVerdict text_verdict(std::string_view text) {
             same_word(first.substr(0, label.size()), label))
             return TextVerdict::not_text;
     }
-    const auto starts_a_number = [](char c) { return is_digit(c) || c == '+' || c == '-' || c == '.' || c == ','; };
-    if (!starts_a_number(first.front())) return TextVerdict::text;
+    const auto starts_a_number = [&](std::size_t at) {
+        return is_digit(text[at]) || text[at] == '.' || text[at] == ',' || sign_length(text, at) != 0;
+    };
+    if (!starts_a_number(0)) return TextVerdict::text;
     // One plain number (a sign, digits, at most one decimal separator),
     // then words alone, the first of them no hemisphere.
-    std::size_t i = first.front() == '+' || first.front() == '-' ? 1 : 0;
+    std::size_t i = sign_length(first, 0);
     bool digits = false;
     bool separator = false;
     for (; i < first.size(); ++i) {
@@ -294,7 +296,7 @@ TextVerdict text_verdict(std::string_view text) {
     if (i < first.size()) return TextVerdict::not_text;
     for (i = first.size(); i < text.size();) {
         while (i < text.size() && is_blank(text[i])) ++i;
-        if (i < text.size() && starts_a_number(text[i])) return TextVerdict::not_text;
+        if (i < text.size() && starts_a_number(i)) return TextVerdict::not_text;
         i = word_end(i);
     }
     return TextVerdict::text;
@@ -338,7 +340,7 @@ bool read_with_text(std::string_view line, const ReadContext& context, Reading& 
         // Digits after a grid reference are more likely its own, cut
         // short or run long (32T LR 342 77664), than text: no guess.
         const char next = line[cuts.at(k)];
-        const bool numeric = is_digit(next) || next == '+' || next == '-' || next == '.' || next == ',';
+        const bool numeric = is_digit(next) || next == '.' || next == ',' || sign_length(line, cuts.at(k)) != 0;
         if (numeric && (reading.has_utm || reading.has_mgrs)) return false;
         const std::string_view text = line.substr(cuts.at(k));
         switch (text_verdict(text)) {
@@ -373,7 +375,7 @@ bool has_not_finite_word(std::string_view line) {
         std::size_t j = i;
         while (j < line.size() && !is_blank(line[j]) && line[j] != ',' && line[j] != ';') ++j;
         std::string_view word = line.substr(i, j - i);
-        if (!word.empty() && (word.front() == '-' || word.front() == '+')) word.remove_prefix(1);
+        word.remove_prefix(sign_length(word, 0));
         // NAN in capitals may be an MGRS band and square (N, AN); I is no MGRS letter.
         if ((same_word(word, "nan") && word != "NAN") || same_word(word, "inf") || same_word(word, "infinity")) {
             return true;

@@ -1,13 +1,13 @@
 // A header's names, a record's fields and a row's line, once for every
 // front end; the rows' part is kestrin-conv's inner loop on tables.
-#include "coords/fields.hpp"
+#include "kestrin/table_fields.hpp"
 
 #include "coords/chars.hpp"
 #include "coords/fast_path.hpp"
 #include "coords/forms.hpp"
-#include "coords/point.hpp"
-#include "coords/read_line.hpp"
 #include "coords/tokens.hpp"
+#include "kestrin/line_point.hpp"
+#include "kestrin/line_reader.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -427,7 +427,7 @@ TextOutcome read_with_text(Columns::Source source, std::array<std::string_view, 
         }
         // Digits after a grid reference are more likely its own than text.
         const char next = text[0];
-        const bool numeric = is_digit(next) || next == '+' || next == '-' || next == '.' || next == ',';
+        const bool numeric = is_digit(next) || next == '.' || next == ',' || sign_length(text, 0) != 0;
         if (numeric && (reading.has_utm || reading.has_mgrs)) return TextOutcome::stop;
         switch (free_text_verdict(text)) {
         case TextVerdict::text:

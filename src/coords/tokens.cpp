@@ -49,9 +49,9 @@ bool continues_after_blanks(Cursor c, bool comma_decimal, bool want_minute) {
 // degrees with minutes and seconds.
 bool scan_number(Cursor& c, bool comma_decimal, Token& t, Reason& error) {
     t.kind = TokenKind::number;
-    if (c.peek() == '+' || c.peek() == '-') {
-        t.sign = c.peek();
-        c.skip();
+    if (const std::size_t sign = c.sign_mark(); sign != 0) {
+        t.sign = sign == 1 ? c.peek() : '-';
+        c.skip(sign);
     }
     if (!scan_component(c, comma_decimal, t.digits[0], error)) {
         error = t.sign != 0 ? Reason::lone_sign : Reason::lone_point;
@@ -163,9 +163,15 @@ std::optional<double> compute_value(const Token& t, Reason& error) {
 }  // namespace
 
 Reason check_bytes(std::string_view line) {
+    const std::size_t at = unknown_byte_at(line);
+    if (at == line.size()) return {};
+    return line[at] == '\0' ? Reason::nul : Reason::unknown_byte;
+}
+
+std::size_t unknown_byte_at(std::string_view line) {
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char b = line[i];
-        if (b == '\0') return Reason::nul;
+        if (b == '\0') return i;
         if (is_digit(b) || is_letter(b) || is_blank(b)) continue;
         switch (b) {
         case '+':
@@ -184,18 +190,24 @@ Reason check_bytes(std::string_view line) {
         default:
             break;
         }
-        if (b == utf8_lead && i + 1 < line.size() && line[i + 1] == latin1_degree) {
+        const char next = i + 1 < line.size() ? line[i + 1] : '\0';
+        if ((b == utf8_lead && (next == latin1_degree || next == ordinal_tail)) ||
+            (b == utf8_cb && next == ring_tail)) {
             ++i;
             continue;
         }
-        if (b == utf8_e2 && i + 2 < line.size() && line[i + 1] == utf8_80 &&
-            (line[i + 2] == utf8_prime || line[i + 2] == utf8_double_prime)) {
-            i += 2;
-            continue;
+        if (b == utf8_e2 && i + 2 < line.size()) {
+            const char last = line[i + 2];
+            const bool mark = next == utf8_80 && (last == utf8_prime || last == utf8_double_prime ||
+                                                  last == right_quote_tail || last == right_double_quote_tail);
+            if (mark || (next == utf8_88 && last == minus_tail)) {
+                i += 2;
+                continue;
+            }
         }
-        return Reason::unknown_byte;
+        return i;
     }
-    return {};
+    return line.size();
 }
 
 Tokens tokenize(std::string_view line, bool comma_decimal) {
@@ -233,7 +245,7 @@ void append_tokens(std::string_view line, bool comma_decimal, Tokens& out) {
         t.parts = 1;
         t.joined = !separated && !first;
         t.begin = c.at();
-        if (is_digit(b) || b == '+' || b == '-' || b == '.' || b == ',') {
+        if (is_digit(b) || b == '.' || b == ',' || c.sign_mark() != 0) {
             Reason error = Reason::none;
             if (b == ',' || !scan_number(c, comma_decimal, t, error)) {
                 out.error = error == Reason::none ? Reason::not_understood : error;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "coords/angle.hpp"
-#include "coords/read_line.hpp"
+#include "kestrin/line_reader.hpp"
 
 #include <array>
 #include <cstddef>
@@ -59,6 +59,10 @@ struct Tokens {
 /// why not (a NUL byte, a byte that makes no accepted character).
 Reason check_bytes(std::string_view line);
 
+/// Where check_bytes stops: the offset of the first byte of `line` that is
+/// NUL or starts no accepted character; line.size() when there is none.
+std::size_t unknown_byte_at(std::string_view line);
+
 /// The tokens of `line` (whose bytes check_bytes accepts), the comma read
 /// as a decimal comma between two digits when `comma_decimal`, else as a
 /// separator. A number has one decimal separator at most.
@@ -77,7 +81,7 @@ inline bool digits_only(const Token& t) {
            t.text.find('.') == std::string_view::npos;
 }
 
-/// The unit of a number token's last digit (coords/read_line.hpp): its
+/// The unit of a number token's last digit (kestrin/line_reader.hpp): its
 /// fraction's and its exponent's, and its minutes or seconds.
 inline DigitUnit unit_of(const Token& t) {
     // An exponent beyond any double's is held at a value still beyond.

@@ -54,8 +54,10 @@ foreach(line IN LISTS symbols)
     message(FATAL_ERROR "nm gives a line it should not: '${line}'")
   endif()
   set(symbol "${CMAKE_MATCH_1}")
-  if(symbol MATCHES "^kestrin::([a-z_0-9]+)\\(")
-    list(APPEND exported ${CMAKE_MATCH_1})
+  # (The coordinates layer's steps, kestrin::coords, and the members of its
+  # table reader, RowFields, are functions of the library too.)
+  if(symbol MATCHES "^kestrin::(coords::)?(RowFields::)?([A-Za-z_0-9]+)\\(")
+    list(APPEND exported ${CMAKE_MATCH_3})
   elseif(symbol MATCHES "^kestrin_[a-z_0-9]+$")  # the C interface
     list(APPEND exported ${symbol})
   else()

@@ -5,7 +5,10 @@
 #pragma once
 
 #include "conv/table.hpp"
-#include "coords/read_line.hpp"
+#include "kestrin/line_reader.hpp"
+#if KESTRIN_FILES
+#include "kestrin/point_files.hpp"
+#endif
 
 #include <algorithm>
 #include <cstddef>
@@ -23,6 +26,24 @@ inline conv::FileStart file_start(std::string_view text) {
         start.records[k] = text.substr(0, std::min(end ? end->content : text.size(), conv::max_line_length + 1));
     }
     return start;
+}
+
+/// Whether the run reads `text` (with or without its BOM) as a JSON
+/// document: its first byte that is not blank is a brace.
+inline bool read_as_json(std::string_view text) {
+    if (text.starts_with(conv::byte_order_mark)) text.remove_prefix(conv::byte_order_mark.size());
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && text[first] == '{';
+}
+
+/// Whether the run reads `text` as a document of the file layer rather
+/// than as lines or a table: a JSON document, or a GPX or KML file.
+inline bool read_as_document(std::string_view text) {
+#if KESTRIN_FILES
+    const kestrin::files::Sniff kind = kestrin::files::sniff(text);
+    if (kind == kestrin::files::Sniff::gpx || kind == kestrin::files::Sniff::kml) return true;
+#endif
+    return read_as_json(text);
 }
 
 }  // namespace testing_support

@@ -77,7 +77,7 @@ async function checkChosen(bytes, args, name) {
   assert.equal(got.name, name.replace(/\.txt$/, '-kestrin.txt'));
   const lines = bytes.toString('latin1').split('\n').length - (bytes.at(-1) === 10 ? 1 : 0);
   const errors = expected.stderr.split('\n').filter(Boolean).length;
-  assert.match(await page.textContent('#file-status'), new RegExp(`^${lines} lignes .*, ${errors} en erreur`));
+  assert.match(await page.textContent('#file-status'), new RegExp(`^${lines} lignes .*, ${errors} lignes? en erreur`));
   await page.setInputFiles('#file', []);
 }
 
@@ -143,7 +143,7 @@ test('a million lines convert in the worker, with progress, while the page still
       if (i < positions.length) {
         const before = Date.now();
         await page.fill('#position', positions[i]);
-        answers.push({ typed: positions[i], mgrs: await page.textContent('#mgrs'), ms: Date.now() - before });
+        answers.push({ typed: positions[i], mgrs: (await page.textContent('#mgrs-5')).replaceAll(' ', ''), ms: Date.now() - before });
       } else {
         await page.waitForTimeout(10);
       }

@@ -16,6 +16,7 @@
 // like an import or an export stops the build, rather than a page that
 // fails in the browser.
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -33,6 +34,14 @@ function replaceOnce(text, from, to, file) {
 function checkNoModuleSyntax(text, file) {
   const left = /^\s*(import|export)\b.*$|import\.meta/m.exec(text);
   if (left) fail(`${file}: module syntax left that kestrin.js cannot carry: ${left[0].trim()}`);
+}
+
+// The page's scripts without their comment lines: the page carries at
+// most 300 KB, the sources keep their comments. Whole lines only (a line
+// that is a // comment, a /** ... */ block on lines of its own), never
+// within a line, where a comment's marks may be a string's.
+function withoutComments(text) {
+  return text.replace(/^[ \t]*\/\*\*(?:[^*]|\*(?!\/))*\*\/[ \t]*\n/gm, '').replace(/^[ \t]*\/\/.*\n/gm, '');
 }
 
 const [npm, module, out] = process.argv.slice(2);
@@ -72,8 +81,23 @@ ${api}
 
 rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
-writeFileSync(join(out, 'kestrin.js'), script);
+writeFileSync(join(out, 'kestrin.js'), withoutComments(script));
 // The page is the files at the top of web/ (its tests and tools are below).
+const pageFile = /\.(html|css|js|webmanifest|svg|png)$/;
 for (const entry of readdirSync(source, { withFileTypes: true })) {
-  if (entry.isFile() && /\.(html|css|js)$/.test(entry.name)) copyFileSync(join(source, entry.name), join(out, entry.name));
+  if (!entry.isFile() || !pageFile.test(entry.name) || entry.name === 'sw.js') continue;
+  if (entry.name.endsWith('.js')) {
+    writeFileSync(join(out, entry.name), withoutComments(readFileSync(join(source, entry.name), 'utf8')));
+  } else {
+    copyFileSync(join(source, entry.name), join(out, entry.name));
+  }
 }
+// The service worker caches every other file of the folder; its version
+// is their contents' hash, so that a changed page is fetched again.
+const cached = readdirSync(out).sort();
+const hash = createHash('sha256');
+for (const name of cached) hash.update(name).update(readFileSync(join(out, name)));
+let worker = readFileSync(join(source, 'sw.js'), 'utf8');
+worker = replaceOnce(worker, "'KESTRIN_VERSION'", `'${hash.digest('hex').slice(0, 16)}'`, 'sw.js');
+worker = replaceOnce(worker, 'KESTRIN_FILES', JSON.stringify(['./', ...cached]), 'sw.js');
+writeFileSync(join(out, 'sw.js'), withoutComments(worker));

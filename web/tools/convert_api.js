@@ -18,28 +18,46 @@ export function convertText(input, args = [], options = {}) {
     const asText = typeof input === 'string';
     const bytes = asText ? encoder.encode(input) : input;
     if (!(bytes instanceof Uint8Array)) throw new TypeError('input: a string or a Uint8Array');
-    if (!Array.isArray(args) || args.some((a) => typeof a !== 'string')) throw new TypeError('args: strings');
     const onProgress = options.onProgress;
-    const argBytes = args.map((a) => encoder.encode(`${a}\0`));
     const out = [];
     const err = [];
+    let offset = 0;
+    const status = convertStream((capacity) => {
+        const n = Math.min(capacity, bytes.length - offset);
+        const chunk = bytes.subarray(offset, offset + n);
+        offset += n;
+        if (onProgress) onProgress(offset, bytes.length);
+        return chunk;
+    }, args, (stream, chunk) => (stream === 1 ? out : err).push(chunk.slice()));
+    const output = joinBytes(out);
+    return { output: asText ? decoder.decode(output) : output, messages: decoder.decode(joinBytes(err)), status };
+}
+
+/**
+ * kestrin-conv on an input of any size, in pieces: read(capacity) gives
+ * the next bytes of the input (a Uint8Array of at most capacity bytes;
+ * empty at its end), write(stream, bytes) takes each piece of standard
+ * output (stream 1) and standard error (2) as it is written (a view of the
+ * module's memory, valid during the call only). Gives the exit status;
+ * a usage error throws a RangeError, as convertText.
+ */
+export function convertStream(read, args, write) {
+    if (!Array.isArray(args) || args.some((a) => typeof a !== 'string')) throw new TypeError('args: strings');
+    const argBytes = args.map((a) => encoder.encode(`${a}\0`));
     const status = withFrame([4 * args.length, ...argBytes.map((a) => a.length)], (f) => {
         const argv = f.i32(0, args.length);
         argBytes.forEach((a, i) => {
             f.u8(i + 1, a.length).set(a);
             argv[i] = f.at(i + 1);
         });
-        let offset = 0;
         core.kestrinIo = {
             read(into, capacity) {
-                const n = Math.min(capacity, bytes.length - offset);
-                core.HEAPU8.set(bytes.subarray(offset, offset + n), into);
-                offset += n;
-                if (onProgress) onProgress(offset, bytes.length);
-                return n;
+                const chunk = read(capacity);
+                core.HEAPU8.set(chunk, into);
+                return chunk.length;
             },
             write(stream, from, count) {
-                (stream === 1 ? out : err).push(core.HEAPU8.slice(from, from + count));
+                write(stream, core.HEAPU8.subarray(from, from + count));
             },
         };
         try {
@@ -55,8 +73,7 @@ export function convertText(input, args = [], options = {}) {
         if (status === -3) throw new RangeError(`pas de fichier ici, le texte est l'entree : ${culprit}`);
         throw new RangeError(`${why} : ${culprit}`);
     }
-    const output = joinBytes(out);
-    return { output: asText ? decoder.decode(output) : output, messages: decoder.decode(joinBytes(err)), status };
+    return status;
 }
 
 function joinBytes(chunks) {
@@ -69,4 +86,20 @@ function joinBytes(chunks) {
         at += c.length;
     }
     return all;
+}
+
+// The catalogue's French texts, by code, as kestrin-conv writes them.
+const reasonTexts = [];
+for (let code = 0; code < core._kestrin_reason_count(); ++code) {
+    reasonTexts.push(heapText(core._kestrin_reason_text(code), core._kestrin_reason_text_length(code)));
+}
+
+/**
+ * The stable name of a reason of the catalogue ("latitude_range", ...)
+ * from its French text as kestrin-conv writes it; "" for a text that is
+ * none of them.
+ */
+export function reasonNameOf(text) {
+    const code = reasonTexts.indexOf(text);
+    return code > 0 ? reasonNames[code] : '';
 }

@@ -1,15 +1,19 @@
-// The fields of a delimited record as RFC 4180 has them (fields in double
-// quotes may hold the delimiter, line ends and doubled quotes), the
-// columns a header row names, and a row's coordinate fields read as such:
-// the table reading that kestrin-conv and the bindings share.
+/// \file
+/// The fields of a delimited record as RFC 4180 has them (fields in double
+/// quotes may hold the delimiter, line ends and doubled quotes), the
+/// columns a header row names, and a row's coordinate fields read as such:
+/// the table reading that kestrin-conv and the bindings share.
 #pragma once
 
-#include "coords/read_line.hpp"
 #include "kestrin/coords.hpp"
+#include "kestrin/export.hpp"
+#include "kestrin/line_reader.hpp"
 #include "kestrin/reasons.hpp"
 
 #include <array>
+#if __cplusplus >= 202002L
 #include <bit>
+#endif
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +22,7 @@
 
 namespace kestrin::coords {
 
+/// The columns of a table a point is read from.
 using Columns = TableColumns;
 
 /// The delimiters a file may have, in the order they are tried.
@@ -31,9 +36,11 @@ struct Field {
 
 /// Where the first `c` at or after `from` is in `text`; text.size() when
 /// there is none. Eight bytes at a time: fields are too short for a call
-/// to the library's search to pay.
+/// to the library's search to pay (byte by byte before C++20, which the
+/// headers allow).
 inline std::size_t find_byte(std::string_view text, std::size_t from, char c) {
     const std::size_t n = text.size();
+#if __cplusplus >= 202002L
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t ones = 0x0101010101010101U;
         constexpr std::uint64_t highs = ones << 7U;
@@ -49,6 +56,7 @@ inline std::size_t find_byte(std::string_view text, std::size_t from, char c) {
             }
         }
     }
+#endif
     while (from < n && text[from] != c) ++from;
     return from;
 }
@@ -63,13 +71,13 @@ void for_each_field(std::string_view record, char delimiter, Each each);
 
 /// The text a field stands for: without its quotes, doubled quotes made
 /// single (into `scratch`, of raw.size() bytes, when there are any).
-std::string_view field_text(Field field, char* scratch);
+KESTRIN_API std::string_view field_text(Field field, char* scratch);
 
 /// The longest header name compared; longer ones name nothing we know.
 inline constexpr std::size_t max_header_name = 16;
 
 /// `text` without the blanks (space, tab) at either end.
-std::string_view trim_blanks(std::string_view text);
+KESTRIN_API std::string_view trim_blanks(std::string_view text);
 
 /// The usual field has no blank at either end: that much is checked in line.
 inline std::string_view trimmed(std::string_view text) {
@@ -80,35 +88,36 @@ inline std::string_view trimmed(std::string_view text) {
 
 /// A header field's text, trimmed, in lower case (ASCII), into `out`
 /// (max_header_name bytes); empty when it is too long to be a name we know.
-std::string_view header_name(Field field, char* out);
+KESTRIN_API std::string_view header_name(Field field, char* out);
 
 /// header_columns of kestrin/coords.hpp: the columns, or nothing.
-std::optional<Columns> header_columns(std::string_view record, char delimiter) noexcept;
+KESTRIN_API std::optional<Columns> header_columns(std::string_view record, char delimiter) noexcept;
 
 /// table_header of kestrin/coords.hpp on a file's first line and its first
 /// record as each of `delimiters` cuts it (a quoted field may hold line
 /// ends): whether the file is a table without options, its delimiter and
 /// its columns. A header that the reader takes for kestrin-conv's own is a
 /// table's only when it holds nothing but the coordinate columns.
-bool table_header(std::string_view line, const std::array<std::string_view, 3>& records, char& delimiter,
-                  Columns& out) noexcept;
+KESTRIN_API bool table_header(std::string_view line, const std::array<std::string_view, 3>& records, char& delimiter,
+                              Columns& out) noexcept;
 
 /// Reads the coordinate fields of a row, as its columns name them, each
 /// as the value it is: the latitude's and the longitude's one value each
 /// (both with hemisphere letters, which then say which is which, or
 /// neither), the MGRS reference, or the zone with its band or hemisphere
 /// (or a polar band alone), the easting and the northing. The point is
-/// assembled from them as a line's references are (coords/read_line.hpp:
+/// assembled from them as a line's references are (kestrin/line_reader.hpp:
 /// the same tokens, forms and reasons); text after the value in the last
 /// field is the Reading's free text, by the line's rules.
 /// `texts`: the fields' texts, as RowFields::fields gives them; `r`: a
 /// default Reading.
-void read_fields(Columns::Source source, const std::array<std::string_view, 3>& texts, Reading& r);
+KESTRIN_API void read_fields(Columns::Source source, const std::array<std::string_view, 3>& texts, Reading& r);
 
 /// The coordinate fields of the rows of one table: its columns in their
 /// order worked out once.
-class RowFields {
+class KESTRIN_API RowFields {
 public:
+    /// The rows of a table with that delimiter and those columns.
     RowFields(char delimiter, const Columns& columns);
 
     /// Reason::none and the text of each coordinate field (quotes taken
@@ -126,6 +135,7 @@ public:
     /// reason.
     Reason read(std::string_view record, char* scratch, Reading& r, bool& empty) const;
 
+    /// The table's coordinate columns.
     const Columns& columns() const { return columns_; }
 
 private:

@@ -1,5 +1,9 @@
-// Numbers and texts written by hand into an output line: integers and
-// fixed decimals without printf, so that a million lines cost little.
+/// \file
+/// Numbers and texts written by hand into an output line: integers and
+/// fixed decimals without printf, so that a million lines cost little:
+/// kestrin-conv's fields, as other front ends may write them. Inline, no
+/// allocation, no locale; every function writes where it is told and checks
+/// no room, which the caller has made.
 #pragma once
 
 #include "kestrin/digits.hpp"
@@ -85,11 +89,15 @@ inline std::uint64_t round_quotient_half_up(double x, double d) {
 /// Writes into a caller's buffer that is known to be large enough.
 class LineWriter {
 public:
+    /// A writer at the start of `out`.
     explicit LineWriter(char* out) : begin_(out), at_(out) {}
 
+    /// The bytes written so far.
     std::size_t size() const { return static_cast<std::size_t>(at_ - begin_); }
 
+    /// One byte.
     void put(char c) { *at_++ = c; }
+    /// `text` as it is.
     void put(std::string_view text) {
         std::memcpy(at_, text.data(), text.size());
         at_ += text.size();
@@ -119,6 +127,7 @@ public:
     /// Room for a writer that writes on its own (at most `n` bytes), and
     /// the bytes it wrote.
     char* tail() { return at_; }
+    /// The `n` bytes written at tail() are the line's.
     void advance(std::size_t n) { at_ += n; }
 
     /// `value` rounded to `Decimals` (0..9) decimals, halves away from

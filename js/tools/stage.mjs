@@ -1,0 +1,136 @@
+// Stages the npm package from js/ and the module the build linked
+// (kestrin-wasm.js, already in the package's folder):
+//   - errors.js: js/errors.js with the module's tables of names and
+//     reasons written in, so that it needs no WebAssembly;
+//   - index.js: js/index.js with errors.js's code in place of its
+//     `// @errors` line: one self-contained ES module beside its loader (the
+//     web page's assembler, web/tools/assemble.mjs, reads it so);
+//   - index.cjs and errors.cjs: the same for require(), index.cjs loading
+//     the same kestrin-wasm.js synchronously (WebAssembly.Module and
+//     Instance, which Node allows for a module of any size);
+//   - index.d.cts: index.d.ts for require();
+//   - package.json: js/package.json with the project's version after its
+//     name, every other key in its order.
+//
+//   node js/tools/stage.mjs <js source folder> <package folder> <version>
+//
+// The rewriting is narrow and checked, as the page's: each line replaced
+// must be there exactly once, and no module syntax may be left in the
+// CommonJS files.
+import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+function fail(message) {
+    process.stderr.write(`stage: ${message}\n`);
+    process.exit(1);
+}
+
+function replaceOnce(text, from, to, file) {
+    const at = text.indexOf(from);
+    if (at < 0 || text.indexOf(from, at + 1) >= 0) fail(`${file}: expected "${from}" exactly once`);
+    return text.slice(0, at) + to + text.slice(at + from.length);
+}
+
+const [source, out, version] = process.argv.slice(2);
+if (!source || !out || !version) fail('usage: stage.mjs <js source folder> <package folder> <version>');
+const read = (name) => readFileSync(join(source, name), 'utf8');
+
+// ---- the tables, from the module itself
+
+const core = await (await import(pathToFileURL(join(out, 'kestrin-wasm.js')).href)).default();
+const heapText = (pointer, length) =>
+    pointer === 0 ? '' : new TextDecoder().decode(core.HEAPU8.subarray(pointer, pointer + length));
+const names = [];
+for (let code = 0; code < core._kestrin_error_count(); ++code) {
+    names.push(heapText(core._kestrin_error_name(code), core._kestrin_error_name_length(code)));
+}
+// A detail for each class of errors.js's detailClass: a zone (UPS, UTM)
+// for a grid position, else a latitude (none, beyond 90, north, south).
+const contexts = 5;
+const grid = 1;
+const details = (c) => (c === grid ? [0, 32, 32, 32] : [Number.NaN, 95, 45, -45]);
+const texts = [''];
+const reasons = [];
+for (let c = 0; c < contexts; ++c) {
+    for (let code = 0; code < names.length; ++code) {
+        for (const d of details(c)) {
+            const text = heapText(core._kestrin_error_reason(c, code, d), core._kestrin_error_reason_length(c, code, d));
+            if (!texts.includes(text)) texts.push(text);
+            reasons.push(texts.indexOf(text));
+        }
+    }
+}
+const tables = `const errorNames = ${JSON.stringify(names)};
+const errorTexts = ${JSON.stringify(texts)};
+const errorDetailSlots = 4;
+const errorReasons = ${JSON.stringify(reasons)};`;
+
+// ---- the ES modules
+
+const errorsModule = replaceOnce(read('errors.js'), '// @tables\n', `${tables}\n`, 'errors.js');
+// In index.js, errors.js's code less its own heading.
+const errorsCode = errorsModule.slice(errorsModule.indexOf('\n\n') + 2);
+const indexModule = replaceOnce(read('index.js'), '// @errors\n', errorsCode, 'index.js');
+
+// ---- CommonJS
+
+// An ES module's `export function|const|class` declarations as plain ones,
+// and module.exports naming them.
+function commonJs(text, file) {
+    const names = [];
+    text = text.replace(/^export (function|const|let|class) ([A-Za-z_$][\w$]*)/gm, (_, kind, name) => {
+        names.push(name);
+        return `${kind} ${name}`;
+    });
+    const left = /^\s*(import|export)\b.*$|import\.meta|\bawait createKestrinCore\b/m.exec(text);
+    if (left) fail(`${file}: module syntax left in its CommonJS form: ${left[0].trim()}`);
+    if (names.length === 0) fail(`${file}: no exports found`);
+    return `'use strict';\n${text}\nmodule.exports = { ${names.join(', ')} };\n`;
+}
+
+const syncLoad = `// Loaded now, synchronously: kestrin-wasm.js's loader run on its own text,
+// its WebAssembly (embedded there, base64) compiled and instantiated by
+// WebAssembly.Module and Instance rather than by the loader's promises.
+const core = (() => {
+    const { readFileSync } = require('node:fs');
+    const { join } = require('node:path');
+    const loaderText = readFileSync(join(__dirname, 'kestrin-wasm.js'), 'utf8');
+    const embedded = /data:application\\/octet-stream;base64,([A-Za-z0-9+/=]+)/.exec(loaderText);
+    const factoryText = loaderText.replace('export default createKestrinCore;', '').replace('import.meta.url', 'undefined');
+    if (embedded === null || factoryText.includes('import.meta') || /^export /m.test(factoryText)) {
+        throw new Error('kestrin: kestrin-wasm.js is not the loader this package was built with; reinstall kestrin');
+    }
+    const createKestrinCore = new Function(\`\${factoryText}\\nreturn createKestrinCore;\`)();
+    const binary = Buffer.from(embedded[1], 'base64');
+    const loaded = {
+        instantiateWasm(imports, receive) {
+            const instance = new WebAssembly.Instance(new WebAssembly.Module(binary), imports);
+            receive(instance);
+            return instance.exports;
+        },
+    };
+    createKestrinCore(loaded).catch(() => {});
+    if (!loaded.calledRun) throw new Error('kestrin: the WebAssembly module did not start synchronously');
+    return loaded;
+})();
+`;
+
+const readyComment = '// Ready when this module is: importers wait for the WebAssembly to compile.';
+let indexCjs = replaceOnce(indexModule, "import createKestrinCore from './kestrin-wasm.js';\n", '// @load\n', 'index.js');
+indexCjs = replaceOnce(indexCjs, `${readyComment}\nconst core = await createKestrinCore();\n`, '', 'index.js');
+indexCjs = replaceOnce(commonJs(indexCjs, 'index.js'), '// @load\n', syncLoad, 'index.js');
+const errorsCjs = commonJs(errorsModule, 'errors.js');
+
+// ---- package.json: the version after the name
+
+const manifest = JSON.parse(read('package.json'));
+const { name, ...rest } = manifest;
+const staged = { name, version, ...rest };
+
+writeFileSync(join(out, 'errors.js'), errorsModule);
+writeFileSync(join(out, 'index.js'), indexModule);
+writeFileSync(join(out, 'errors.cjs'), errorsCjs);
+writeFileSync(join(out, 'index.cjs'), indexCjs);
+copyFileSync(join(source, 'index.d.ts'), join(out, 'index.d.cts'));
+writeFileSync(join(out, 'package.json'), `${JSON.stringify(staged, null, 2)}\n`);

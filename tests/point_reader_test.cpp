@@ -1,0 +1,89 @@
+// The GPX and KML reader of the files library (kestrin/point_files.hpp) on
+// its own: what a file's first bytes say, and the same points and
+// additions however the bytes are cut.
+#if KESTRIN_FILES
+#include "kestrin/point_files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using kestrin::files::Sniff;
+
+TEST(PointReader, FirstBytesSayWhatAFileIs) {
+    struct Case {
+        std::string_view start;
+        Sniff expected;
+    };
+    const std::vector<Case> cases = {
+        {"<gpx", Sniff::more},  // <gpxfoo would be another root
+        {"<gpx ", Sniff::gpx},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- x -->\n<gpx>", Sniff::gpx},
+        {"<?xml version=\"1.0\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\">", Sniff::kml},
+        {"<!DOCTYPE gpx [", Sniff::gpx},  // read as GPX, and refused there
+        {"<?xml version=\"1.0\"?><root>", Sniff::none},
+        {"<gpx:gpx ", Sniff::gpx},
+        {"45.8 6.8\n<gpx>", Sniff::none},
+        {" <gpx>", Sniff::none},
+        {"\xEF\xBB", Sniff::more},
+        {"<?xml version=", Sniff::more},
+        {"", Sniff::more},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start));
+        EXPECT_EQ(kestrin::files::sniff(c.start), c.expected);
+    }
+}
+
+struct Log : kestrin::files::PointSink {
+    std::string text;
+    bool point(const kestrin::files::FilePoint& p, const kestrin::files::Addition& a) override {
+        text += std::to_string(static_cast<int>(p.kind)) + "|" + std::string(p.group) + "|" + std::to_string(p.route) +
+                "|" + std::to_string(p.segment) + "|" + std::string(p.name) + "|" + std::string(p.elevation) + "|" +
+                std::string(p.time) + "|" + std::to_string(p.latitude) + "|" + std::to_string(p.longitude) + "|" +
+                std::to_string(p.line) + ":" + std::to_string(p.column) + "@" + std::to_string(a.offset) + "-" +
+                std::to_string(a.erase) + std::string(a.before) + std::string(a.after) + "\n";
+        return true;
+    }
+};
+
+std::string read(kestrin::files::Format format, std::string_view bytes, std::size_t piece) {
+    Log log;
+    kestrin::files::PointReader reader(format, log);
+    while (!bytes.empty()) {
+        const std::string_view part = bytes.substr(0, piece);
+        bytes.remove_prefix(part.size());
+        if (!reader.feed(part, bytes.empty())) break;
+    }
+    return log.text + "error " + std::to_string(static_cast<int>(reader.error().kind));
+}
+
+TEST(PointReader, SamePointsHoweverTheBytesAreCut) {
+    const std::string gpx =
+        "<?xml version=\"1.0\"?>\n<g:gpx xmlns:g=\"http://www.topografix.com/GPX/1/1\">\n"
+        "<g:wpt lat=\"45.5\" lon=\"-7\"><g:name>A &amp; B &#xE9;</g:name><g:extensions/></g:wpt>\n"
+        "<g:rte><g:name>R</g:name><g:rtept lat=\"1\" lon=\"2\"/></g:rte>\n"
+        "<g:trk><g:name>T</g:name><g:trkseg/><g:trkseg>\n<g:trkpt lat=\"-3\" lon=\"4\"><g:ele>5.5</g:ele>"
+        "<g:time>t</g:time><g:cmt>c</g:cmt></g:trkpt></g:trkseg></g:trk>\n</g:gpx>\n";
+    const std::string expected =
+        "0||0|0|A & B \xC3\xA9|||45.500000|-7.000000|3:1@134-0<g:cmt></g:cmt>\n"
+        "1|R|1|0||||1.000000|2.000000|4:26@207-2><g:cmt></g:cmt></g:rtept>\n"
+        "2|T|2|2||5.5|t|-3.000000|4.000000|6:1@343-0<g:desc></g:desc>\n"
+        "error 0";
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, gpx.size()}) {
+        SCOPED_TRACE(piece);
+        EXPECT_EQ(read(kestrin::files::Format::gpx, gpx, piece), expected);
+    }
+    // Before the first child after cmt's place; the "/>" of an empty point;
+    // after the point's own cmt.
+    EXPECT_EQ(gpx.substr(134, 15), "<g:extensions/>");
+    EXPECT_EQ(gpx.substr(207, 2), "/>");
+    EXPECT_EQ(gpx.substr(335, 18), "</g:cmt></g:trkpt>");
+}
+
+}  // namespace
+#endif
