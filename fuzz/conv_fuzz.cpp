@@ -18,7 +18,9 @@
 //     max_output_line bytes (free text after the references, copied after
 //     the results, aside), with no line end inside;
 //   - every converted line, read back by the program, gives the same point
-//     within what was printed.
+//     within what was printed;
+//   - on three threads, with pieces and reads of 1 to 17 bytes (the
+//     input's length picks), tables too, the same bytes and status.
 
 #include "conv/convert.hpp"
 #include "conv/free_text.hpp"
@@ -151,6 +153,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 #endif
     CHECK(status == conv::exit_status::all_converted || status == conv::exit_status::some_failed);
+    {
+        conv::Options threads = o;
+        threads.jobs = 3;
+        threads.chunk_bytes = 1 + size % 17;
+        testing_support::MemoryPlatform cut(input, {.chunk = chunk});
+        CHECK(conv::run(threads, {}, cut) == status);
+        CHECK(cut.output() == platform.output());
+        CHECK(cut.error() == platform.error());
+    }
     // A file whose first line is a table's header is table_fuzz's; one
     // whose first line ends in a CR alone has its lines end there. A BOM
     // first is set aside.

@@ -1280,7 +1280,7 @@ TEST(ConvProgram, NamedFilesThatDoNotOpenSayWhy) {
 
 // On a terminal each answer comes before the program waits for the next
 // line: the second line is typed only once the first answer is out.
-TEST(ConvProgram, AnswersAtATerminalBeforeWaiting) {
+void answers_at_a_terminal(const std::vector<std::string>& arguments) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(master, 0);
     ASSERT_EQ(grantpt(master), 0);
@@ -1288,7 +1288,7 @@ TEST(ConvProgram, AnswersAtATerminalBeforeWaiting) {
     const std::string slave_name = ptsname(master);
     int out[2];
     ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-    const std::vector<std::string> words = testing_support::command_words(conv_path, {});
+    const std::vector<std::string> words = testing_support::command_words(conv_path, arguments);
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
     for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
@@ -1337,6 +1337,11 @@ TEST(ConvProgram, AnswersAtATerminalBeforeWaiting) {
     close(out[0]);
     close(master);
 }
+
+TEST(ConvProgram, AnswersAtATerminalBeforeWaiting) { answers_at_a_terminal({}); }
+
+// On several threads too: a terminal is read line by line.
+TEST(ConvProgram, AnswersAtATerminalOnSeveralThreads) { answers_at_a_terminal({"-j", "4"}); }
 
 // With --dialogue, the metre row and the distortion are the dialogue
 // program's own, byte for byte, for positions north and south, in the

@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -244,3 +245,68 @@ TEST(ConvRun, UnwritableStandardErrorChangesNothingElse) {
 }
 
 }  // namespace
+
+// On several threads, the bytes of one, with Windows' line end too, and
+// whatever cuts the pieces and the reads (a few bytes each): lines of
+// every kind, CSV header lines among them, a table whose quoted fields hold
+// line ends, a file that cannot be read to its end, an output that fails.
+TEST(ConvRun, SeveralThreadsGiveTheBytesOfOne) {
+    std::string lines;
+    std::string table = "nom;latitude;longitude\r\n";
+    for (int i = 0; i < 300; ++i) {
+        const std::string lat = std::to_string(-70 + (i * 37) % 150) + "." + std::to_string(i % 97);
+        const std::string lon = std::to_string(-170 + (i * 53) % 340) + "." + std::to_string(i % 89);
+        const char* const kinds[] = {
+            "",      "# remarque",      "pas une position",        "latitude,longitude,zone,est,nord,mgrs,k",
+            "95 10", "32TLR3420077664", "latitude,longitude,texte"};
+        if (i % 3 == 0) {
+            lines += kinds[i % 7];
+        } else {
+            lines.append(lat).append(i % 4 == 1 ? "," : " ").append(lon);
+            // A text after the position: a CSV field where a header names one.
+            if (i % 5 == 0) lines += i % 4 == 1 ? ",\"a, b\"" : " x";
+        }
+        lines += i % 6 == 0 ? "\r\n" : "\n";
+        table.append(i % 4 == 0 ? "\"deux\nlignes\";" : "p;").append(lat).append(";").append(lon);
+        table.append(i % 9 == 0 ? ";\"a\r\nb\"" : "").append("\r\n");
+    }
+    for (const std::string* input : {&lines, &table}) {
+        for (const std::string_view line_end : {std::string_view("\n"), std::string_view("\r\n")}) {
+            for (const bool first_zone : {false, true}) {
+                conv::Options one;
+                one.keep_first_zone = first_zone;
+                MemoryPlatform reference(*input, {.line_end = line_end});
+                const Outcome expected = run(reference, {}, one);
+                for (const auto& [jobs, chunk] : {std::pair{2, 1}, {3, 4}, {7, 9}, {5, 300}}) {
+                    conv::Options many = one;
+                    many.jobs = jobs;
+                    many.chunk_bytes = static_cast<std::size_t>(chunk);
+                    MemoryPlatform platform(*input, {.chunk = 13, .line_end = line_end});
+                    const Outcome got = run(platform, {}, many);
+                    EXPECT_EQ(got.status, expected.status) << jobs;
+                    EXPECT_TRUE(got.out == expected.out) << jobs << " threads, pieces of " << chunk;
+                    EXPECT_TRUE(got.err == expected.err) << jobs << " threads, pieces of " << chunk;
+                }
+            }
+        }
+    }
+    // Failures: a file unread past its 2000th byte, an output full from the start.
+    for (const std::size_t room : {std::size_t{0}, std::numeric_limits<std::size_t>::max()}) {
+        const auto with = [&](int jobs) {
+            conv::Options options;
+            options.jobs = jobs;
+            options.chunk_bytes = 5;
+            MemoryPlatform platform("", {.output_room = room});
+            platform.add_file("lignes.txt", {lines, 2000});
+            return run(platform, {"lignes.txt", "-"}, options);
+        };
+        const Outcome expected = with(1);
+        EXPECT_EQ(expected.status, 2);
+        for (const int jobs : {2, 4}) {
+            const Outcome got = with(jobs);
+            EXPECT_EQ(got.status, expected.status);
+            EXPECT_TRUE(got.out == expected.out) << jobs;
+            EXPECT_EQ(got.err, expected.err) << jobs;
+        }
+    }
+}

@@ -4,7 +4,9 @@
 // ends as the reading rules say. For kestrin: the exact standard output
 // after the banner, " Fini " on standard error, exit status 0. For
 // kestrin-conv: one output line per input line (the overlong ones error
-// lines), one message per error line, exit status 0 or 1.
+// lines), one message per error line, exit status 0 or 1; on one thread
+// (-j 1) under 8 MiB, and on 64 (-j 64, the most cores it plans for)
+// under 64 MiB.
 //
 //   resource_check <path of the built kestrin or kestrin-conv>
 //
@@ -31,6 +33,7 @@
 namespace {
 
 constexpr long memory_limit_kib = 8L * 1024;
+constexpr long threads_memory_limit_kib = 64L * 1024;
 constexpr std::size_t block_size = std::size_t{64} * 1024;
 constexpr std::size_t kept_output = 1 << 20;  // a runaway output is cut here and fails
 constexpr auto run_timeout = std::chrono::seconds(60);
@@ -98,7 +101,7 @@ void take(int& fd, std::string& into, std::size_t* counted) {
     fd = -1;
 }
 
-Outcome run(const char* program, const Input& input) {
+Outcome run(const char* program, const Input& input, const char* option = nullptr, const char* value = nullptr) {
     int in[2];
     int out[2];
     int err[2];
@@ -112,7 +115,7 @@ Outcome run(const char* program, const Input& input) {
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
-        execl(program, program, static_cast<char*>(nullptr));
+        execl(program, program, option, value, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(in[0]);
@@ -295,28 +298,38 @@ int check_conv(const char* program) {
 #endif
     bool all_good = true;
     std::printf("%-52s %14s %8s %8s %10s\n", "input", "bytes", "seconds", "cpu s", "peak KiB");
-    for (ConvCase c : cases) {
-        // A repeated input gives its output line once per repetition.
-        if (!c.expected.out_tail.empty()) {
-            c.expected.out_repeat =
-                c.input.repeat * static_cast<std::size_t>(std::count(c.input.block.begin(), c.input.block.end(), '\n'));
+    struct Threads {
+        const char* jobs;
+        long limit_kib;
+        const char* limit;
+    };
+    constexpr Threads threads[] = {{"1", memory_limit_kib, "8 MiB"}, {"64", threads_memory_limit_kib, "64 MiB"}};
+    for (const Threads& t : threads) {
+        std::printf("-j %s\n", t.jobs);
+        for (ConvCase c : cases) {
+            // A repeated input gives its output line once per repetition.
+            if (!c.expected.out_tail.empty()) {
+                c.expected.out_repeat = c.input.repeat * static_cast<std::size_t>(std::count(
+                                                             c.input.block.begin(), c.input.block.end(), '\n'));
+            }
+            const Outcome o = run(program, c.input, "-j", t.jobs);
+            std::printf("%-52s %14zu %8.2f %8.2f %10ld\n", c.name, c.input.size(), o.seconds, o.cpu_seconds,
+                        o.max_rss_kib);
+            static_cast<void>(std::fflush(stdout));
+            auto problem = [&](const std::string& what) {
+                std::printf("  FAILED: %s\n", what.c_str());
+                all_good = false;
+            };
+            if (o.timed_out) problem("did not end in time");
+            if (!o.exited) problem("killed by a signal");
+            if (o.exited && o.status != c.expected.status) problem("unexpected exit status");
+            if (o.err != c.expected.err) problem("standard error differs");
+            if (o.out_bytes != c.expected.size()) problem("standard output has the wrong length");
+            std::string start = c.expected.out_head;
+            while (start.size() < o.out.size() && !c.expected.out_tail.empty()) start += c.expected.out_tail;
+            if (o.out != start.substr(0, o.out.size())) problem("standard output differs");
+            if (o.max_rss_kib >= t.limit_kib) problem(std::string("peak resident memory at or over ") + t.limit);
         }
-        const Outcome o = run(program, c.input);
-        std::printf("%-52s %14zu %8.2f %8.2f %10ld\n", c.name, c.input.size(), o.seconds, o.cpu_seconds, o.max_rss_kib);
-        static_cast<void>(std::fflush(stdout));
-        auto problem = [&](const char* what) {
-            std::printf("  FAILED: %s\n", what);
-            all_good = false;
-        };
-        if (o.timed_out) problem("did not end in time");
-        if (!o.exited) problem("killed by a signal");
-        if (o.exited && o.status != c.expected.status) problem("unexpected exit status");
-        if (o.err != c.expected.err) problem("standard error differs");
-        if (o.out_bytes != c.expected.size()) problem("standard output has the wrong length");
-        std::string start = c.expected.out_head;
-        while (start.size() < o.out.size() && !c.expected.out_tail.empty()) start += c.expected.out_tail;
-        if (o.out != start.substr(0, o.out.size())) problem("standard output differs");
-        if (o.max_rss_kib >= memory_limit_kib) problem("peak resident memory at or over 8 MiB");
     }
     std::printf(all_good ? "all within bounds\n" : "FAILED\n");
     return all_good ? 0 : 1;

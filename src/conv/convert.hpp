@@ -82,6 +82,10 @@ public:
     /// one) from now on: one first zone for every file of the run.
     void share_zones(kestrin::ZoneRun& run) { shared_zones_ = &run; }
 
+    /// What the CSV header lines read so far have said, which the lines
+    /// after them depend on: a parallel run carries it from piece to piece.
+    ReadContext& context() { return context_; }
+
 private:
     Options options_;
     kestrin::ReadOptions read_options_;

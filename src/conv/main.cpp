@@ -2,6 +2,8 @@
 #include "conv/run.hpp"
 #include "platform/system_platform.hpp"
 
+#include <charconv>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -50,6 +52,15 @@ int main(int argc, char** argv) {
     }
     case conv::CommandLine::Action::convert:
         break;
+    }
+    if (cl.options.jobs == 0) cl.options.jobs = platform::usable_cores();
+    // For tests only: pieces of work as small as a few bytes, to cut
+    // inputs everywhere; not a user's setting.
+    if (const char* chunk = std::getenv("KESTRIN_CONV_TRANCHE")) {
+        const std::string_view text(chunk);
+        std::size_t bytes = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bytes);
+        if (error == std::errc{} && end == text.data() + text.size()) cl.options.chunk_bytes = bytes;
     }
     platform::widen_output_pipe();
     platform.end_run(conv::run(cl.options, cl.files, platform));

@@ -31,6 +31,7 @@ constexpr std::string_view first_zone_forced = "--zone-premiere impose la zone d
 constexpr std::string_view dialogue_precision = "--dialogue ecrit le MGRS au metre (pas de --precision)";
 constexpr std::string_view dialogue_step = "--dialogue ecrit au metre (pas de --pas)";
 constexpr std::string_view dialogue_outline = "--dialogue n'ecrit pas de contour de maille (pas de --contour)";
+constexpr std::string_view bad_jobs = "taches : un nombre de 1 a 1024";
 constexpr std::string_view geojson_layout = "--geojson ecrit du GeoJSON (pas de --csv ni de --tableur)";
 constexpr std::string_view dialogue_epsg =
     "--dialogue n'a pas de code EPSG : pas de fausse origine nord (pas de --epsg)";
@@ -205,6 +206,13 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
             force_zone(cl.options, *z);
             continue;
         }
+        if (is('j', "taches")) {
+            if (!take_value()) return usage(missing_value, arg);
+            const auto n = small_number(value, 1, 1024);
+            if (!n) return usage(bad_jobs, value);
+            cl.options.jobs = *n;
+            continue;
+        }
         if (is(0, "separateur")) {
             if (!take_value()) return usage(missing_value, arg);
             const auto d = delimiter_named(value);
@@ -355,6 +363,8 @@ std::string_view help_text() {
            "                       numeros (depuis 1) : lat,lon ; mgrs ; zone,est,nord\n"
            "      --dialogue       conventions du dialogue kestrin : zone de la seule\n"
            "                       longitude, pas de fausse origine nord, chiffres arrondis\n"
+           "  -j, --taches=N       N taches en parallele (par defaut, un par coeur\n"
+           "                       disponible) ; la sortie est la meme octet pour octet\n"
            "  -h, --help, --aide   cette aide\n"
            "  -V, --version        la version\n"
            "\n"

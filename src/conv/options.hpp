@@ -6,6 +6,7 @@
 
 namespace kestrin::coords {}
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -77,6 +78,13 @@ struct Options {
     /// separated by commas), empty to take them from the header row.
     char delimiter = 0;
     std::string_view columns;
+    /// -j: the conversions run side by side on this many threads, with the
+    /// same bytes out as on one; 0 until the program puts in the cores it
+    /// may use (run treats 0 as 1).
+    int jobs = 0;
+    /// The bytes of input each parallel piece of work holds at most; 0 for
+    /// the run's own. Set only by tests (conv/main.cpp), to cut inputs small.
+    std::size_t chunk_bytes = 0;
     /// --geojson: a FeatureCollection (RFC 7946) rather than lines, the
     /// fields as properties, written as in CSV (layout csv).
     bool geojson = false;

@@ -19,9 +19,14 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace conv {
@@ -123,6 +128,14 @@ public:
         return state_ == platform::WriteResult::written;
     }
 
+    /// Flushes, then writes `bytes` as they are, without a copy.
+    bool write_through(std::string_view bytes) {
+        if (!flush()) return false;
+        started_ = started_ || !bytes.empty();
+        if (!bytes.empty()) state_ = platform_.write(stream_, bytes);
+        return state_ == platform::WriteResult::written;
+    }
+
     /// How the stream has fared: written until a write fails.
     platform::WriteResult state() const { return state_; }
 
@@ -141,6 +154,250 @@ struct Buffers {
     std::array<char, output_size> output;
     std::array<char, error_size> error;
     std::array<char, max_line_length + 8> scratch;  // a table row's coordinate fields
+};
+
+/// A piece of work's output: a fixed buffer that never flushes; its user
+/// makes sure of the room first (room_for).
+class PieceOutput {
+public:
+    PieceOutput(char* buffer, std::size_t size) : buffer_(buffer), size_(size) {}
+    bool reserve(std::size_t n) const { return used_ + n <= size_; }
+    char* tail() { return buffer_ + used_; }
+    void commit(std::size_t n) { used_ += n; }
+    bool put(std::string_view bytes) {
+        if (bytes.empty()) return true;  // its data may be null, which memcpy may not take
+        if (!reserve(bytes.size())) return false;
+        std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
+        return true;
+    }
+    std::string_view bytes() const { return {buffer_, used_}; }
+
+private:
+    char* buffer_;
+    std::size_t size_;
+    std::size_t used_ = 0;
+};
+
+/// The most output bytes a line or record of `n` bytes can give, its line end included.
+constexpr std::size_t room_for(std::size_t n) { return n > max_line_length ? 256 : 2 * n + max_row_extra + 16; }
+
+// The line end straight into the room reserved: no copy call.
+template <typename Out>
+void end_line(Out& out, std::string_view line_end) {
+    char* end = out.tail();
+    end[0] = line_end[0];
+    if (line_end.size() > 1) end[1] = line_end[1];
+    out.commit(line_end.size());
+}
+
+/// A line too long to read: `failed(reason)`, then its error line.
+template <typename Out, typename Failed>
+bool too_long_line(Out& out, std::string_view line_end, Failed failed) {
+    const std::string_view too_long = kestrin::reason_text(kestrin::Reason::line_too_long);
+    failed(too_long);
+    return out.put(error_prefix) && out.put(too_long) && out.put(line_end);
+}
+
+/// One line (its line end left out) converted into `out`, `failed(reason)`
+/// after an error line; false when output failed. The caller counts it.
+template <typename Out, typename Failed>
+bool emit_line(Converter& converter, const Options& options, std::string_view text, bool cr_only,
+               std::string_view line_end, Out& out, Failed failed) {
+    if (cr_only) {
+        // The LF of a CR LF among the CRs.
+        if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
+    } else if (!text.empty() && text.back() == '\r') {
+        text.remove_suffix(1);
+    }
+    if (text.size() > max_line_length) return too_long_line(out, line_end, failed);
+    if (!out.reserve(max_output_line + line_end.size())) return false;
+    const LineResult r = converter.convert(text, out.tail());
+    switch (r.kind) {
+    case LineResult::Kind::converted:
+        out.commit(r.length);
+        // Free text after the references follows the results, as cs2cs
+        // copies it: after a blank, or in CSV in the text column, empty
+        // or not; quoted where it would not read back as it is.
+        if (!r.trailing.empty() || options.layout != Layout::plain) {
+            const char separator = options.layout == Layout::csv           ? ','
+                                   : options.layout == Layout::spreadsheet ? ';'
+                                                                           : ' ';
+            const auto put = [&](std::string_view bytes) { return out.put(bytes); };
+            if (!out.put(std::string_view(&separator, 1)) ||
+                !(r.quote_text ? put_quoted(r.trailing, put) : out.put(r.trailing)) || !out.reserve(line_end.size())) {
+                return false;
+            }
+        }
+        break;
+    case LineResult::Kind::passthrough:
+        if (!out.put(text) || !out.reserve(line_end.size())) return false;
+        break;
+    case LineResult::Kind::error:
+        out.commit(r.length);
+        failed(r.reason);
+        break;
+    }
+    end_line(out, line_end);
+    return true;
+}
+
+/// One record of a table, its header row or a row, into `out`, as
+/// emit_line; `scratch` holds max_line_length + 8 bytes.
+template <typename Out, typename Failed>
+bool emit_record(Table& table, std::string_view text, bool first, char* scratch, std::string_view line_end, Out& out,
+                 Failed failed) {
+    if (text.size() > max_line_length) return too_long_line(out, line_end, failed);
+    if (!out.reserve(text.size() + max_row_extra + line_end.size())) return false;
+    if (first && table.has_header()) {
+        out.commit(table.header(text, out.tail()));
+    } else {
+        const Table::Row row = table.row(text, out.tail(), scratch);
+        out.commit(row.length);
+        if (!row.reason.empty()) failed(row.reason);
+    }
+    end_line(out, line_end);
+    return true;
+}
+
+/// What the lines converted so far leave for the lines after them.
+struct CarriedState {
+    ReadContext context;
+    kestrin::ZoneRun zones;
+};
+
+bool same_state(const CarriedState& a, const CarriedState& b) {
+    const ReadContext& x = a.context;
+    const ReadContext& y = b.context;
+    const kestrin::ZoneRun& p = a.zones;
+    const kestrin::ZoneRun& q = b.zones;
+    return x.csv_extras == y.csv_extras && x.csv_outline == y.csv_outline && x.csv_text == y.csv_text &&
+           x.csv_columns == y.csv_columns && x.csv_separator == y.csv_separator && p.choice.kind == q.choice.kind &&
+           p.choice.zone == q.choice.zone && p.choice.hemisphere == q.choice.hemisphere && p.seen == q.seen &&
+           p.seen_zone == q.seen_zone && p.zone.number == q.zone.number && p.forced_ups == q.forced_ups;
+}
+
+/// A line's error, as a piece of work keeps it for the writer: its line
+/// number from the piece's start, and its reason (static text).
+struct PieceError {
+    std::uint64_t line;
+    std::string_view reason;
+};
+
+/// How a source is cut into lines or records, and converted: what every
+/// thread of a parallel run copies.
+struct PieceMode {
+    const Options* options;
+    const Converter* converter;  // lines
+    const Table* table;          // or records
+    bool cr_only;
+    std::string_view line_end;
+};
+
+/// One thread's converter (or table), on the carried state it is given.
+class PieceConverter {
+public:
+    explicit PieceConverter(const PieceMode& mode) : mode_(mode), converter_(*mode.converter) {
+        converter_.share_zones(zones_);
+        if (mode.table != nullptr) {
+            table_.emplace(*mode.table);
+            table_->share_zones(zones_);
+        }
+        scratch_ = std::make_unique<char[]>(max_line_length + 8);
+    }
+    PieceConverter(const PieceConverter&) = delete;
+    PieceConverter& operator=(const PieceConverter&) = delete;
+    PieceConverter(PieceConverter&&) = delete;
+    PieceConverter& operator=(PieceConverter&&) = delete;
+    ~PieceConverter() = default;
+
+    void set(const CarriedState& state) {
+        converter_.context() = state.context;
+        zones_ = state.zones;
+    }
+    CarriedState state() { return {converter_.context(), zones_}; }
+
+    /// Converts the lines (or records) of `bytes` from `from` on, until
+    /// they end or `out` or `errors` lack room for the next; where it
+    /// stopped. `bytes` starts a line and ends one (or the source); `first`:
+    /// its start is the source's first record. `lines` counts on.
+    std::size_t convert(std::string_view bytes, std::size_t from, bool first, PieceOutput& out, PieceError* errors,
+                        std::size_t max_errors, std::size_t& error_count, std::size_t out_size, std::uint64_t& lines) {
+        const char* const data = bytes.data();
+        const std::size_t size = bytes.size();
+        std::size_t pos = from;
+        const auto failed = [&](std::string_view reason) { errors[error_count++] = {lines, reason}; };
+        const auto fits = [&](std::size_t n) {
+            return out.bytes().size() + room_for(n) <= out_size && error_count < max_errors;
+        };
+        if (table_) {
+            RecordScanner scanner(table_->delimiter());
+            while (pos < size) {
+                if (scanner.skip_line_feed()) {
+                    scanner.line_feed_seen();
+                    if (data[pos] == '\n') {
+                        ++pos;
+                        continue;
+                    }
+                }
+                const std::optional<RecordEnd> found = scanner.find(bytes.substr(pos));
+                const std::size_t content = found ? found->content : size - pos;
+                if (!fits(content)) break;
+                ++lines;
+                emit_record(*table_, bytes.substr(pos, content), first && pos == 0, scratch_.get(), mode_.line_end, out,
+                            failed);
+                if (!found) return size;
+                lines += found->lines;
+                pos += found->next;
+            }
+            return pos;
+        }
+        const char line_feed = mode_.cr_only ? '\r' : '\n';
+        while (pos < size) {
+            const void* found = std::memchr(data + pos, line_feed, size - pos);
+            const std::size_t stop = found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
+            if (!fits(stop - pos)) break;
+            ++lines;
+            emit_line(converter_, *mode_.options, bytes.substr(pos, stop - pos), mode_.cr_only, mode_.line_end, out,
+                      failed);
+            pos = found ? stop + 1 : size;
+        }
+        return pos;
+    }
+
+    /// A line too long to keep: its error line.
+    void too_long(PieceOutput& out, PieceError* errors, std::size_t& error_count, std::uint64_t& lines) const {
+        ++lines;
+        too_long_line(out, mode_.line_end, [&](std::string_view reason) { errors[error_count++] = {lines, reason}; });
+    }
+
+private:
+    PieceMode mode_;
+    Converter converter_;
+    std::optional<Table> table_;
+    kestrin::ZoneRun zones_;
+    std::unique_ptr<char[]> scratch_;
+};
+
+constexpr std::size_t piece_output_size = read_size + read_size / 2;
+constexpr std::size_t piece_errors = 4096;
+constexpr std::size_t default_piece = read_size / 2;
+
+/// One piece of work: its input, and what converting it gave.
+struct Piece {
+    std::unique_ptr<char[]> input = std::make_unique<char[]>(read_size);
+    std::size_t size = 0;
+    bool first = false;
+    bool too_long = false;  // no bytes: a line too long to keep, its error line
+    CarriedState assumed;
+    std::unique_ptr<char[]> output = std::make_unique<char[]>(piece_output_size);
+    std::size_t output_used = 0;
+    std::unique_ptr<PieceError[]> errors = std::make_unique<PieceError[]>(piece_errors);
+    std::size_t error_count = 0;
+    std::size_t done = 0;  // bytes converted: all of them, unless the output filled
+    std::uint64_t lines = 0;
+    CarriedState end;
+    bool ready = false;
 };
 
 class Runner {
@@ -257,7 +514,7 @@ public:
             // One zone for the whole run, --zone-premiere's, across files.
             table->share_zones(converter_.zones());
             read_table_ = true;
-            return table_source(*table, bom, begin, end, ended, read);
+            return records(*table, bom, begin, end, ended, read);
         }
         if (!why.empty()) {
             status_ = exit_status::trouble;
@@ -269,8 +526,12 @@ public:
         // Lines end in LF (a CR before it taken off), or, in a file whose
         // first line ends in a CR alone, in CR.
         const bool cr_only = line_ended && data[stop] == '\r' && stop + 1 < end && data[stop + 1] != '\n';
-        return line_source(begin, end, ended, cr_only, read);
+        return lines(begin, end, ended, cr_only, read);
     }
+
+    /// Whether the sources read from now on may be cut into pieces that
+    /// threads convert side by side (not at a terminal: line by line there).
+    void may_split(bool yes) { may_split_ = yes; }
 
     void cannot_open(std::string_view name, platform::OpenFailure why) {
         name_ = name;
@@ -383,7 +644,7 @@ private:
                 const bool cr_only = data[at] == '\r' && at + 1 < end && data[at + 1] != '\n';
                 const std::size_t begin = at + (data[at] == '\r' && !cr_only && at + 1 < end ? 2 : 1);
                 if (!long_line()) return false;
-                return line_source(begin, end, ended, cr_only, read);
+                return lines(begin, end, ended, cr_only, read);
             }
             if (ended) return long_line();
             // Nothing kept but a CR last, whose next byte decides.
@@ -469,12 +730,12 @@ private:
 
     /// The source as a table, from the bytes [begin, end) of the buffer on.
     template <typename Read>
-    bool table_source(Table& table, bool bom, std::size_t begin, std::size_t end, bool ended, Read read) {
+    bool table_source(Table& table, bool bom, std::size_t begin, std::size_t end, bool ended, Read read,
+                      bool first = true) {
         // A spreadsheet reads the output as UTF-8 by its mark, as it did the input.
         if (bom && !options_.geojson && !out_.started() && !out_.put(byte_order_mark)) return false;
         section_ = Section::other;
         RecordScanner scanner(table.delimiter());
-        bool first = true;
         bool skipping = false;  // inside a record too long to keep
         char* const data = buffers_.input.data();
         for (;;) {
@@ -513,34 +774,409 @@ private:
         }
     }
 
-    /// One record of a table: its header row, or a row.
-    bool record(Table& table, std::string_view text, bool first) {
-        if (text.size() > max_line_length) return long_line();
-        ++line_number_;
-        if constexpr (with_geojson) {
-            if (options_.geojson) return geojson_record(table, text, first);
+    // ---- Several threads: the source cut into pieces at line (or record)
+    // ends, converted side by side, written in order by one thread. Each
+    // piece is converted on the state the lines before it were known to
+    // leave when it was handed out; the writer, which knows the true one,
+    // converts it again itself when they differ (a CSV header line among
+    // the lines), and converts the rest of a piece whose output filled.
+    // Until --zone-premiere has its zone, one piece at a time.
+
+    /// Whether the rest of this source goes to several threads: not once
+    /// it is all read.
+    bool split(bool ended) const { return may_split_ && options_.jobs > 1 && !ended && !options_.geojson; }
+
+    // The bytes of the first read are converted on this thread, as on one,
+    // up to the flush before the next read: a reader gone or a full disk
+    // ends the run where it would have, with the same status and messages.
+
+    template <typename Read>
+    bool lines(std::size_t begin, std::size_t end, bool ended, bool cr_only, Read& read) {
+        if (!split(ended)) return line_source(begin, end, ended, cr_only, read);
+        char* const data = buffers_.input.data();
+        const char line_feed = cr_only ? '\r' : '\n';
+        while (begin < end) {
+            const void* found = std::memchr(data + begin, line_feed, end - begin);
+            if (found == nullptr) break;
+            const auto lf = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+            if (!line(std::string_view(data + begin, lf - begin), cr_only)) return false;
+            begin = lf + 1;
         }
-        if (!out_.reserve(text.size() + max_row_extra + line_end_.size())) return false;
-        if (first && table.has_header()) {
-            out_.commit(table.header(text, out_.tail()));
-        } else {
-            const Table::Row row = table.row(text, out_.tail(), buffers_.scratch.data());
-            out_.commit(row.length);
-            if (!row.reason.empty()) {
-                if (status_ == exit_status::all_converted) status_ = exit_status::some_failed;
-                message_line(row.reason, true);
+        if (!out_.flush()) return false;
+        err_.flush();
+        return parallel_source(nullptr, false, begin, end, ended, cr_only, read);
+    }
+
+    template <typename Read>
+    bool records(Table& table, bool bom, std::size_t begin, std::size_t end, bool ended, Read& read) {
+        if (!split(ended)) return table_source(table, bom, begin, end, ended, read);
+        if (bom && !out_.started() && !out_.put(byte_order_mark)) return false;
+        char* const data = buffers_.input.data();
+        RecordScanner scanner(table.delimiter());
+        bool first = true;
+        while (begin < end) {
+            const std::optional<RecordEnd> found = scanner.find(std::string_view(data + begin, end - begin));
+            if (!found) break;
+            std::size_t next = begin + found->next;
+            // A CR last: its LF, if any, is still to come; that record waits for it.
+            if (scanner.skip_line_feed()) {
+                if (next >= end) break;
+                scanner.line_feed_seen();
+                if (data[next] == '\n') ++next;
+            }
+            if (!record(table, std::string_view(data + begin, found->content), first)) return false;
+            first = false;
+            line_number_ += found->lines;
+            begin = next;
+        }
+        if (!out_.flush()) return false;
+        err_.flush();
+        return parallel_source(&table, first, begin, end, ended, false, read);
+    }
+
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable work;   // for the workers: a piece handed out, or the end
+        std::condition_variable done;   // for the writer: a piece converted
+        std::condition_variable freed;  // for the reader: a piece written
+        std::vector<std::unique_ptr<Piece>> pieces;
+        std::uint64_t handed = 0;
+        std::uint64_t taken = 0;
+        std::uint64_t written = 0;
+        bool closing = false;
+        bool output_failed = false;
+        CarriedState known;  // what the pieces written so far leave
+
+        Piece& piece(std::uint64_t n) { return *pieces[n % pieces.size()]; }
+    };
+
+    /// The end of the piece that starts at `begin`: past the last line end
+    /// within `window` bytes, or past the first one beyond; npos when
+    /// [begin, end) holds none.
+    static std::size_t line_cut(const char* data, std::size_t begin, std::size_t end, std::size_t window, char lf) {
+        const std::size_t w = std::min(end, begin + window);
+        const std::size_t at = std::string_view(data + begin, w - begin).rfind(lf);
+        if (at != std::string_view::npos) return begin + at + 1;
+        const void* found = std::memchr(data + w, lf, end - w);
+        if (found == nullptr) return std::string_view::npos;
+        return static_cast<std::size_t>(static_cast<const char*>(found) - data) + 1;
+    }
+
+    /// line_cut for records, which quoted fields may cut across lines: the
+    /// records scanned from `begin` (a record's start) as the table reads
+    /// them. A CR whose next byte is not yet read is no end yet.
+    static std::size_t record_cut(const char* data, std::size_t begin, std::size_t end, std::size_t window,
+                                  char delimiter) {
+        // Most tables quote nothing: without a quote before it, every LF
+        // ends a record.
+        const std::size_t w = std::min(end, begin + window);
+        if (const std::size_t lf = std::string_view(data + begin, w - begin).rfind('\n');
+            lf != std::string_view::npos && std::memchr(data + begin, '"', lf) == nullptr) {
+            return begin + lf + 1;
+        }
+        RecordScanner scanner(delimiter);
+        std::size_t pos = begin;
+        std::size_t last = std::string_view::npos;
+        while (pos < end) {
+            const std::optional<RecordEnd> found = scanner.find(std::string_view(data + pos, end - pos));
+            if (!found) break;
+            std::size_t next = pos + found->next;
+            if (scanner.skip_line_feed()) {
+                if (next >= end) break;
+                scanner.line_feed_seen();
+                if (data[next] == '\n') ++next;
+            }
+            if (next > w && last != std::string_view::npos) return last;
+            last = pos = next;
+            if (pos >= w) break;
+        }
+        return last;
+    }
+
+    template <typename Read>
+    bool parallel_source(Table* table, bool first, std::size_t begin, std::size_t end, bool ended, bool cr_only,
+                         Read& read) {
+        const PieceMode mode{&options_, &converter_, table, cr_only, line_end_};
+        Shared shared;
+        shared.known = {converter_.context(), converter_.zones()};
+        const auto jobs = static_cast<std::size_t>(options_.jobs);
+        std::vector<std::thread> threads;
+        // The threads and the buffers come with the first piece: a source
+        // that ends in its first read has neither.
+        enum class Threads { none, running, refused } state = Threads::none;
+        const auto start = [&] {
+            // A fixed number of pieces, whatever the input: bounded memory.
+            shared.pieces.resize(std::clamp<std::size_t>(2 * jobs, 4, 48));
+            for (std::unique_ptr<Piece>& piece : shared.pieces) piece = std::make_unique<Piece>();
+            threads.reserve(jobs + 1);
+            state = Threads::running;
+            try {
+                threads.emplace_back([&] { write_pieces(shared, mode); });
+                for (std::size_t i = 0; i < jobs; ++i) threads.emplace_back([&] { convert_pieces(shared, mode); });
+            } catch (const std::system_error&) {
+                // Fewer threads than asked: the ones the system gave, if a
+                // worker is among them; else the one-thread path.
+                if (threads.size() < 2) {
+                    close_pieces(shared, threads);
+                    state = Threads::refused;
+                }
+            }
+        };
+
+        const std::size_t window = options_.chunk_bytes > 0 ? options_.chunk_bytes : default_piece;
+        const bool one_at_a_time = options_.keep_first_zone;
+        char* const data = buffers_.input.data();
+        // Hands the bytes [from, to) out; false when output has failed.
+        const auto hand_out = [&](std::size_t from, std::size_t to, bool too_long = false) {
+            if (state == Threads::none) start();
+            if (state == Threads::refused) return false;
+            std::unique_lock lock(shared.mutex);
+            shared.freed.wait(lock, [&] {
+                if (shared.output_failed) return true;
+                if (shared.handed - shared.written == shared.pieces.size()) return false;
+                return !(one_at_a_time && !shared.known.zones.seen && shared.written < shared.handed);
+            });
+            if (shared.output_failed) return false;
+            Piece& piece = shared.piece(shared.handed);
+            piece.assumed = shared.known;
+            lock.unlock();
+            std::memcpy(piece.input.get(), data + from, to - from);
+            piece.size = to - from;
+            piece.too_long = too_long;
+            piece.first = first;
+            first = false;
+            lock.lock();
+            ++shared.handed;
+            lock.unlock();
+            shared.work.notify_one();
+            return true;
+        };
+        enum class Then { done, one_thread, unreadable, output_failed } then = Then::done;
+        const char lf = cr_only ? '\r' : '\n';
+        for (;;) {
+            while (begin < end) {
+                const std::size_t cut = table != nullptr ? record_cut(data, begin, end, window, table->delimiter())
+                                                         : line_cut(data, begin, end, window, lf);
+                if (cut == std::string_view::npos) break;
+                if (!hand_out(begin, cut)) break;
+                begin = cut;
+            }
+            if (shared.output_failed) {
+                then = Then::output_failed;
+                break;
+            }
+            if (state == Threads::refused) {
+                then = Then::one_thread;
+                break;
+            }
+            if (ended) {
+                // The rest alone, without threads if none were needed.
+                if (state == Threads::none) {
+                    then = begin < end ? Then::one_thread : Then::done;
+                } else if (begin < end && !hand_out(begin, end)) {
+                    then = Then::output_failed;
+                }
+                break;
+            }
+            // A record too long to keep: read on one thread, as it always
+            // was; a line, skipped to its end as line_source skips it, its
+            // error line a piece of its own.
+            if (table != nullptr && end - begin > max_line_length) {
+                then = Then::one_thread;
+                break;
+            }
+            if (table == nullptr && end - begin > max_line_length + 1) {
+                std::size_t stop = std::string_view::npos;
+                while (stop == std::string_view::npos && !ended) {
+                    end = 0;
+                    const platform::InputChunk chunk = read(std::span<char>(data, buffers_.input.size()));
+                    if (chunk.kind == platform::InputChunk::Kind::failed) break;
+                    if (chunk.kind == platform::InputChunk::Kind::end) {
+                        ended = true;
+                    } else {
+                        end = chunk.count;
+                        stop = std::string_view(data, end).find(lf);
+                    }
+                }
+                if (stop == std::string_view::npos && !ended) {
+                    then = Then::unreadable;
+                    break;
+                }
+                begin = stop == std::string_view::npos ? end : stop + 1;
+                if (!hand_out(0, 0, true)) {
+                    if (state != Threads::refused) {
+                        then = Then::output_failed;
+                        break;
+                    }
+                    // No thread to give it to: this one writes.
+                    if (!long_line()) return false;
+                    then = Then::one_thread;
+                    break;
+                }
+                continue;
+            }
+            shift_to_front(begin, end);
+            const platform::InputChunk chunk = read(std::span<char>(data + end, buffers_.input.size() - end));
+            if (chunk.kind == platform::InputChunk::Kind::failed) {
+                then = Then::unreadable;
+                break;
+            }
+            if (chunk.kind == platform::InputChunk::Kind::end) {
+                ended = true;
+            } else {
+                end += chunk.count;
             }
         }
-        end_line();
+        close_pieces(shared, threads);
+        converter_.context() = shared.known.context;
+        converter_.zones() = shared.known.zones;
+        if (shared.output_failed) return false;
+        switch (then) {
+        case Then::done:
+            return true;
+        case Then::one_thread:
+            if (table != nullptr) return table_source(*table, false, begin, end, ended, read, first);
+            return line_source(begin, end, ended, cr_only, read);
+        case Then::unreadable:
+            return unreadable_source();
+        case Then::output_failed:
+            return false;
+        }
         return true;
     }
 
-    // The line end straight into the room reserved: no copy call.
-    void end_line() {
-        char* end = out_.tail();
-        end[0] = line_end_[0];
-        if (line_end_.size() > 1) end[1] = line_end_[1];
-        out_.commit(line_end_.size());
+    /// Ends the threads once every piece handed out is written.
+    static void close_pieces(Shared& shared, std::vector<std::thread>& threads) {
+        {
+            const std::lock_guard lock(shared.mutex);
+            shared.closing = true;
+        }
+        shared.work.notify_all();
+        shared.done.notify_all();
+        for (std::thread& t : threads) {
+            if (t.joinable()) t.join();
+        }
+        threads.clear();
+    }
+
+    /// A worker: converts the pieces handed out, in turn, until the end.
+    static void convert_pieces(Shared& shared, const PieceMode& mode) {
+        PieceConverter converter(mode);
+        for (;;) {
+            std::unique_lock lock(shared.mutex);
+            shared.work.wait(lock, [&] { return shared.taken < shared.handed || shared.closing; });
+            if (shared.taken == shared.handed) return;
+            Piece& piece = shared.piece(shared.taken++);
+            const bool skip = shared.output_failed;
+            lock.unlock();
+            piece.output_used = 0;
+            piece.error_count = 0;
+            piece.lines = 0;
+            piece.done = 0;
+            if (!skip && piece.too_long) {
+                PieceOutput out(piece.output.get(), piece_output_size);
+                converter.too_long(out, piece.errors.get(), piece.error_count, piece.lines);
+                piece.output_used = out.bytes().size();
+                piece.end = piece.assumed;
+            } else if (!skip) {
+                converter.set(piece.assumed);
+                PieceOutput out(piece.output.get(), piece_output_size);
+                piece.done = converter.convert(std::string_view(piece.input.get(), piece.size), 0, piece.first, out,
+                                               piece.errors.get(), piece_errors, piece.error_count, piece_output_size,
+                                               piece.lines);
+                piece.output_used = out.bytes().size();
+                piece.end = converter.state();
+            }
+            lock.lock();
+            piece.ready = true;
+            lock.unlock();
+            shared.done.notify_one();
+        }
+    }
+
+    /// The writer: each piece in its turn, once converted.
+    void write_pieces(Shared& shared, const PieceMode& mode) {
+        PieceConverter own(mode);
+        const auto output = std::make_unique<char[]>(piece_output_size);
+        const auto errors = std::make_unique<PieceError[]>(piece_errors);
+        std::unique_lock lock(shared.mutex);
+        CarriedState truth = shared.known;
+        for (;;) {
+            shared.done.wait(lock, [&] {
+                return shared.written < shared.handed ? shared.piece(shared.written).ready : shared.closing;
+            });
+            if (shared.written == shared.handed) return;
+            Piece& piece = shared.piece(shared.written);
+            bool failed = shared.output_failed;
+            lock.unlock();
+            if (!failed) failed = !write_piece(piece, truth, own, output.get(), errors.get());
+            lock.lock();
+            piece.ready = false;
+            ++shared.written;
+            shared.known = truth;
+            shared.output_failed = shared.output_failed || failed;
+            shared.freed.notify_one();
+        }
+    }
+
+    /// One piece's output and messages, converted again where need be.
+    bool write_piece(const Piece& piece, CarriedState& truth, PieceConverter& own, char* output, PieceError* errors) {
+        const std::string_view bytes(piece.input.get(), piece.size);
+        std::size_t from = 0;
+        // A line too long is the same error line whatever the state.
+        if (piece.too_long) {
+            return put_piece(std::string_view(piece.output.get(), piece.output_used), piece.errors.get(),
+                             piece.error_count, piece.lines);
+        }
+        if (same_state(piece.assumed, truth)) {
+            if (!put_piece(std::string_view(piece.output.get(), piece.output_used), piece.errors.get(),
+                           piece.error_count, piece.lines)) {
+                return false;
+            }
+            truth = piece.end;
+            from = piece.done;
+        }
+        while (from < bytes.size()) {
+            own.set(truth);
+            PieceOutput out(output, piece_output_size);
+            std::size_t count = 0;
+            std::uint64_t lines = 0;
+            from = own.convert(bytes, from, piece.first, out, errors, piece_errors, count, piece_output_size, lines);
+            truth = own.state();
+            if (!put_piece(out.bytes(), errors, count, lines)) return false;
+        }
+        return true;
+    }
+
+    bool put_piece(std::string_view bytes, const PieceError* errors, std::size_t count, std::uint64_t lines) {
+        const std::uint64_t base = line_number_;
+        for (std::size_t i = 0; i < count; ++i) {
+            line_number_ = base + errors[i].line;
+            line_failed(errors[i].reason);
+        }
+        line_number_ = base + lines;
+        const bool written = out_.write_through(bytes);
+        if (count > 0) err_.flush();
+        return written;
+    }
+
+    /// One record of a table: its header row, or a row.
+    bool record(Table& table, std::string_view text, bool first) {
+        if constexpr (with_geojson) {
+            if (options_.geojson) {
+                if (text.size() > max_line_length) return long_line();
+                ++line_number_;
+                return geojson_record(table, text, first);
+            }
+        }
+        ++line_number_;
+        return emit_record(table, text, first, buffers_.scratch.data(), line_end_, out_,
+                           [&](std::string_view reason) { line_failed(reason); });
+    }
+
+    void line_failed(std::string_view reason) {
+        if (status_ == exit_status::all_converted) status_ = exit_status::some_failed;
+        message_line(reason, true);
     }
 
 public:
@@ -549,57 +1185,22 @@ public:
 
 private:
     bool line(std::string_view text, bool cr_only) {
-        if (cr_only) {
-            // The LF of a CR LF among the CRs.
-            if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
-        } else if (!text.empty() && text.back() == '\r') {
-            text.remove_suffix(1);
-        }
-        if (text.size() > max_line_length) return long_line();
         ++line_number_;
         if constexpr (with_geojson) {
             if (options_.geojson) return geojson_line(text);
         }
-        if (!out_.reserve(max_output_line + line_end_.size())) return false;
-        const LineResult r = converter_.convert(text, out_.tail());
-        switch (r.kind) {
-        case LineResult::Kind::converted:
-            out_.commit(r.length);
-            // Free text after the references follows the results, as cs2cs
-            // copies it: after a blank, or in CSV in the text column, empty
-            // or not; quoted where it would not read back as it is.
-            if (!r.trailing.empty() || options_.layout != Layout::plain) {
-                const char separator = options_.layout == Layout::csv           ? ','
-                                       : options_.layout == Layout::spreadsheet ? ';'
-                                                                                : ' ';
-                const auto put = [&](std::string_view bytes) { return out_.put(bytes); };
-                if (!out_.put(std::string_view(&separator, 1)) ||
-                    !(r.quote_text ? put_quoted(r.trailing, put) : out_.put(r.trailing)) ||
-                    !out_.reserve(line_end_.size())) {
-                    return false;
-                }
-            }
-            break;
-        case LineResult::Kind::passthrough:
-            if (!out_.put(text) || !out_.reserve(line_end_.size())) return false;
-            break;
-        case LineResult::Kind::error:
-            out_.commit(r.length);
-            if (status_ == exit_status::all_converted) status_ = exit_status::some_failed;
-            message_line(r.reason, true);
-            break;
-        }
-        end_line();
-        return true;
+        return emit_line(converter_, options_, text, cr_only, line_end_, out_,
+                         [&](std::string_view reason) { line_failed(reason); });
     }
 
     bool long_line() {
         ++line_number_;
-        if (status_ == exit_status::all_converted) status_ = exit_status::some_failed;
-        const std::string_view too_long = kestrin::reason_text(kestrin::Reason::line_too_long);
-        if (!options_.geojson && (!out_.put(error_prefix) || !out_.put(too_long) || !out_.put(line_end_))) return false;
-        message_line(too_long, true);
-        return true;
+        if (options_.geojson) {
+            // A feature or nothing: the message alone.
+            line_failed(kestrin::reason_text(kestrin::Reason::line_too_long));
+            return true;
+        }
+        return too_long_line(out_, line_end_, [&](std::string_view reason) { line_failed(reason); });
     }
 
     bool put_feature(std::string_view feature) {
@@ -898,6 +1499,7 @@ private:
     enum class Section : std::uint8_t { none, lines, points, other };
     Section section_ = Section::none;
     bool read_table_ = false;
+    bool may_split_ = true;
     // --geojson, and GeoJSON sources.
     Features features_;
     bool features_written_ = false;
@@ -920,16 +1522,27 @@ private:
 int run(const Options& options, const std::vector<std::string_view>& files, platform::Platform& platform) {
     static Buffers buffers;  // large: not on the stack
     Runner runner(options, platform, buffers);
-    auto standard_input = [&](std::span<char> into) { return platform.read_input(into); };
+    // Tests cut the reads as small as the pieces (Options::chunk_bytes).
+    const auto limited = [&](std::span<char> into) {
+        return options.chunk_bytes > 0 && into.size() > options.chunk_bytes ? into.first(options.chunk_bytes) : into;
+    };
+    auto standard_input = [&](std::span<char> into) { return platform.read_input(limited(into)); };
+    // At a terminal, each line is answered as it is typed.
+    const bool standard_input_read =
+        files.empty() || std::find(files.begin(), files.end(), standard_input_name) != files.end();
+    const bool terminal = options.jobs > 1 && standard_input_read && platform.input_is_character_device();
     bool ok = true;
     if constexpr (with_geojson) ok = !options.geojson || runner.geojson_head();
     if (files.empty()) {
+        runner.may_split(!terminal);
         ok = ok && runner.source(standard_input_name, standard_input);
     } else {
         for (const std::string_view name : files) {
             if (!ok) break;
             if (name == standard_input_name) {
+                runner.may_split(!terminal);
                 ok = runner.source(standard_input_name, standard_input);
+                runner.may_split(true);
                 continue;
             }
             const platform::OpenedFile opened = platform.open_input(name);
@@ -937,7 +1550,7 @@ int run(const Options& options, const std::vector<std::string_view>& files, plat
                 runner.cannot_open(name, opened.failure);
                 continue;
             }
-            ok = runner.source(name, [&](std::span<char> into) { return opened.file->read(into); });
+            ok = runner.source(name, [&](std::span<char> into) { return opened.file->read(limited(into)); });
         }
     }
     if (ok && !runner.read_table()) ok = runner.header();

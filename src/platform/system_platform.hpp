@@ -39,6 +39,11 @@ bool is_native_help_switch(std::string_view argument);
 /// refuses, nothing changes). Bytes and their order are unaffected.
 void widen_output_pipe();
 
+/// The processors this process may run on (Linux: its affinity mask,
+/// sched_getaffinity; Windows: the process affinity mask; elsewhere, what
+/// the system says it has); at least 1.
+int usable_cores();
+
 /// How the programs' manuals come with them on this system.
 enum class Manuals {
     man_pages,   ///< `man kestrin`, as the Debian package installs them

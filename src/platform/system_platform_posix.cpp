@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -179,6 +180,19 @@ void SystemPlatform::finish_run(int status) {
 bool is_native_help_switch(std::string_view /*argument*/) { return false; }
 
 Manuals manuals() { return Manuals::man_pages; }
+
+int usable_cores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return n;
+    }
+#endif
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 && online < 1 << 16 ? static_cast<int>(online) : 1;
+}
 
 void widen_output_pipe() {
 #ifdef F_SETPIPE_SZ

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
 namespace platform {
@@ -134,6 +135,19 @@ void SystemPlatform::finish_run(int status) { ExitProcess(static_cast<UINT>(stat
 bool is_native_help_switch(std::string_view argument) { return argument == "/?"; }
 
 Manuals manuals() { return Manuals::html_files; }
+
+int usable_cores() {
+    // A process on more than 64 processors spans processor groups; its mask
+    // is then that of one group, which is what it runs on at first.
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) != 0 && process != 0) {
+        return std::popcount(static_cast<unsigned long long>(process));
+    }
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
+}
 
 // An anonymous pipe's size is fixed when it is created, by its creator.
 void widen_output_pipe() {}
