@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     if (size > 4096 || input.find_first_of("\"\r") != std::string_view::npos) return 0;
     if (input == "\xEF\xBB\xBF") return 0;  // a byte order mark alone is no line
-    if (testing_support::read_as_document(input)) return 0;  // the file layer's, fuzzed on their own
+    // GeoJSON, GPX and KML are the file layer's, fuzzed on their own.
+    if (testing_support::read_as_document(input)) return 0;
     const std::vector<std::string_view> lines = split(input);
 
     conv::Options options;
