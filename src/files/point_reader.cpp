@@ -69,24 +69,29 @@ bool to_double(std::string_view s, double& out) {
 bool decimal_value(std::string_view s, double& out) {
     static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::string_view d = s;
-    const bool negative = !d.empty() && d.front() == '-';
-    if (!d.empty() && (d.front() == '+' || d.front() == '-')) d.remove_prefix(1);
-    const std::size_t point = d.find('.');
-    const std::string_view whole = d.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : d.substr(point + 1);
-    const auto digits = [](std::string_view t) {
-        return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (whole.empty() || (point != std::string_view::npos && fraction.empty()) || whole.size() + fraction.size() > 15 ||
-        !digits(whole) || !digits(fraction)) {
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    // One pass; an integer of more than 15 digits wraps, harmlessly, as it is not used.
+    std::uint64_t n = 0;
+    const char* const whole = p;
+    while (p != end && digit(*p)) n = n * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    const auto whole_digits = static_cast<std::size_t>(p - whole);
+    std::size_t fraction_digits = 0;
+    bool point = false;
+    if (p != end && *p == '.') {
+        point = true;
+        const char* const fraction = ++p;
+        while (p != end && digit(*p)) n = n * 10 + static_cast<std::uint64_t>(*p++ - '0');
+        fraction_digits = static_cast<std::size_t>(p - fraction);
+    }
+    if (p != end || whole_digits == 0 || (point && fraction_digits == 0) || whole_digits + fraction_digits > 15) {
         return decimal(s) && to_double(s, out);
     }
-    std::uint64_t n = 0;
-    for (const char c : whole) n = n * 10 + static_cast<std::uint64_t>(c - '0');
-    for (const char c : fraction) n = n * 10 + static_cast<std::uint64_t>(c - '0');
     // Through a signed integer, which x86-64 converts in one instruction.
-    const double value = static_cast<double>(static_cast<std::int64_t>(n)) / powers[fraction.size()];
+    const double value = static_cast<double>(static_cast<std::int64_t>(n)) / powers[fraction_digits];
     out = negative ? -value : value;
     return true;
 }
