@@ -94,7 +94,7 @@ struct Splice : kestrin::files::PointSink {
     std::string_view file;
     std::string out;
     std::uint64_t copied = 0;
-    bool point(const kestrin::files::FilePoint&, const kestrin::files::Addition& a) override {
+    bool point(const kestrin::files::FilePoint& /*point*/, const kestrin::files::Addition& a) override {
         out += file.substr(copied, a.offset - copied);
         out += std::string(a.before) + "R" + std::string(a.after);
         copied = a.offset + a.erase;
@@ -135,7 +135,7 @@ double from_chars_value(std::string_view text) {
 struct Values : kestrin::files::PointSink {
     std::vector<double> latitudes;
     std::vector<double> longitudes;
-    bool point(const kestrin::files::FilePoint& p, const kestrin::files::Addition&) override {
+    bool point(const kestrin::files::FilePoint& p, const kestrin::files::Addition& /*addition*/) override {
         latitudes.push_back(p.latitude);
         longitudes.push_back(p.longitude);
         return true;
