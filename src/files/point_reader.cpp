@@ -308,7 +308,12 @@ struct PointReader::State {
         point_depth = depth;
         point_start = index();
         point_start_end = index() + count();
-        point = FilePoint{};
+        // Field by field, not a whole new FilePoint: that one is a string
+        // instruction, slow to start, once a point. Kind, values and place
+        // are set below and at its end.
+        point.group = point.name = point.elevation = point.time = {};
+        point.latitude_text = point.longitude_text = {};
+        point.route = point.segment = 0;
         point.line = XML_GetCurrentLineNumber(parser);
         point.column = XML_GetCurrentColumnNumber(parser) + 1;
         if (qname != point_name) {
