@@ -34,7 +34,9 @@ build_soversion() {
 export WINEPREFIX=$root/build/windows/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-qemu=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# The cross libraries before Debian's multiarch arm64 ones (see
+# cmake/toolchain-linux-arm64.cmake).
+qemu=(qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_LIBRARY_PATH=/usr/aarch64-linux-gnu/lib)
 
 # Runs a program ($3...) on the sample session with standard input a pipe
 # or a file ($2) and compares every byte of both streams and the status;

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +87,107 @@ TEST(PointReader, SamePointsHoweverTheBytesAreCut) {
     EXPECT_EQ(gpx.substr(134, 15), "<g:extensions/>");
     EXPECT_EQ(gpx.substr(207, 2), "/>");
     EXPECT_EQ(gpx.substr(335, 18), "</g:cmt></g:trkpt>");
+}
+
+// The file with each point's addition spliced in, "R" for its reference.
+struct Splice : kestrin::files::PointSink {
+    std::string_view file;
+    std::string out;
+    std::uint64_t copied = 0;
+    bool point(const kestrin::files::FilePoint& /*point*/, const kestrin::files::Addition& a) override {
+        out += file.substr(copied, a.offset - copied);
+        out += std::string(a.before) + "R" + std::string(a.after);
+        copied = a.offset + a.erase;
+        return true;
+    }
+};
+
+TEST(PointReader, EachPointGetsItsOwnMarkup) {
+    // Shapes and prefixes that change from one point to the next.
+    const std::string gpx =
+        "<gpx><wpt lat=\"1\" lon=\"2\"/><wpt lat=\"1\" lon=\"2\"/><p:wpt lat=\"1\" lon=\"2\"/>"
+        "<rte><p:rtept lat=\"1\" lon=\"2\"/></rte><wpt lat=\"1\" lon=\"2\"><cmt>c</cmt></wpt>"
+        "<wpt lat=\"1\" lon=\"2\"><cmt>c</cmt><desc/></wpt><wpt lat=\"1\" lon=\"2\"><cmt>c</cmt><desc>d</desc></wpt>"
+        "<wpt lat=\"1\" lon=\"2\"></wpt></gpx>";
+    Splice splice;
+    splice.file = gpx;
+    kestrin::files::PointReader reader(kestrin::files::Format::gpx, splice);
+    ASSERT_TRUE(reader.feed(gpx, true));
+    splice.out += gpx.substr(splice.copied);
+    EXPECT_EQ(splice.out,
+              "<gpx><wpt lat=\"1\" lon=\"2\"><cmt>R</cmt></wpt><wpt lat=\"1\" lon=\"2\"><cmt>R</cmt></wpt>"
+              "<p:wpt lat=\"1\" lon=\"2\"><p:cmt>R</p:cmt></p:wpt>"
+              "<rte><p:rtept lat=\"1\" lon=\"2\"><p:cmt>R</p:cmt></p:rtept></rte>"
+              "<wpt lat=\"1\" lon=\"2\"><cmt>c</cmt><desc>R</desc></wpt>"
+              "<wpt lat=\"1\" lon=\"2\"><cmt>c</cmt><desc>R</desc></wpt>"
+              "<wpt lat=\"1\" lon=\"2\"><cmt>c</cmt><desc>d - R</desc></wpt>"
+              "<wpt lat=\"1\" lon=\"2\"><cmt>R</cmt></wpt></gpx>");
+}
+
+// The value of a decimal, as from_chars reads its text (without a '+').
+double from_chars_value(std::string_view text) {
+    if (text.starts_with('+')) text.remove_prefix(1);
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+struct Values : kestrin::files::PointSink {
+    std::vector<double> latitudes;
+    std::vector<double> longitudes;
+    bool point(const kestrin::files::FilePoint& p, const kestrin::files::Addition& /*addition*/) override {
+        latitudes.push_back(p.latitude);
+        longitudes.push_back(p.longitude);
+        return true;
+    }
+};
+
+TEST(PointReader, DecimalsReadToTheNearestDouble) {
+    const std::vector<std::string_view> texts = {"45.1234567",
+                                                 "-0.1",
+                                                 "+6.2",
+                                                 "-0",
+                                                 "0.000000000000001",
+                                                 "89.99999999999999",
+                                                 "89.999999999999999",
+                                                 "12345678.9012345e0",
+                                                 ".5",
+                                                 "5.",
+                                                 "-.25",
+                                                 "0.30000000000000004",
+                                                 "45.12345678901234567",
+                                                 "17.1000000000000000",
+                                                 "1.7976931348623157",
+                                                 "-179.99999999999999999999",
+                                                 "000000000000045.5",
+                                                 "3.14159265358979"};
+    for (const std::string_view text : texts) {
+        SCOPED_TRACE(std::string(text));
+        const bool decimal = text.find('e') == std::string_view::npos;
+        const double value = from_chars_value(text);
+        const bool in_range = value >= -90.0 && value <= 90.0;
+        Values gpx;
+        kestrin::files::PointReader gpx_reader(kestrin::files::Format::gpx, gpx);
+        const std::string file =
+            "<gpx><wpt lat=\"" + std::string(text) + "\" lon=\"" + std::string(text) + "\"/></gpx>";
+        const bool read = gpx_reader.feed(file, true);
+        EXPECT_EQ(read, decimal && in_range);
+        if (!read) {
+            EXPECT_EQ(gpx_reader.error().kind,
+                      decimal ? kestrin::files::ErrorKind::latitude_range : kestrin::files::ErrorKind::bad_latitude);
+            continue;
+        }
+        ASSERT_EQ(gpx.latitudes.size(), 1U);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(gpx.latitudes[0]), std::bit_cast<std::uint64_t>(value));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(gpx.longitudes[0]), std::bit_cast<std::uint64_t>(value));
+        Values kml;
+        kestrin::files::PointReader kml_reader(kestrin::files::Format::kml, kml);
+        ASSERT_TRUE(kml_reader.feed("<kml><Placemark><Point><coordinates>" + std::string(text) + "," +
+                                        std::string(text) + "</coordinates></Point></Placemark></kml>",
+                                    true));
+        ASSERT_EQ(kml.latitudes.size(), 1U);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(kml.latitudes[0]), std::bit_cast<std::uint64_t>(value));
+    }
 }
 
 }  // namespace

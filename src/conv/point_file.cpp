@@ -190,7 +190,8 @@ bool PointFile::point(const kestrin::files::FilePoint& point, const kestrin::fil
     if (!write_to(addition.offset)) return false;
     written_ = addition.offset + addition.erase;
     const std::string_view reference(results_.data(), r.length);
-    if (reference.find_first_of("&<>") == std::string_view::npos) {
+    // A loop, not find_first_of, which searches the set once a character.
+    if (std::none_of(reference.begin(), reference.end(), [](char c) { return c == '&' || c == '<' || c == '>'; })) {
         output_ok_ = out_.put(addition.before) && out_.put(reference) && out_.put(addition.after);
     } else {
         line_.assign(addition.before);

@@ -62,6 +62,40 @@ bool to_double(std::string_view s, double& out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
+// A decimal's value, false when it is none. Up to 15 digits it is an
+// integer below 2^53 over an exact power of ten, and one division rounds
+// it as from_chars would; longer ones and the odd forms (5., .5) go to
+// from_chars.
+bool decimal_value(std::string_view s, double& out) {
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    // One pass; an integer of more than 15 digits wraps, harmlessly, as it is not used.
+    std::uint64_t n = 0;
+    const char* const whole = p;
+    while (p != end && digit(*p)) n = n * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    const auto whole_digits = static_cast<std::size_t>(p - whole);
+    std::size_t fraction_digits = 0;
+    bool point = false;
+    if (p != end && *p == '.') {
+        point = true;
+        const char* const fraction = ++p;
+        while (p != end && digit(*p)) n = n * 10 + static_cast<std::uint64_t>(*p++ - '0');
+        fraction_digits = static_cast<std::size_t>(p - fraction);
+    }
+    if (p != end || whole_digits == 0 || (point && fraction_digits == 0) || whole_digits + fraction_digits > 15) {
+        return decimal(s) && to_double(s, out);
+    }
+    // Through a signed integer, which x86-64 converts in one instruction.
+    const double value = static_cast<double>(static_cast<std::int64_t>(n)) / powers[fraction_digits];
+    out = negative ? -value : value;
+    return true;
+}
+
 // The elements of interest, by local name.
 enum class Tag : std::uint8_t {
     other,
@@ -136,6 +170,15 @@ bool before_description(std::string_view n) {
            n == "AddressDetails" || n == "phoneNumber" || n == "Snippet" || n == "snippet";
 }
 
+// The shapes of an addition's markup.
+enum class Markup : std::uint8_t {
+    none,
+    open_empty_desc,   // <desc/> opened: >, reference, </desc>
+    desc_text,         // after a description's text: " - ", reference
+    element,           // a new element: <cmt>, reference, </cmt>
+    open_empty_point,  // <wpt .../> opened around a new element
+};
+
 /// A bounded text.
 struct Text {
     std::array<char, max_text> bytes;
@@ -197,6 +240,8 @@ struct PointReader::State {
     bool desc_empty = false;
     std::string before;
     std::string after;
+    Markup made_shape = Markup::none;  // what before and after hold
+    std::string_view made_element;
 
     State(Format f, PointSink& s) : format(f), sink(s) {}
 
@@ -263,11 +308,19 @@ struct PointReader::State {
         point_depth = depth;
         point_start = index();
         point_start_end = index() + count();
-        point = FilePoint{};
+        // Field by field, not a whole new FilePoint: that one is a string
+        // instruction, slow to start, once a point. Kind, values and place
+        // are set below and at its end.
+        point.group = point.name = point.elevation = point.time = {};
+        point.latitude_text = point.longitude_text = {};
+        point.route = point.segment = 0;
         point.line = XML_GetCurrentLineNumber(parser);
         point.column = XML_GetCurrentColumnNumber(parser) + 1;
-        point_name.assign(qname);
-        prefix.assign(qname.substr(0, qname.size() - local(qname).size()));
+        if (qname != point_name) {
+            point_name.assign(qname);
+            prefix.assign(qname.substr(0, qname.size() - local(qname).size()));
+            made_shape = Markup::none;
+        }
         name.size = elevation.size = time.size = coordinates.size = 0;
         has_coordinates = coordinates_seen = has_cmt = has_desc = found_place = desc_empty = false;
         if (format == Format::kml) {
@@ -296,10 +349,8 @@ struct PointReader::State {
         }
         if (!lat) return fail_point(ErrorKind::missing_latitude);
         if (!lon) return fail_point(ErrorKind::missing_longitude);
-        if (!decimal(lat_text) || !to_double(lat_text, point.latitude))
-            return fail_point(ErrorKind::bad_latitude, lat_text);
-        if (!decimal(lon_text) || !to_double(lon_text, point.longitude))
-            return fail_point(ErrorKind::bad_longitude, lon_text);
+        if (!decimal_value(lat_text, point.latitude)) return fail_point(ErrorKind::bad_latitude, lat_text);
+        if (!decimal_value(lon_text, point.longitude)) return fail_point(ErrorKind::bad_longitude, lon_text);
         if (!(point.latitude >= -90.0 && point.latitude <= 90.0))
             return fail_point(ErrorKind::latitude_range, lat_text);
         if (!(point.longitude >= -180.0 && point.longitude <= 180.0))
@@ -346,13 +397,12 @@ struct PointReader::State {
         }
     }
 
-    void end(std::string_view qname) {
+    void end(const XML_Char* qname) {
         if (stopped()) return;
         event();
-        const std::string_view lname = local(qname);
         if (capture != nullptr && depth == capture_depth) capture = nullptr;
         if (in_point && depth == point_depth + 1) {
-            const Tag tag = tag_of(lname);
+            const Tag tag = tag_of(local(qname));
             if (format == Format::gpx && tag == Tag::cmt) cmt_end = index() + count();
             if ((format == Format::gpx && tag == Tag::desc) || (format == Format::kml && tag == Tag::description)) {
                 desc_end = index();
@@ -377,35 +427,59 @@ struct PointReader::State {
         }
         const std::string_view desc_name = format == Format::gpx ? "desc" : "description";
         Addition a;
-        const auto set = [](std::string& s, std::initializer_list<std::string_view> parts) {
-            s.clear();
-            for (const std::string_view p : parts) s.append(p.data(), p.size());
-        };
+        Markup shape = Markup::none;
+        std::string_view n;
         if (has_desc && (format == Format::kml || has_cmt)) {
             // At the end of the description's text.
+            n = desc_name;
             if (desc_empty) {
+                shape = Markup::open_empty_desc;
                 a.offset = desc_start_end - 2;
                 a.erase = 2;
-                set(before, {">"});
-                set(after, {"</", prefix, desc_name, ">"});
             } else {
+                shape = Markup::desc_text;
                 a.offset = desc_end;
-                set(before, {" - "});
-                after.clear();
             }
         } else {
-            const std::string_view n = format == Format::kml ? "description" : has_cmt ? "desc" : "cmt";
-            set(before, {"<", prefix, n, ">"});
-            set(after, {"</", prefix, n, ">"});
+            n = format == Format::kml ? "description" : has_cmt ? "desc" : "cmt";
+            shape = Markup::element;
             if (format == Format::gpx && has_cmt) {
                 a.offset = cmt_end;
             } else if (empty) {
+                shape = Markup::open_empty_point;
                 a.offset = point_start_end - 2;
                 a.erase = 2;
-                set(before, {"><", prefix, n, ">"});
-                set(after, {"</", prefix, n, "></", point_name, ">"});
             } else {
                 a.offset = found_place ? place : index();
+            }
+        }
+        // The markup of the previous point, mostly: made again only when it differs.
+        if (shape != made_shape || n != made_element) {
+            made_shape = shape;
+            made_element = n;
+            const auto set = [](std::string& s, std::initializer_list<std::string_view> parts) {
+                s.clear();
+                for (const std::string_view p : parts) s.append(p.data(), p.size());
+            };
+            switch (shape) {
+            case Markup::open_empty_desc:
+                set(before, {">"});
+                set(after, {"</", prefix, n, ">"});
+                break;
+            case Markup::desc_text:
+                set(before, {" - "});
+                after.clear();
+                break;
+            case Markup::element:
+                set(before, {"<", prefix, n, ">"});
+                set(after, {"</", prefix, n, ">"});
+                break;
+            case Markup::open_empty_point:
+                set(before, {"><", prefix, n, ">"});
+                set(after, {"</", prefix, n, "></", point_name, ">"});
+                break;
+            case Markup::none:
+                break;
             }
         }
         a.before = before;
@@ -436,8 +510,7 @@ struct PointReader::State {
         if (n < 2) return bad_coordinates(all);
         lon_text.assign(parts[0]);
         lat_text.assign(parts[1]);
-        if (!decimal(lat_text) || !to_double(lat_text, point.latitude) || !decimal(lon_text) ||
-            !to_double(lon_text, point.longitude)) {
+        if (!decimal_value(lat_text, point.latitude) || !decimal_value(lon_text, point.longitude)) {
             return bad_coordinates(all);
         }
         if (!(point.latitude >= -90.0 && point.latitude <= 90.0)) {
