@@ -225,6 +225,9 @@ TEST(ConvPointGeoJson, ReadsBackAsTheSamePointsAndResults) {
 // GDAL and Python read the walk's collections as what they are; skipped
 // where GDAL is not installed (.ci/run installs it).
 TEST(ConvPointGeoJson, GdalAndPythonReadTheWalk) {
+#if defined(KESTRIN_EMULATOR) || defined(_WIN32)
+    GTEST_SKIP() << "the host's GDAL and Python do not run beside a cross build";
+#endif
     const std::string points = temporary_file(conv({"--geojson", "-m", data_path("alpes.gpx")}, "").out, ".geojson");
     const std::string cells =
         temporary_file(conv({"--geojson", "--contour", data_path("alpes.kml")}, "").out, ".geojson");
