@@ -925,7 +925,11 @@ private:
 
         const std::size_t window = options_.chunk_bytes > 0 ? options_.chunk_bytes : default_piece;
         const bool one_at_a_time = options_.keep_first_zone;
-        char* const data = buffers_.input.data();
+        // Once the threads run, the reader reads into a buffer of its own,
+        // which a piece that starts at its front takes whole in exchange for
+        // the piece's own: the bytes are read once and not copied again.
+        char* data = buffers_.input.data();
+        std::unique_ptr<char[]> reading;
         // Hands the bytes [from, to) out; false when output has failed.
         const auto hand_out = [&](std::size_t from, std::size_t to, bool too_long = false) {
             if (state == Threads::none) start();
@@ -940,7 +944,13 @@ private:
             Piece& piece = shared.piece(shared.handed);
             piece.assumed = shared.known;
             lock.unlock();
-            std::memcpy(piece.input.get(), data + from, to - from);
+            if (from == 0 && to > 0 && data == reading.get() && end - to <= to) {
+                std::swap(reading, piece.input);
+                data = reading.get();
+                std::memcpy(data + to, piece.input.get() + to, end - to);
+            } else {
+                std::memcpy(piece.input.get(), data + from, to - from);
+            }
             piece.size = to - from;
             piece.too_long = too_long;
             piece.first = first;
@@ -1015,8 +1025,22 @@ private:
                 }
                 continue;
             }
-            shift_to_front(begin, end);
-            const platform::InputChunk chunk = read(std::span<char>(data + end, buffers_.input.size() - end));
+            if (state == Threads::running && data != reading.get()) {
+                if (!reading) reading = std::make_unique<char[]>(read_size);
+                std::memcpy(reading.get(), data + begin, end - begin);
+                data = reading.get();
+                end -= begin;
+                begin = 0;
+            }
+            if (begin > 0) {
+                std::memmove(data, data + begin, end - begin);
+                end -= begin;
+                begin = 0;
+            }
+            // A piece's worth at a time, which its piece takes whole.
+            std::size_t room = read_size - end;
+            if (data == reading.get() && end < window) room = std::min(room, window - end);
+            const platform::InputChunk chunk = read(std::span<char>(data + end, room));
             if (chunk.kind == platform::InputChunk::Kind::failed) {
                 then = Then::unreadable;
                 break;
@@ -1028,6 +1052,12 @@ private:
             }
         }
         close_pieces(shared, threads);
+        if (data != buffers_.input.data()) {
+            // What is left, for the one-thread path.
+            std::memcpy(buffers_.input.data(), data + begin, end - begin);
+            end -= begin;
+            begin = 0;
+        }
         converter_.context() = shared.known.context;
         converter_.zones() = shared.known.zones;
         if (shared.output_failed) return false;
