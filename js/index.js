@@ -37,8 +37,9 @@ const mgrsBlock = 1 << 20;
 
 // ---- errors
 
-// errorName and errorReason: js/errors.js, put here by the staging
-// (js/tools/stage.mjs) with the module's tables.
+// errorName and errorReason: js/errors.js with the module's tables, which
+// the staging (js/tools/stage.mjs) imports here in the package (its
+// core.js), and puts here whole in the web page's self-contained copy.
 // @errors
 
 // A value as a message shows it: strings quoted.
