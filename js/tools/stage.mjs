@@ -49,6 +49,9 @@ const read = (name) => readFileSync(join(source, name), 'utf8');
 
 // ---- the tables, from the module itself
 
+// The module's folder holds ES modules (this loader, and the page's
+// index.js written below): said so, as Node would otherwise guess.
+writeFileSync(join(moduleDir, 'package.json'), '{ "type": "module" }\n');
 const core = await (await import(pathToFileURL(join(moduleDir, 'kestrin-wasm.js')).href)).default();
 const heapText = (pointer, length) =>
     pointer === 0 ? '' : new TextDecoder().decode(core.HEAPU8.subarray(pointer, pointer + length));
