@@ -37,8 +37,9 @@ const mgrsBlock = 1 << 20;
 
 // ---- errors
 
-// errorName and errorReason: js/errors.js, put here by the staging
-// (js/tools/stage.mjs) with the module's tables.
+// errorName and errorReason: js/errors.js with the module's tables, which
+// the staging (js/tools/stage.mjs) imports here in the package (its
+// core.js), and puts here whole in the web page's self-contained copy.
 // @errors
 
 // A value as a message shows it: strings quoted.
@@ -141,6 +142,9 @@ class Frame {
     }
     i32(i, n) {
         return new Int32Array(core.HEAP32.buffer, this.at(i), n);
+    }
+    u32(i, n) {
+        return new Uint32Array(core.HEAPU8.buffer, this.at(i), n);
     }
     u8(i, n) {
         return new Uint8Array(core.HEAPU8.buffer, this.at(i), n);
@@ -279,23 +283,28 @@ export function toMgrs(latitude, longitude, options) {
     }
     const p = positions(latitude, longitude);
     const n = p.n;
-    // Block by block, each one call into WebAssembly, one decoding and one
-    // split, so that a long array needs no more heap than a block: the
-    // first block's lines are the result, the others appended to it.
+    // Block by block, each one call into WebAssembly and one decoding, so
+    // that a long array needs no more heap than a block. Each reference is
+    // a substring of its block's text: V8 makes it a slice of that text
+    // (13 characters or more) rather than copy it, faster than a split.
     const m = Math.min(n, mgrsBlock);
-    let texts = null;
+    const texts = new Array(n);
     const codes = new Uint8Array(n);
-    withFrame([8 * m, 8 * m, mgrsOutputRow * m, m], (f) => {
-        for (let at = 0; at < n || texts === null; at += m) {
+    withFrame([8 * m, 8 * m, mgrsOutputRow * m, 4 * m, m], (f) => {
+        for (let at = 0; at < n; at += m) {
             const k = Math.min(m, n - at);
             f.f64(0, k).set(p.latitude.subarray(at, at + k));
             f.f64(1, k).set(p.longitude.subarray(at, at + k));
-            const length = core._kestrin_to_mgrs(k, f.at(0), f.at(1), precision, zone, f.at(2), f.at(3));
-            const lines = decoder.decode(f.u8(2, length)).split('\n');
-            lines.length = k;
-            codes.set(f.u8(3, k), at);
-            if (texts === null) texts = lines;
-            else for (let i = 0; i < k; ++i) texts.push(lines[i]);
+            core._kestrin_to_mgrs(k, f.at(0), f.at(1), precision, zone, f.at(2), f.at(3), f.at(4));
+            const ends = f.u32(3, k);
+            const block = decoder.decode(f.u8(2, k === 0 ? 0 : ends[k - 1]));
+            let from = 0;
+            for (let i = 0; i < k; ++i) {
+                const end = ends[i];
+                texts[at + i] = block.substring(from, end);
+                from = end;
+            }
+            codes.set(f.u8(4, k), at);
         }
     });
     if (raise) throwFirst(codes, false, 'toMgrs', p.latitude);

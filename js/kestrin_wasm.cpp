@@ -174,22 +174,21 @@ EMSCRIPTEN_KEEPALIVE void kestrin_from_utm(std::size_t count, const std::int32_t
     kestrin::utmups_reverse_n(count, zone, north, band, easting, northing, latitude, longitude, errors);
 }
 
-/// to_mgrs for each point, its text written straight into `lines`, one
-/// after the other, each ended by a line feed (an empty line for a point in
-/// error; `lines` holds mgrs_max_length + 1 bytes a point): the bytes
-/// written there.
-EMSCRIPTEN_KEEPALIVE std::size_t kestrin_to_mgrs(std::size_t count, const double* latitude, const double* longitude,
-                                                 int precision, int zone, char* lines, Error* errors) {
-    char* at = lines;
+/// to_mgrs for each point, its text written straight into `texts`, one
+/// after the other, unseparated (nothing for a point in error; `texts`
+/// holds mgrs_max_length bytes a point), and where each ends in `ends`:
+/// JavaScript decodes the block once and cuts each reference out of it.
+EMSCRIPTEN_KEEPALIVE void kestrin_to_mgrs(std::size_t count, const double* latitude, const double* longitude,
+                                          int precision, int zone, char* texts, std::uint32_t* ends, Error* errors) {
+    char* at = texts;
     for (std::size_t i = 0; i < count; ++i) {
         kestrin::Mgrs ref{};
         std::size_t length = 0;
         errors[i] = kestrin::to_mgrs(latitude[i], longitude[i], kestrin::Zone{zone}, kestrin::Precision{precision}, ref,
                                      at, kestrin::mgrs_max_length, length);
         at += length;
-        *at++ = '\n';
+        ends[i] = static_cast<std::uint32_t>(at - texts);
     }
-    return static_cast<std::size_t>(at - lines);
 }
 
 /// mgrs_reverse_n on each row (NUL-ended, or `stride` bytes). A row the

@@ -75,3 +75,45 @@ test("errorReason's tables give the module's own words for every context, code a
     assert.equal(errors.errorName(200), 'unknown');
     assert.equal(errors.errorReason(1, 'toString'), '');
 });
+
+// The package's modules a bundler keeps for `import { ...names } from
+// 'kestrin'` when it drops what is unused, as package.json's sideEffects
+// allows it: from the entry, a re-export is followed only for a name
+// imported, a module with side effects is kept whole with its imports,
+// and a kept module brings what it imports.
+function bundled(names) {
+    const acorn = createRequire(import.meta.url)('/usr/share/nodejs/acorn');
+    const manifest = JSON.parse(readFileSync(join(packageDir, 'package.json'), 'utf8'));
+    const pure = (file) =>
+        manifest.sideEffects === false ||
+        (Array.isArray(manifest.sideEffects) && !manifest.sideEffects.some((p) => join(packageDir, p) === file));
+    const kept = new Set();
+    const visit = (file, wanted) => {
+        const program = acorn.parse(readFileSync(file, 'utf8'), { ecmaVersion: 'latest', sourceType: 'module' });
+        const from = (node) => join(packageDir, node.source.value);
+        let own = !pure(file);
+        for (const node of program.body) {
+            if (node.type === 'ExportNamedDeclaration' && node.source) {
+                const used = node.specifiers.filter((s) => wanted.includes(s.exported.name)).map((s) => s.local.name);
+                if (used.length > 0 || !pure(from(node))) visit(from(node), used);
+            } else if (node.type === 'ExportAllDeclaration') {
+                visit(from(node), wanted);
+            } else if (node.type !== 'ImportDeclaration') {
+                own = true;
+            }
+        }
+        if (!own || kept.has(file)) return;
+        kept.add(file);
+        for (const node of program.body) if (node.type === 'ImportDeclaration') visit(from(node), ['*']);
+    };
+    visit(join(packageDir, manifest.exports['.'].import.default), names);
+    return [...kept].map((file) => file.slice(packageDir.length + 1)).sort();
+}
+
+test("the helpers imported from 'kestrin' leave the WebAssembly out of a bundle", async () => {
+    assert.deepEqual(bundled(['errorName', 'errorReason']), ['errors.js']);
+    // What uses the module keeps it: the check above can fail.
+    assert.deepEqual(bundled(['toMgrs']), ['core.js', 'errors.js', 'kestrin-wasm.js']);
+    // One errorName, whichever way it is imported.
+    assert.equal(kestrin.errorName, (await import(errorsUrl)).errorName);
+});

@@ -1,18 +1,27 @@
 // Stages the npm package from js/ and the module the build linked
-// (kestrin-wasm.js, already in the package's folder):
+// (kestrin-wasm.js, in its own folder):
 //   - errors.js: js/errors.js with the module's tables of names and
 //     reasons written in, so that it needs no WebAssembly;
-//   - index.js: js/index.js with errors.js's code in place of its
-//     `// @errors` line: one self-contained ES module beside its loader (the
-//     web page's assembler, web/tools/assemble.mjs, reads it so);
-//   - index.cjs and errors.cjs: the same for require(), index.cjs loading
-//     the same kestrin-wasm.js synchronously (WebAssembly.Module and
-//     Instance, which Node allows for a module of any size);
+//   - core.js: js/index.js importing errorName and errorReason from
+//     errors.js in place of its `// @errors` line: the module that loads
+//     the WebAssembly;
+//   - index.js: the package's entry, errors.js's and core.js's exports
+//     re-exported and nothing else, so that a bundler that keeps only what
+//     is used (package.json's sideEffects) drops core.js, and with it the
+//     WebAssembly, from a program that only words errors;
+//   - index.cjs and errors.cjs: the same for require(), index.cjs holding
+//     errors.js's code and loading the same kestrin-wasm.js synchronously
+//     (WebAssembly.Module and Instance, which Node allows for a module of
+//     any size);
 //   - index.d.cts: index.d.ts for require();
 //   - package.json: js/package.json with the project's version after its
-//     name, every other key in its order.
+//     name, every other key in its order;
+//   - kestrin-wasm.js, copied from the module's folder; and there, beside
+//     it, index.js: js/index.js with errors.js's code in place of its
+//     `// @errors` line, one self-contained ES module beside its loader,
+//     which the web page's assembler (web/tools/assemble.mjs) reads.
 //
-//   node js/tools/stage.mjs <js source folder> <package folder> <version>
+//   node js/tools/stage.mjs <js source folder> <module folder> <package folder> <version>
 //
 // The rewriting is narrow and checked, as the page's: each line replaced
 // must be there exactly once, and no module syntax may be left in the
@@ -32,13 +41,18 @@ function replaceOnce(text, from, to, file) {
     return text.slice(0, at) + to + text.slice(at + from.length);
 }
 
-const [source, out, version] = process.argv.slice(2);
-if (!source || !out || !version) fail('usage: stage.mjs <js source folder> <package folder> <version>');
+const [source, moduleDir, out, version] = process.argv.slice(2);
+if (!source || !moduleDir || !out || !version) {
+    fail('usage: stage.mjs <js source folder> <module folder> <package folder> <version>');
+}
 const read = (name) => readFileSync(join(source, name), 'utf8');
 
 // ---- the tables, from the module itself
 
-const core = await (await import(pathToFileURL(join(out, 'kestrin-wasm.js')).href)).default();
+// The module's folder holds ES modules (this loader, and the page's
+// index.js written below): said so, as Node would otherwise guess.
+writeFileSync(join(moduleDir, 'package.json'), '{ "type": "module" }\n');
+const core = await (await import(pathToFileURL(join(moduleDir, 'kestrin-wasm.js')).href)).default();
 const heapText = (pointer, length) =>
     pointer === 0 ? '' : new TextDecoder().decode(core.HEAPU8.subarray(pointer, pointer + length));
 const names = [];
@@ -72,6 +86,26 @@ const errorsModule = replaceOnce(read('errors.js'), '// @tables\n', `${tables}\n
 // In index.js, errors.js's code less its own heading.
 const errorsCode = errorsModule.slice(errorsModule.indexOf('\n\n') + 2);
 const indexModule = replaceOnce(read('index.js'), '// @errors\n', errorsCode, 'index.js');
+const coreModule = replaceOnce(read('index.js'), '// @errors\n', "import { errorName, errorReason } from './errors.js';\n",
+    'index.js');
+
+// The entry: every export of errors.js and of core.js, by name, so that a
+// bundler sees which module gives each one.
+function exportedNames(text, file) {
+    const names = [...text.matchAll(/^export (?:async function|function|const|let|class) ([A-Za-z_$][\w$]*)/gm)].map(
+        (m) => m[1]);
+    if (names.length === 0) fail(`${file}: no exports found`);
+    return names;
+}
+const entryModule = `// kestrin: WGS 84 positions to UTM, UPS and MGRS references and back, with
+// the distortion of the projection. Made by js/tools/stage.mjs: core.js's
+// functions, which load the WebAssembly, and errors.js's, which do not;
+// with nothing else here, a bundler that drops unused modules (the
+// package's sideEffects: false) keeps core.js only where one of its
+// functions is used.
+export { ${exportedNames(errorsModule, 'errors.js').join(', ')} } from './errors.js';
+export { ${exportedNames(coreModule, 'index.js').join(', ')} } from './core.js';
+`;
 
 // ---- CommonJS
 
@@ -128,8 +162,11 @@ const manifest = JSON.parse(read('package.json'));
 const { name, ...rest } = manifest;
 const staged = { name, version, ...rest };
 
+writeFileSync(join(moduleDir, 'index.js'), indexModule);
+copyFileSync(join(moduleDir, 'kestrin-wasm.js'), join(out, 'kestrin-wasm.js'));
 writeFileSync(join(out, 'errors.js'), errorsModule);
-writeFileSync(join(out, 'index.js'), indexModule);
+writeFileSync(join(out, 'core.js'), coreModule);
+writeFileSync(join(out, 'index.js'), entryModule);
 writeFileSync(join(out, 'errors.cjs'), errorsCjs);
 writeFileSync(join(out, 'index.cjs'), indexCjs);
 copyFileSync(join(source, 'index.d.ts'), join(out, 'index.d.cts'));
