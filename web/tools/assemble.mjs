@@ -17,6 +17,7 @@
 // fails in the browser.
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createHash } from 'node:crypto';
+import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -36,12 +37,36 @@ function checkNoModuleSyntax(text, file) {
   if (left) fail(`${file}: module syntax left that kestrin.js cannot carry: ${left[0].trim()}`);
 }
 
-// The page's scripts without their comment lines: the page carries at
-// most 300 KB, the sources keep their comments. Whole lines only (a line
-// that is a // comment, a /** ... */ block on lines of its own), never
-// within a line, where a comment's marks may be a string's.
-function withoutComments(text) {
-  return text.replace(/^[ \t]*\/\*\*(?:[^*]|\*(?!\/))*\*\/[ \t]*\n/gm, '').replace(/^[ \t]*\/\/.*\n/gm, '');
+// The page's scripts as acorn (Debian's node-acorn, which emscripten uses
+// too, found by NODE_PATH) reads their tokens, each written as it is,
+// without the blanks and comments between them: a line break stays where
+// there was one (automatic semicolons, `return` at a line's end), a blank
+// only where two tokens would otherwise run into one.
+const acorn = createRequire(import.meta.url)('acorn');
+function compact(text, file) {
+  let out = '';
+  let end = 0;
+  let last = null;
+  try {
+    for (const token of acorn.tokenizer(text, { ecmaVersion: 'latest', sourceType: 'script', allowHashBang: true })) {
+      const words = text.slice(token.start, token.end);
+      if (last !== null) {
+        const between = text.slice(end, token.start);
+        const a = out[out.length - 1];
+        const b = words[0];
+        if (/[\n\r\u2028\u2029]/.test(between)) out += '\n';
+        else if (between !== '' && (/[\w$\\\u0080-\uffff]/.test(a) && /[\w$\\\u0080-\uffff]/.test(b) ||
+          (a === '+' || a === '-') && a === b || a === '/' && (b === '/' || b === '*') ||
+          last.type === acorn.tokTypes.num && b === '.' || a === '<' && b === '!')) out += ' ';
+      }
+      out += words;
+      end = token.end;
+      last = token;
+    }
+  } catch (error) {
+    fail(`${file}: ${error.message}`);
+  }
+  return `${out}\n`;
 }
 
 const [npm, module, out] = process.argv.slice(2);
@@ -81,13 +106,13 @@ ${api}
 
 rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
-writeFileSync(join(out, 'kestrin.js'), withoutComments(script));
+writeFileSync(join(out, 'kestrin.js'), compact(script, 'kestrin.js'));
 // The page is the files at the top of web/ (its tests and tools are below).
 const pageFile = /\.(html|css|js|webmanifest|svg|png)$/;
 for (const entry of readdirSync(source, { withFileTypes: true })) {
   if (!entry.isFile() || !pageFile.test(entry.name) || entry.name === 'sw.js') continue;
   if (entry.name.endsWith('.js')) {
-    writeFileSync(join(out, entry.name), withoutComments(readFileSync(join(source, entry.name), 'utf8')));
+    writeFileSync(join(out, entry.name), compact(readFileSync(join(source, entry.name), 'utf8'), entry.name));
   } else {
     copyFileSync(join(source, entry.name), join(out, entry.name));
   }
@@ -100,4 +125,4 @@ for (const name of cached) hash.update(name).update(readFileSync(join(out, name)
 let worker = readFileSync(join(source, 'sw.js'), 'utf8');
 worker = replaceOnce(worker, "'KESTRIN_VERSION'", `'${hash.digest('hex').slice(0, 16)}'`, 'sw.js');
 worker = replaceOnce(worker, 'KESTRIN_FILES', JSON.stringify(['./', ...cached]), 'sw.js');
-writeFileSync(join(out, 'sw.js'), withoutComments(worker));
+writeFileSync(join(out, 'sw.js'), compact(worker, 'sw.js'));

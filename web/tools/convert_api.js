@@ -88,6 +88,13 @@ function joinBytes(chunks) {
     return all;
 }
 
+// The catalogue's French texts by code, beside index.js's reasonNames:
+// kestrin-conv writes the texts, the page words them by name.
+const reasonTexts = [];
+for (let code = 0; code < core._kestrin_reason_count(); ++code) {
+    reasonTexts.push(heapText(core._kestrin_reason_text(code), core._kestrin_reason_text_length(code)));
+}
+
 /**
  * The stable name of a reason of the catalogue ("latitude_range", ...)
  * from its French text as kestrin-conv writes it; "" for a text that is
