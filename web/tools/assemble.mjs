@@ -1,8 +1,10 @@
 // Assembles the web page: web/'s files, and the page's module (the npm
 // package's entry points and kestrin-conv's run, web/conv_entry.cpp) with
 // the npm package's index.js and the page's file conversion
-// (tools/convert_api.js) made into one classic script, kestrin.js. A page opened from disk may neither import a module nor start
-// a worker from a file, but it may run classic scripts; and kestrin.js
+// (tools/convert_api.js) made into one classic script, kestrin.js, every
+// script without the blanks and comments between its tokens
+// (tools/compact.mjs). A page opened from disk may neither import a module
+// nor start a worker from a file, but it may run classic scripts; and kestrin.js
 // defines one function, kestrinModule, whose source text the page hands to
 // its conversion worker as a Blob.
 //
@@ -17,9 +19,9 @@
 // fails in the browser.
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createHash } from 'node:crypto';
-import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { compact } from './compact.mjs';
 
 function fail(message) {
   process.stderr.write(`assemble: ${message}\n`);
@@ -37,36 +39,12 @@ function checkNoModuleSyntax(text, file) {
   if (left) fail(`${file}: module syntax left that kestrin.js cannot carry: ${left[0].trim()}`);
 }
 
-// The page's scripts as acorn (Debian's node-acorn, which emscripten uses
-// too, found by NODE_PATH) reads their tokens, each written as it is,
-// without the blanks and comments between them: a line break stays where
-// there was one (automatic semicolons, `return` at a line's end), a blank
-// only where two tokens would otherwise run into one.
-const acorn = createRequire(import.meta.url)('acorn');
-function compact(text, file) {
-  let out = '';
-  let end = 0;
-  let last = null;
+function compacted(text, file) {
   try {
-    for (const token of acorn.tokenizer(text, { ecmaVersion: 'latest', sourceType: 'script', allowHashBang: true })) {
-      const words = text.slice(token.start, token.end);
-      if (last !== null) {
-        const between = text.slice(end, token.start);
-        const a = out[out.length - 1];
-        const b = words[0];
-        if (/[\n\r\u2028\u2029]/.test(between)) out += '\n';
-        else if (between !== '' && (/[\w$\\\u0080-\uffff]/.test(a) && /[\w$\\\u0080-\uffff]/.test(b) ||
-          (a === '+' || a === '-') && a === b || a === '/' && (b === '/' || b === '*') ||
-          last.type === acorn.tokTypes.num && b === '.' || a === '<' && b === '!')) out += ' ';
-      }
-      out += words;
-      end = token.end;
-      last = token;
-    }
+    return compact(text);
   } catch (error) {
-    fail(`${file}: ${error.message}`);
+    return fail(`${file}: ${error.message}`);
   }
-  return `${out}\n`;
 }
 
 const [npm, module, out] = process.argv.slice(2);
@@ -106,13 +84,13 @@ ${api}
 
 rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
-writeFileSync(join(out, 'kestrin.js'), compact(script, 'kestrin.js'));
+writeFileSync(join(out, 'kestrin.js'), compacted(script, 'kestrin.js'));
 // The page is the files at the top of web/ (its tests and tools are below).
 const pageFile = /\.(html|css|js|webmanifest|svg|png)$/;
 for (const entry of readdirSync(source, { withFileTypes: true })) {
   if (!entry.isFile() || !pageFile.test(entry.name) || entry.name === 'sw.js') continue;
   if (entry.name.endsWith('.js')) {
-    writeFileSync(join(out, entry.name), compact(readFileSync(join(source, entry.name), 'utf8'), entry.name));
+    writeFileSync(join(out, entry.name), compacted(readFileSync(join(source, entry.name), 'utf8'), entry.name));
   } else {
     copyFileSync(join(source, entry.name), join(out, entry.name));
   }
@@ -125,4 +103,4 @@ for (const name of cached) hash.update(name).update(readFileSync(join(out, name)
 let worker = readFileSync(join(source, 'sw.js'), 'utf8');
 worker = replaceOnce(worker, "'KESTRIN_VERSION'", `'${hash.digest('hex').slice(0, 16)}'`, 'sw.js');
 worker = replaceOnce(worker, 'KESTRIN_FILES', JSON.stringify(['./', ...cached]), 'sw.js');
-writeFileSync(join(out, 'sw.js'), compact(worker, 'sw.js'));
+writeFileSync(join(out, 'sw.js'), compacted(worker, 'sw.js'));
