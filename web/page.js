@@ -406,8 +406,6 @@
     if (current !== conversions) return;
     worker = kestrinWorker.start();
     worker.onmessage = async (event) => {
-      // A message of a conversion stopped or replaced since is left alone.
-      if (current !== conversions) return;
       const message = event.data;
       if (message.progress !== undefined) {
         $('progress').value = message.progress;
@@ -424,8 +422,6 @@
         return;
       }
       const output = message.stored ? await storedOutput() : new Blob(parts, { type: 'text/plain' });
-      // A file chosen while the output was opened has its own conversion.
-      if (conversions !== current + 1) return;
       download = URL.createObjectURL(output);
       const link = $('download');
       const name = file.name.replace(/(\.[^.]*)?$/, (ext) => `-kestrin${ext || '.txt'}`);
