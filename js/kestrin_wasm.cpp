@@ -3,7 +3,9 @@
 // and its catalogue of reasons, for the npm package's JavaScript
 // (js/index.js), which copies arrays into the module's heap, makes one call
 // per array and copies the results out. The library alone: kestrin-conv's
-// run is the web page's (web/conv_entry.cpp).
+// run is the web page's (web/conv_entry.cpp). The page's module builds
+// this file with KESTRIN_WASM_PAGE=1, without the entries its page never
+// calls, for its bytes (web/CMakeLists.txt).
 //
 // Pointers are offsets into the module's heap; counts are numbers of
 // points. Nothing here computes a coordinate: every number comes from the
@@ -27,6 +29,7 @@ namespace {
 
 using kestrin::Error;
 
+#if !KESTRIN_WASM_PAGE
 // Where an error arose: kestrin-conv words some errors differently for a
 // position, a grid reference, an MGRS reference and the dialogue's
 // conventions (kestrin/reasons.hpp, the catalogue whose texts these are).
@@ -65,6 +68,7 @@ std::string_view reason(Context context, Error error, double detail) {
 
 /// The number of error codes: one past the last.
 constexpr int error_count = static_cast<int>(Error::mgrs_range) + 1;
+#endif
 
 /// Where the one-point calls leave their results: JavaScript reads them
 /// through views it takes once, so that a call for one point allocates
@@ -117,6 +121,7 @@ EMSCRIPTEN_KEEPALIVE void kestrin_parse(std::size_t count, const char* text, con
     }
 }
 
+#if !KESTRIN_WASM_PAGE
 EMSCRIPTEN_KEEPALIVE void kestrin_to_utm(std::size_t count, const double* latitude, const double* longitude, int zone,
                                          std::int32_t* zone_out, std::uint8_t* north, char* band, double* easting,
                                          double* northing, double* convergence, double* scale, Error* errors) {
@@ -130,6 +135,7 @@ EMSCRIPTEN_KEEPALIVE void kestrin_to_utm(std::size_t count, const double* latitu
     out.scale = scale;
     kestrin::utmups_forward_n(count, latitude, longitude, kestrin::Zone{zone}, out, errors);
 }
+#endif
 
 /// The scratch area of the one-point calls (Scratch).
 EMSCRIPTEN_KEEPALIVE Scratch* kestrin_scratch() { return &scratch; }
@@ -168,6 +174,7 @@ EMSCRIPTEN_KEEPALIVE int kestrin_distortion_one(double latitude, double longitud
     return static_cast<int>(error);
 }
 
+#if !KESTRIN_WASM_PAGE
 EMSCRIPTEN_KEEPALIVE void kestrin_from_utm(std::size_t count, const std::int32_t* zone, const std::uint8_t* north,
                                            const char* band, const double* easting, const double* northing,
                                            double* latitude, double* longitude, Error* errors) {
@@ -232,6 +239,7 @@ EMSCRIPTEN_KEEPALIVE void kestrin_distortion(std::size_t count, const double* la
                                              Error* errors) {
     kestrin::distortion_n(count, latitude, longitude, kestrin::Zone{zone}, scale, mm_per_km, convergence, errors);
 }
+#endif
 
 /// The dialogue's table for each point: zone, band, the eight texts one
 /// after the other (dialogue_text_bytes a point, blank-filled) and the
@@ -266,7 +274,9 @@ EMSCRIPTEN_KEEPALIVE void kestrin_dialogue(std::size_t count, const double* lati
 
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_dialogue_text_bytes() { return sizeof(kestrin::DialogueTexts); }
 
+#if !KESTRIN_WASM_PAGE
 EMSCRIPTEN_KEEPALIVE int kestrin_error_count() { return error_count; }
+#endif
 
 EMSCRIPTEN_KEEPALIVE int kestrin_reason_count() { return static_cast<int>(kestrin::Reason::count); }
 
@@ -283,6 +293,7 @@ EMSCRIPTEN_KEEPALIVE const char* kestrin_reason_text(int code) {
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_reason_text_length(int code) {
     return kestrin::reason_text(static_cast<kestrin::Reason>(code)).size();
 }
+#if !KESTRIN_WASM_PAGE
 
 /// The French reason of an error in a context (Context), as kestrin-conv
 /// words it: its address, and its length.
@@ -301,5 +312,6 @@ EMSCRIPTEN_KEEPALIVE const char* kestrin_error_name(int error) {
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_error_name_length(int error) {
     return kestrin::error_name(static_cast<Error>(error)).size();
 }
+#endif
 
 }  // extern "C"

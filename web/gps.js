@@ -1,5 +1,6 @@
 // The points of a GPS file (GPX waypoints, route and track points, KML
-// placemarks, GeoJSON points), read with the browser's own parsers, and
+// placemarks, GeoJSON points and the vertices of its lines, as kestrin-conv
+// reads them), read with the browser's own parsers, and
 // the files the page writes of them: CSV, GPX with each point's references
 // in its <desc>. Each point keeps the texts of its latitude and longitude
 // as the file writes them, which kestrin-conv reads as a line "lat lon".
@@ -54,7 +55,8 @@ const kestrinGps = (() => {
     const geometry = (g, properties) => {
       if (!g || typeof g !== 'object') return;
       if (g.type === 'Point') add(g.coordinates, properties);
-      else if (g.type === 'MultiPoint') for (const c of g.coordinates ?? []) add(c, properties);
+      else if (g.type === 'MultiPoint' || g.type === 'LineString') for (const c of g.coordinates ?? []) add(c, properties);
+      else if (g.type === 'MultiLineString') for (const line of g.coordinates ?? []) for (const c of line ?? []) add(c, properties);
       else if (g.type === 'GeometryCollection') for (const each of g.geometries ?? []) geometry(each, properties);
     };
     const visit = (v) => {

@@ -1,8 +1,10 @@
 // Assembles the web page: web/'s files, and the page's module (the npm
 // package's entry points and kestrin-conv's run, web/conv_entry.cpp) with
 // the npm package's index.js and the page's file conversion
-// (tools/convert_api.js) made into one classic script, kestrin.js. A page opened from disk may neither import a module nor start
-// a worker from a file, but it may run classic scripts; and kestrin.js
+// (tools/convert_api.js) made into one classic script, kestrin.js, every
+// script without the blanks and comments between its tokens
+// (tools/compact.mjs). A page opened from disk may neither import a module
+// nor start a worker from a file, but it may run classic scripts; and kestrin.js
 // defines one function, kestrinModule, whose source text the page hands to
 // its conversion worker as a Blob.
 //
@@ -19,6 +21,7 @@ import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSy
 import { createHash } from 'node:crypto';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { compact } from './compact.mjs';
 
 function fail(message) {
   process.stderr.write(`assemble: ${message}\n`);
@@ -36,12 +39,12 @@ function checkNoModuleSyntax(text, file) {
   if (left) fail(`${file}: module syntax left that kestrin.js cannot carry: ${left[0].trim()}`);
 }
 
-// The page's scripts without their comment lines: the page carries at
-// most 300 KB, the sources keep their comments. Whole lines only (a line
-// that is a // comment, a /** ... */ block on lines of its own), never
-// within a line, where a comment's marks may be a string's.
-function withoutComments(text) {
-  return text.replace(/^[ \t]*\/\*\*(?:[^*]|\*(?!\/))*\*\/[ \t]*\n/gm, '').replace(/^[ \t]*\/\/.*\n/gm, '');
+function compacted(text, file) {
+  try {
+    return compact(text);
+  } catch (error) {
+    return fail(`${file}: ${error.message}`);
+  }
 }
 
 const [npm, module, out] = process.argv.slice(2);
@@ -81,13 +84,13 @@ ${api}
 
 rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
-writeFileSync(join(out, 'kestrin.js'), withoutComments(script));
+writeFileSync(join(out, 'kestrin.js'), compacted(script, 'kestrin.js'));
 // The page is the files at the top of web/ (its tests and tools are below).
 const pageFile = /\.(html|css|js|webmanifest|svg|png)$/;
 for (const entry of readdirSync(source, { withFileTypes: true })) {
   if (!entry.isFile() || !pageFile.test(entry.name) || entry.name === 'sw.js') continue;
   if (entry.name.endsWith('.js')) {
-    writeFileSync(join(out, entry.name), withoutComments(readFileSync(join(source, entry.name), 'utf8')));
+    writeFileSync(join(out, entry.name), compacted(readFileSync(join(source, entry.name), 'utf8'), entry.name));
   } else {
     copyFileSync(join(source, entry.name), join(out, entry.name));
   }
@@ -100,4 +103,4 @@ for (const name of cached) hash.update(name).update(readFileSync(join(out, name)
 let worker = readFileSync(join(source, 'sw.js'), 'utf8');
 worker = replaceOnce(worker, "'KESTRIN_VERSION'", `'${hash.digest('hex').slice(0, 16)}'`, 'sw.js');
 worker = replaceOnce(worker, 'KESTRIN_FILES', JSON.stringify(['./', ...cached]), 'sw.js');
-writeFileSync(join(out, 'sw.js'), withoutComments(worker));
+writeFileSync(join(out, 'sw.js'), compacted(worker, 'sw.js'));

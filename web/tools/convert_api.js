@@ -88,7 +88,8 @@ function joinBytes(chunks) {
     return all;
 }
 
-// The catalogue's French texts, by code, as kestrin-conv writes them.
+// The catalogue's French texts by code, beside index.js's reasonNames:
+// kestrin-conv writes the texts, the page words them by name.
 const reasonTexts = [];
 for (let code = 0; code < core._kestrin_reason_count(); ++code) {
     reasonTexts.push(heapText(core._kestrin_reason_text(code), core._kestrin_reason_text_length(code)));
