@@ -348,8 +348,14 @@
     'choisissez-le à nouveau.';
 
   function convertFile(core, file) {
-    return convertChosen(core, file).catch((error) => stopConversion(error?.name === 'NotReadableError' ? unreadable
-      : `La conversion n'a pas pu commencer : ${error?.message ?? error}`));
+    // The number convertChosen takes: a conversion that has given way to
+    // another (its file rewritten since, say) does not stop the other.
+    const own = conversions + 1;
+    return convertChosen(core, file).catch((error) => {
+      if (own !== conversions) return;
+      stopConversion(error?.name === 'NotReadableError' ? unreadable
+        : `La conversion n'a pas pu commencer : ${error?.message ?? error}`);
+    });
   }
 
   // The converted file in the origin's private storage, where the worker
@@ -384,7 +390,11 @@
     $('download').hidden = true;
     $('file-name').textContent = file.name;
     stopConversion();
+    // This conversion's number, taken before any wait: a file chosen, or an
+    // option changed, while it waits makes it give way.
+    const current = conversions;
     const head = await file.slice(0, 512).text();
+    if (current !== conversions) return;
     if (kestrinGps.isGps(file.name, head)) {
       $('file-status').textContent = '';
       await showGps(core, file);
@@ -401,11 +411,13 @@
     $('file-status').textContent = `Conversion de ${file.name}…`;
     const started = performance.now();
     const parts = [];
-    const current = conversions;
     await clearStored();
     if (current !== conversions) return;
-    worker = kestrinWorker.start();
+    const own = kestrinWorker.start();
+    worker = own;
     worker.onmessage = async (event) => {
+      // A message of a worker stopped or replaced since is left alone.
+      if (worker !== own) return;
       const message = event.data;
       if (message.progress !== undefined) {
         $('progress').value = message.progress;
@@ -417,11 +429,14 @@
         return;
       }
       stopConversion();
+      const done = conversions;
       if (message.failure) {
         $('file-status').textContent = message.unreadable ? unreadable : `La conversion a échoué : ${message.failure}`;
         return;
       }
       const output = message.stored ? await storedOutput() : new Blob(parts, { type: 'text/plain' });
+      // A file chosen while the output was opened has its own conversion.
+      if (done !== conversions) return;
       download = URL.createObjectURL(output);
       const link = $('download');
       const name = file.name.replace(/(\.[^.]*)?$/, (ext) => `-kestrin${ext || '.txt'}`);

@@ -27,6 +27,13 @@ using namespace kestrin::coords;
 /// line like any other).
 inline constexpr bool with_geojson = KESTRIN_CONV_GEOJSON != 0;
 
+#ifndef KESTRIN_CONV_THREADS
+#define KESTRIN_CONV_THREADS 1
+#endif
+/// Whether -j may convert on several threads: not in the WebAssembly
+/// page's module, which runs in one worker and counts its bytes.
+inline constexpr bool with_threads = KESTRIN_CONV_THREADS != 0;
+
 /// How output lines are laid out.
 enum class Layout {
     plain,        ///< fields separated by one blank, decimal point

@@ -792,46 +792,54 @@ private:
 
     template <typename Read>
     bool lines(std::size_t begin, std::size_t end, bool ended, bool cr_only, Read& read) {
-        if (!split(ended)) return line_source(begin, end, ended, cr_only, read);
-        char* const data = buffers_.input.data();
-        const char line_feed = cr_only ? '\r' : '\n';
-        while (begin < end) {
-            const void* found = std::memchr(data + begin, line_feed, end - begin);
-            if (found == nullptr) break;
-            const auto lf = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-            if (!line(std::string_view(data + begin, lf - begin), cr_only)) return false;
-            begin = lf + 1;
+        if constexpr (!with_threads) {
+            return line_source(begin, end, ended, cr_only, read);
+        } else {
+            if (!split(ended)) return line_source(begin, end, ended, cr_only, read);
+            char* const data = buffers_.input.data();
+            const char line_feed = cr_only ? '\r' : '\n';
+            while (begin < end) {
+                const void* found = std::memchr(data + begin, line_feed, end - begin);
+                if (found == nullptr) break;
+                const auto lf = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+                if (!line(std::string_view(data + begin, lf - begin), cr_only)) return false;
+                begin = lf + 1;
+            }
+            if (!out_.flush()) return false;
+            err_.flush();
+            return parallel_source(nullptr, false, begin, end, ended, cr_only, read);
         }
-        if (!out_.flush()) return false;
-        err_.flush();
-        return parallel_source(nullptr, false, begin, end, ended, cr_only, read);
     }
 
     template <typename Read>
     bool records(Table& table, bool bom, std::size_t begin, std::size_t end, bool ended, Read& read) {
-        if (!split(ended)) return table_source(table, bom, begin, end, ended, read);
-        if (bom && !out_.started() && !out_.put(byte_order_mark)) return false;
-        char* const data = buffers_.input.data();
-        RecordScanner scanner(table.delimiter());
-        bool first = true;
-        while (begin < end) {
-            const std::optional<RecordEnd> found = scanner.find(std::string_view(data + begin, end - begin));
-            if (!found) break;
-            std::size_t next = begin + found->next;
-            // A CR last: its LF, if any, is still to come; that record waits for it.
-            if (scanner.skip_line_feed()) {
-                if (next >= end) break;
-                scanner.line_feed_seen();
-                if (data[next] == '\n') ++next;
+        if constexpr (!with_threads) {
+            return table_source(table, bom, begin, end, ended, read);
+        } else {
+            if (!split(ended)) return table_source(table, bom, begin, end, ended, read);
+            if (bom && !out_.started() && !out_.put(byte_order_mark)) return false;
+            char* const data = buffers_.input.data();
+            RecordScanner scanner(table.delimiter());
+            bool first = true;
+            while (begin < end) {
+                const std::optional<RecordEnd> found = scanner.find(std::string_view(data + begin, end - begin));
+                if (!found) break;
+                std::size_t next = begin + found->next;
+                // A CR last: its LF, if any, is still to come; that record waits for it.
+                if (scanner.skip_line_feed()) {
+                    if (next >= end) break;
+                    scanner.line_feed_seen();
+                    if (data[next] == '\n') ++next;
+                }
+                if (!record(table, std::string_view(data + begin, found->content), first)) return false;
+                first = false;
+                line_number_ += found->lines;
+                begin = next;
             }
-            if (!record(table, std::string_view(data + begin, found->content), first)) return false;
-            first = false;
-            line_number_ += found->lines;
-            begin = next;
+            if (!out_.flush()) return false;
+            err_.flush();
+            return parallel_source(&table, first, begin, end, ended, false, read);
         }
-        if (!out_.flush()) return false;
-        err_.flush();
-        return parallel_source(&table, first, begin, end, ended, false, read);
     }
 
     struct Shared {
