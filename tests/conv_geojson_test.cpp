@@ -215,6 +215,14 @@ TEST(ConvGeoJson, ItsOwnOutputReadsBackToTheSamePointsAndResults) {
     // The results a table of positions gives: its references.
     const ProgramRun table_back = conv({"--geojson", "-um"}, from_table.out);
     EXPECT_EQ(table_back.out, from_table.out);
+
+    // An altitude past 64-bit integers: written so that it reads again.
+    const std::string high = R"({"type":"Point","coordinates":[6.8652,45.8326,1e49]})";
+    const ProgramRun high_once = conv({"--geojson"}, high);
+    ASSERT_EQ(high_once.exit_status, 0) << high_once.err;
+    const ProgramRun high_twice = conv({"--geojson", "-"}, high_once.out);
+    EXPECT_EQ(high_twice.exit_status, 0) << high_twice.err;
+    EXPECT_EQ(high_twice.out, high_once.out);
 }
 
 struct Hostile {

@@ -143,8 +143,13 @@ void append_coordinate(std::string& out, double degrees) {
     // a few hundred, and the shortest form of a tiny one is long only for
     // values no position has.
     char buffer[400];
+    // Beyond 1e15 (an altitude, never a degree) the fixed form is a long
+    // integer, which JSON readers such as simdjson refuse past 64 bits: the
+    // exponent form, which every reader takes as a double.
+    const bool huge = std::fabs(degrees) >= 1e15;
 #if defined(__cpp_lib_to_chars)
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, degrees, std::chars_format::fixed);
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, degrees,
+                                                 huge ? std::chars_format::scientific : std::chars_format::fixed);
     if (r.ec != std::errc{}) {
         out += '0';
         return;
@@ -156,7 +161,7 @@ void append_coordinate(std::string& out, double degrees) {
     // snprintf, which is what to_chars's shortest fixed form is.
     int n = 0;
     for (int decimals = 0; decimals <= 330; ++decimals) {
-        n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, degrees);
+        n = std::snprintf(buffer, sizeof buffer, huge ? "%.*e" : "%.*f", decimals, degrees);
         if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer) {
             out += '0';
             return;
