@@ -5,9 +5,10 @@ as in this process, to the bit."""
 
 from __future__ import annotations
 
-import importlib.util
 import os
 import pathlib
+import runpy
+import types
 
 import numpy as np
 import pandas as pd
@@ -47,10 +48,7 @@ def client():
 def example():
     if not EXAMPLE.is_file():
         pytest.fail(f"no {EXAMPLE}")
-    spec = importlib.util.spec_from_file_location("dask_utm", EXAMPLE)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return types.SimpleNamespace(**runpy.run_path(str(EXAMPLE), run_name="dask_utm"))
 
 
 def test_files_read_converted_and_reduced_on_the_workers(client, example, tmp_path):
