@@ -12,6 +12,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #if KESTRIN_HAVE_SIMDJSON
@@ -94,6 +95,17 @@ std::size_t locate_fault(std::string_view text, bool& deep) {
         i = end;
         return true;
     };
+    // A member's key and its colon, from the key's first byte; the offset
+    // of the fault where there is one.
+    const auto member_key = [&]() -> std::optional<std::size_t> {
+        if (i >= n) return n;
+        if (text[i] != '"' || !string()) return i;
+        blanks();
+        if (i >= n) return n;
+        if (text[i] != ':') return i;
+        ++i;
+        return std::nullopt;
+    };
     blanks();
     // One value: each container its items, separated by commas.
     for (;;) {
@@ -111,12 +123,7 @@ std::size_t locate_fault(std::string_view text, bool& deep) {
                 ++i;
                 --depth;
             } else if (stack[depth - 1] == '{') {
-                if (i >= n) return n;
-                if (text[i] != '"' || !string()) return i;
-                blanks();
-                if (i >= n) return n;
-                if (text[i] != ':') return i;
-                ++i;
+                if (const std::optional<std::size_t> fault = member_key()) return *fault;
                 continue;
             } else {
                 continue;
@@ -139,12 +146,7 @@ std::size_t locate_fault(std::string_view text, bool& deep) {
             ++i;
             if (stack[depth - 1] == '{') {
                 blanks();
-                if (i >= n) return n;
-                if (text[i] != '"' || !string()) return i;
-                blanks();
-                if (i >= n) return n;
-                if (text[i] != ':') return i;
-                ++i;
+                if (const std::optional<std::size_t> fault = member_key()) return *fault;
             }
             break;
         }
