@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,9 +16,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -308,6 +311,76 @@ TEST(ConvParallel, AnswersASlowPipeBeforeItsNextLine) {
         EXPECT_EQ(got, answers[0] + answers[1] + answers[2]) << jobs;
         close(out[0]);
     }
+}
+
+// kestrin-conv with its input from the file `input` and its standard
+// output the file at `path` opened with `flags` (standard error dropped);
+// its exit status.
+int run_to_file(const std::vector<std::string>& args, const std::string& input, const std::string& path, int flags) {
+    const std::vector<std::string> words = testing_support::command_words(conv_path, args);
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    unsetenv("KESTRIN_CONV_TRANCHE");
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const int in = open(input.c_str(), O_RDONLY);
+        const int out = open(path.c_str(), flags, 0644);
+        const int error = open("/dev/null", O_WRONLY);
+        if (in < 0 || out < 0 || error < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
+            dup2(error, STDERR_FILENO) < 0) {
+            _exit(126);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = -1;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file.good()) << path;
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Into a regular file, which the writer asks the system to set space aside
+// in ahead: the bytes of one thread, the file's own bytes kept where it is
+// appended to or written over, and nothing left set aside past its end.
+TEST(ConvParallel, WritesARegularFileAsOnOneThread) {
+    const std::string lines = plain_lines(15, 260000, "\n");
+    const std::string input = write_file("big.txt", lines);
+    const ProgramRun one = conv({"-j", "1"}, lines, 0, {.input = Input::file});
+    ASSERT_EQ(one.exit_status, 1);                    // the generated lines include some that fail
+    ASSERT_GT(one.out.size(), std::size_t{8} << 20);  // beyond a step of what is set aside
+    const std::string path = testing::TempDir() + "kestrin_parallel_out.txt";
+    const std::string before(one.out.size() + 100000, 'z');
+    struct Way {
+        const char* name;
+        int flags;
+        std::string held;      // the file's bytes before the run
+        std::string expected;  // and after
+    };
+    const Way ways[] = {
+        {"a new file", O_WRONLY | O_CREAT | O_TRUNC, "", one.out},
+        {"appended to", O_WRONLY | O_CREAT | O_APPEND, "d'abord\n", "d'abord\n" + one.out},
+        {"written over from its start", O_WRONLY, before, one.out + before.substr(one.out.size())},
+    };
+    for (const Way& way : ways) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << way.held;
+        EXPECT_EQ(run_to_file({"-j", "4"}, input, path, way.flags), 1) << way.name;
+        EXPECT_TRUE(file_bytes(path) == way.expected) << way.name << ": the file's bytes differ";
+        struct stat status {};
+        ASSERT_EQ(stat(path.c_str(), &status), 0);
+        // Its blocks, to the next 64 KiB: no more than its bytes need.
+        const auto allocated = static_cast<std::uint64_t>(status.st_blocks) * 512;
+        EXPECT_LE(allocated, (static_cast<std::uint64_t>(status.st_size) | 0xffff) + 1) << way.name;
+    }
+    static_cast<void>(std::remove(path.c_str()));
+    static_cast<void>(std::remove(input.c_str()));
 }
 
 TEST(ConvParallel, RefusesANumberOfTasksOutOfRange) {

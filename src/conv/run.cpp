@@ -136,6 +136,16 @@ public:
         return state_ == platform::WriteResult::written;
     }
 
+    /// write_through for a piece of a bulk output, the system asked first
+    /// to set its space aside ahead (Platform::reserve_output).
+    bool write_bulk(std::string_view bytes) {
+        if (state_ == platform::WriteResult::written) platform_.reserve_output(used_ + bytes.size());
+        return write_through(bytes);
+    }
+
+    /// The bulk output's end: the space set aside and not written is given back.
+    void end_bulk() { platform_.release_output(); }
+
     /// How the stream has fared: written until a write fails.
     platform::WriteResult state() const { return state_; }
 
@@ -379,18 +389,26 @@ private:
     std::unique_ptr<char[]> scratch_;
 };
 
-constexpr std::size_t piece_output_size = read_size + read_size / 2;
+// Buffers written before they are read: left unzeroed, so that only the
+// pages an output fills become resident.
+std::unique_ptr<char[]> uninitialized_bytes(std::size_t size) { return std::unique_ptr<char[]>(new char[size]); }
+
+// Room for three times the input: more than a table's rows or short
+// positions grow by.
+constexpr std::size_t piece_output_size = 3 * read_size;
 constexpr std::size_t piece_errors = 4096;
-constexpr std::size_t default_piece = read_size / 2;
+// A whole read: each piece then takes the reader's buffer in exchange
+// for its own, and there are half as many to hand out and write.
+constexpr std::size_t default_piece = read_size;
 
 /// One piece of work: its input, and what converting it gave.
 struct Piece {
-    std::unique_ptr<char[]> input = std::make_unique<char[]>(read_size);
+    std::unique_ptr<char[]> input = uninitialized_bytes(read_size);
     std::size_t size = 0;
     bool first = false;
     bool too_long = false;  // no bytes: a line too long to keep, its error line
     CarriedState assumed;
-    std::unique_ptr<char[]> output = std::make_unique<char[]>(piece_output_size);
+    std::unique_ptr<char[]> output = uninitialized_bytes(piece_output_size);
     std::size_t output_used = 0;
     std::unique_ptr<PieceError[]> errors = std::make_unique<PieceError[]>(piece_errors);
     std::size_t error_count = 0;
@@ -913,8 +931,10 @@ private:
         // that ends in its first read has neither.
         enum class Threads { none, running, refused } state = Threads::none;
         const auto start = [&] {
-            // A fixed number of pieces, whatever the input: bounded memory.
-            shared.pieces.resize(std::clamp<std::size_t>(2 * jobs, 4, 48));
+            // A fixed number of pieces, whatever the input: bounded memory
+            // (40 pieces whose output fills its buffer, and 64 threads, stay
+            // under 64 MiB).
+            shared.pieces.resize(std::clamp<std::size_t>(2 * jobs, 4, 40));
             for (std::unique_ptr<Piece>& piece : shared.pieces) piece = std::make_unique<Piece>();
             threads.reserve(jobs + 1);
             state = Threads::running;
@@ -1034,7 +1054,7 @@ private:
                 continue;
             }
             if (state == Threads::running && data != reading.get()) {
-                if (!reading) reading = std::make_unique<char[]>(read_size);
+                if (!reading) reading = uninitialized_bytes(read_size);
                 std::memcpy(reading.get(), data + begin, end - begin);
                 data = reading.get();
                 end -= begin;
@@ -1060,6 +1080,7 @@ private:
             }
         }
         close_pieces(shared, threads);
+        out_.end_bulk();
         if (data != buffers_.input.data()) {
             // What is left, for the one-thread path.
             std::memcpy(buffers_.input.data(), data + begin, end - begin);
@@ -1135,7 +1156,7 @@ private:
     /// The writer: each piece in its turn, once converted.
     void write_pieces(Shared& shared, const PieceMode& mode) {
         PieceConverter own(mode);
-        const auto output = std::make_unique<char[]>(piece_output_size);
+        const auto output = uninitialized_bytes(piece_output_size);
         const auto errors = std::make_unique<PieceError[]>(piece_errors);
         std::unique_lock lock(shared.mutex);
         CarriedState truth = shared.known;
@@ -1193,7 +1214,7 @@ private:
             line_failed(errors[i].reason);
         }
         line_number_ = base + lines;
-        const bool written = out_.write_through(bytes);
+        const bool written = out_.write_bulk(bytes);
         if (count > 0) err_.flush();
         return written;
     }

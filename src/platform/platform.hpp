@@ -97,6 +97,19 @@ public:
     /// write, for callers to whom a lost reader is one more failure.
     bool write_all(Stream stream, std::string_view bytes) { return write(stream, bytes) == WriteResult::written; }
 
+    /// Before a large output written in bulk: asks the system to set aside
+    /// the disk space of standard output's next `bytes` when it is a
+    /// regular file written at its end, so that each write need not find
+    /// its blocks (Linux: fallocate, a few MiB ahead, the file's size
+    /// unchanged). Advisory: what is written, and what write reports, are
+    /// the same with it or without; elsewhere it does nothing.
+    virtual void reserve_output(std::size_t bytes) { static_cast<void>(bytes); }
+
+    /// Gives back the space reserve_output set aside beyond the bytes
+    /// written; the run calls it when the bulk output ends, and ending the
+    /// run does it too.
+    virtual void release_output() {}
+
     /// Whether standard input is a character device (a console, a terminal).
     /// Asked once per run.
     virtual bool input_is_character_device() = 0;

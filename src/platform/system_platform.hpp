@@ -8,6 +8,8 @@
 
 #include "platform/platform.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace platform {
@@ -24,9 +26,17 @@ public:
     WriteResult write(Stream stream, std::string_view bytes) override;
     bool input_is_character_device() override;
     void release_suspend_key() override;
+    void reserve_output(std::size_t bytes) override;
+    void release_output() override;
 
 private:
     void finish_run(int status) override;
+
+    // reserve_output's state (on Linux): not yet asked, reserving, or not
+    // for this output; and the end of the space set aside.
+    enum class Reserve : unsigned char { unknown, on, off };
+    [[maybe_unused]] Reserve reserve_ = Reserve::unknown;
+    [[maybe_unused]] std::uint64_t reserved_end_ = 0;
 };
 
 /// Whether `argument` is this system's own way of asking a command for its

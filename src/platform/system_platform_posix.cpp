@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace platform {
@@ -143,6 +146,68 @@ WriteResult SystemPlatform::write(Stream stream, std::string_view bytes) {
     return WriteResult::written;
 }
 
+// 8 MiB ahead of the bytes written: each write then finds its blocks,
+// and a run killed before it gives the rest back leaves at most that
+// much reserved past the file's end, freed when the file is truncated or
+// removed.
+void SystemPlatform::reserve_output(std::size_t bytes) {
+#ifdef __linux__
+    constexpr std::uint64_t reserve_step = std::uint64_t{8} << 20;
+    if (reserve_ == Reserve::off) return;
+    const off_t at = lseek(STDOUT_FILENO, 0, SEEK_CUR);
+    if (at < 0) {
+        reserve_ = Reserve::off;
+        return;
+    }
+    const auto offset = static_cast<std::uint64_t>(at);
+    if (reserve_ == Reserve::unknown) {
+        // Only a regular file written at its end: space set aside inside
+        // a file would change nothing, and giving it back truncates to the
+        // file's size.
+        struct stat status {};
+        if (fstat(STDOUT_FILENO, &status) != 0 || !S_ISREG(status.st_mode) ||
+            offset != static_cast<std::uint64_t>(status.st_size)) {
+            reserve_ = Reserve::off;
+            return;
+        }
+        reserve_ = Reserve::on;
+        reserved_end_ = offset;
+    }
+    if (offset + bytes <= reserved_end_) return;
+    const std::uint64_t from = std::max(offset, reserved_end_);
+    constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+    if (offset > largest - reserve_step || bytes > largest - reserve_step - offset) {
+        reserve_ = Reserve::off;
+        return;
+    }
+    const std::uint64_t end = offset + bytes + reserve_step;
+    if (fallocate(STDOUT_FILENO, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), static_cast<off_t>(end - from)) != 0) {
+        // No space (write then says so as it would have), or a file
+        // system without it: the writes go on unreserved.
+        release_output();
+        reserve_ = Reserve::off;
+        return;
+    }
+    reserved_end_ = end;
+#else
+    static_cast<void>(bytes);
+#endif
+}
+
+void SystemPlatform::release_output() {
+#ifdef __linux__
+    if (reserve_ != Reserve::on) return;
+    reserve_ = Reserve::unknown;
+    struct stat status {};
+    if (fstat(STDOUT_FILENO, &status) != 0 || static_cast<std::uint64_t>(status.st_size) >= reserved_end_) return;
+    // Truncating to its own size frees the blocks past the end on ext4;
+    // tmpfs keeps its pages until they are punched out.
+    static_cast<void>(ftruncate(STDOUT_FILENO, status.st_size));
+    static_cast<void>(fallocate(STDOUT_FILENO, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, status.st_size,
+                                static_cast<off_t>(reserved_end_) - status.st_size));
+#endif
+}
+
 bool SystemPlatform::input_is_character_device() {
     struct stat status {};
     return fstat(input_fd, &status) == 0 && S_ISCHR(status.st_mode);
@@ -173,6 +238,7 @@ void SystemPlatform::release_suspend_key() {
 }
 
 void SystemPlatform::finish_run(int status) {
+    release_output();
     restore_terminal();
     _exit(status);
 }

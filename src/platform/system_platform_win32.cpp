@@ -130,6 +130,11 @@ bool SystemPlatform::input_is_character_device() {
 // to its own handling, which ends the process.
 void SystemPlatform::release_suspend_key() {}
 
+// No space is set aside ahead on Windows: its writes go on as they come.
+void SystemPlatform::reserve_output(std::size_t /*bytes*/) {}
+
+void SystemPlatform::release_output() {}
+
 void SystemPlatform::finish_run(int status) { ExitProcess(static_cast<UINT>(status)); }
 
 bool is_native_help_switch(std::string_view argument) { return argument == "/?"; }
