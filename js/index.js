@@ -34,6 +34,8 @@ const mgrsMaxPrecision = 11;
 // The most points toMgrs converts in one call into WebAssembly: a longer
 // array is converted a block at a time, in a heap no larger.
 const mgrsBlock = 1 << 20;
+// The references toMgrs gathers in one array before the result's.
+const mgrsPart = 1 << 14;
 
 // ---- errors
 
@@ -287,8 +289,12 @@ export function toMgrs(latitude, longitude, options) {
     // that a long array needs no more heap than a block. Each reference is
     // a substring of its block's text: V8 makes it a slice of that text
     // (13 characters or more) rather than copy it, faster than a split.
+    // The substrings go into arrays small enough to be young themselves
+    // (mgrsPart), copied into one at the end: stored straight into one
+    // long array, an old object, each would be remembered by the garbage
+    // collector, which then takes twice as long (js/bench).
     const m = Math.min(n, mgrsBlock);
-    const texts = new Array(n);
+    const parts = [];
     const codes = new Uint8Array(n);
     withFrame([8 * m, 8 * m, mgrsOutputRow * m, 4 * m, m], (f) => {
         for (let at = 0; at < n; at += m) {
@@ -299,15 +305,25 @@ export function toMgrs(latitude, longitude, options) {
             const ends = f.u32(3, k);
             const block = decoder.decode(f.u8(2, k === 0 ? 0 : ends[k - 1]));
             let from = 0;
-            for (let i = 0; i < k; ++i) {
-                const end = ends[i];
-                texts[at + i] = block.substring(from, end);
-                from = end;
+            for (let c = 0; c < k; c += mgrsPart) {
+                const part = new Array(Math.min(mgrsPart, k - c));
+                for (let i = 0; i < part.length; ++i) {
+                    const end = ends[c + i];
+                    part[i] = block.substring(from, end);
+                    from = end;
+                }
+                parts.push(part);
             }
             codes.set(f.u8(4, k), at);
         }
     });
     if (raise) throwFirst(codes, false, 'toMgrs', p.latitude);
+    if (parts.length === 1) return parts[0];
+    const texts = new Array(n);
+    let at = 0;
+    for (const part of parts) {
+        for (let i = 0; i < part.length; ++i) texts[at++] = part[i];
+    }
     return texts;
 }
 

@@ -126,6 +126,25 @@ describe('GeoConvert fixtures, each column in one call', () => {
             assert.equal(scaleFactor(lat[i], lon[i]), scaleFactor(lat, lon)[i]);
         }
     });
+
+    test('an array longer than a call into WebAssembly gives each point its own reference', () => {
+        // Two of the library's blocks of 2^20 points, each in several parts
+        // of 2^14; every 1000th point in error.
+        const n = (1 << 20) + 3 * (1 << 14) + 7;
+        const lat = new Float64Array(n);
+        const lon = new Float64Array(n);
+        for (let i = 0; i < n; ++i) {
+            lat[i] = i % 1000 === 999 ? 95 : -79 + ((i * 0.618034) % 162);
+            lon[i] = -179 + ((i * 0.414214) % 358);
+        }
+        const refs = toMgrs(lat, lon, { precision: 3 });
+        assert.equal(refs.length, n);
+        let differ = 0;
+        for (let i = 0; i < n; ++i) if (toMgrs(lat[i], lon[i], { precision: 3 }) !== refs[i]) ++differ;
+        assert.equal(differ, 0);
+        assert.equal(refs[999], '');
+        assert.notEqual(refs[n - 1], '');
+    });
 });
 
 // GeographicLib's MGRS reverse: the centre and the corner of each cell, or
