@@ -182,7 +182,8 @@ bool PointFile::point(const kestrin::files::FilePoint& point, const kestrin::fil
     const LineResult r = converter.convert(line_, results_.data());
     if (r.kind != LineResult::Kind::converted) {
         if (status_ == exit_status::all_converted) status_ = exit_status::some_failed;
-        out_.message(point.line, point.column, r.kind == LineResult::Kind::error ? r.reason : "point non converti");
+        const kestrin::files::Place place = reader_.point_place();
+        out_.message(place.line, place.column, r.kind == LineResult::Kind::error ? r.reason : "point non converti");
     }
     if (options_.geojson) return feature(point, r);
     if (table_) return row(point, r, results_.data());

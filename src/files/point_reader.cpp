@@ -3,6 +3,12 @@
 // everything else is only counted in the depth. Offsets are expat's own
 // (XML_GetCurrentByteIndex, XML_GetCurrentByteCount), so that an addition
 // lands on the exact byte of the file whatever the pieces fed.
+//
+// A point's line and column are not asked of expat at every point: each
+// call re-counts, and together they cost a tenth of the whole. The reader
+// counts them itself, as expat does, when a message needs them; after each
+// piece it counts on to the first byte that may still be asked about and
+// keeps the bytes from there.
 #include "kestrin/point_files.hpp"
 
 #include <expat.h>
@@ -179,6 +185,46 @@ enum class Markup : std::uint8_t {
     open_empty_point,  // <wpt .../> opened around a new element
 };
 
+// Lines and columns as expat counts them in UTF-8 (XmlUpdatePosition): LF,
+// CR and CR LF end a line; every other character, a whole UTF-8 sequence,
+// is one column. The bytes counted are expat's, so well-formed UTF-8.
+struct Counter {
+    std::uint64_t line = 1;
+    std::uint64_t column = 0;  // characters before, on the line
+    bool after_cr = false;     // the last byte counted was a CR: an LF next ends no line
+
+    void advance(std::string_view bytes) {
+        if (bytes.empty()) return;
+        const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data());
+        const std::size_t n = bytes.size();
+        // Every CR and LF, less the LF of each CR LF; in blocks that byte
+        // counters hold, which the compiler makes vector code of.
+        std::uint64_t ends = 0;
+        std::uint64_t pairs = after_cr && p[0] == '\n' ? 1 : 0;
+        for (std::size_t i = 0; i < n;) {
+            const std::size_t m = std::min<std::size_t>(n - i, 255);
+            unsigned char e = 0;
+            unsigned char q = 0;
+            for (std::size_t k = 0; k < m; ++k) {
+                e = static_cast<unsigned char>(e + ((p[i + k] == '\n') | (p[i + k] == '\r')));
+            }
+            for (std::size_t k = i == 0 ? 1 : 0; k < m; ++k) {
+                q = static_cast<unsigned char>(q + ((p[i + k - 1] == '\r') & (p[i + k] == '\n')));
+            }
+            ends += e;
+            pairs += q;
+            i += m;
+        }
+        std::size_t start = n;  // of the last line
+        while (start > 0 && p[start - 1] != '\n' && p[start - 1] != '\r') --start;
+        std::uint64_t characters = 0;
+        for (std::size_t k = start; k < n; ++k) characters += (p[k] & 0xC0) != 0x80 ? 1 : 0;
+        column = start > 0 ? characters : column + characters;
+        line += ends - pairs;
+        after_cr = p[n - 1] == '\r';
+    }
+};
+
 /// A bounded text.
 struct Text {
     std::array<char, max_text> bytes;
@@ -204,6 +250,16 @@ struct PointReader::State {
     std::size_t depth = 0;
     std::uint64_t fed = 0;
     std::uint64_t last_event = 0;  // the end of the last markup or text reported
+
+    // The count of lines and columns covers the bytes before `counted`;
+    // the bytes from kept_from on are in `kept`, then in the piece being
+    // read, from piece_from on.
+    Counter counter;
+    std::uint64_t counted = 0;
+    std::string kept;
+    std::uint64_t kept_from = 0;
+    std::string_view piece;
+    std::uint64_t piece_from = 0;
 
     // The enclosing route or track.
     bool in_group = false;
@@ -258,7 +314,42 @@ struct PointReader::State {
     void fail_here(ErrorKind kind, std::string_view what = {}) {
         fail(kind, XML_GetCurrentLineNumber(parser), XML_GetCurrentColumnNumber(parser) + 1, what);
     }
-    void fail_point(ErrorKind kind, std::string_view what = {}) { fail(kind, point.line, point.column, what); }
+    void fail_point(ErrorKind kind, std::string_view what = {}) {
+        const Place p = place_of(point_start);
+        fail(kind, p.line, p.column, what);
+    }
+
+    // `offset` no earlier than any offset asked before, nor than kept_from,
+    // nor past the bytes fed.
+    Place place_of(std::uint64_t offset) {
+        if (offset > counted && counted < piece_from) {
+            const std::uint64_t to = std::min(offset, piece_from);
+            counter.advance(std::string_view(kept).substr(counted - kept_from, to - counted));
+            counted = to;
+        }
+        if (offset > counted) {
+            counter.advance(piece.substr(counted - piece_from, offset - counted));
+            counted = offset;
+        }
+        return {counter.line, counter.column + 1};
+    }
+
+    // After a piece: counts on to the first byte that may still be asked
+    // about (the open point's, or what expat has not reported) and keeps
+    // the bytes from there.
+    void keep() {
+        const std::uint64_t from = in_point ? point_start : last_event;
+        static_cast<void>(place_of(from));
+        if (from >= piece_from) {
+            kept.assign(piece.substr(from - piece_from));
+        } else {
+            kept.erase(0, from - kept_from);
+            kept.append(piece);
+        }
+        kept_from = from;
+        piece = {};
+        piece_from = fed;
+    }
 
     // expat may report a little more after XML_StopParser.
     bool stopped() const { return error.kind != ErrorKind::none; }
@@ -314,8 +405,6 @@ struct PointReader::State {
         point.group = point.name = point.elevation = point.time = {};
         point.latitude_text = point.longitude_text = {};
         point.route = point.segment = 0;
-        point.line = XML_GetCurrentLineNumber(parser);
-        point.column = XML_GetCurrentColumnNumber(parser) + 1;
         if (qname != point_name) {
             point_name.assign(qname);
             prefix.assign(qname.substr(0, qname.size() - local(qname).size()));
@@ -582,6 +671,8 @@ bool PointReader::feed(std::string_view bytes, bool last) {
     do {
         const std::size_t n = std::min(bytes.size(), piece);
         const bool final = last && n == bytes.size();
+        s.piece = bytes.substr(0, n);
+        s.piece_from = s.fed;
         const XML_Status status = XML_Parse(s.parser, bytes.data(), static_cast<int>(n), final ? XML_TRUE : XML_FALSE);
         s.fed += n;
         bytes.remove_prefix(n);
@@ -603,9 +694,12 @@ bool PointReader::feed(std::string_view bytes, bool last) {
             s.fail_point(ErrorKind::point_too_long);
             return false;
         }
+        s.keep();
     } while (!bytes.empty());
     return true;
 }
+
+Place PointReader::point_place() { return state_->place_of(state_->point_start); }
 
 const Error& PointReader::error() const noexcept { return state_->error; }
 
