@@ -301,9 +301,15 @@ struct PointReader::State {
 
     State(Format f, PointSink& s) : format(f), sink(s) {}
 
-    std::uint64_t index() const { return static_cast<std::uint64_t>(XML_GetCurrentByteIndex(parser)); }
-    std::uint64_t count() const { return static_cast<std::uint64_t>(XML_GetCurrentByteCount(parser)); }
-    void event() { last_event = std::max(last_event, index() + count()); }
+    // The event being reported: its first byte and the one after it, asked
+    // of expat once an event.
+    std::uint64_t at = 0;
+    std::uint64_t at_end = 0;
+    void event() {
+        at = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(parser));
+        at_end = at + static_cast<std::uint64_t>(XML_GetCurrentByteCount(parser));
+        last_event = std::max(last_event, at_end);
+    }
 
     void fail(ErrorKind kind, std::uint64_t line, std::uint64_t column, std::string_view what = {}) {
         if (error.kind != ErrorKind::none) return;
@@ -397,8 +403,8 @@ struct PointReader::State {
     void open_point(Tag tag, std::string_view qname, const XML_Char** attributes) {
         in_point = true;
         point_depth = depth;
-        point_start = index();
-        point_start_end = index() + count();
+        point_start = at;
+        point_start_end = at_end;
         // Field by field, not a whole new FilePoint: that one is a string
         // instruction, slow to start, once a point. Kind, values and place
         // are set below and at its end.
@@ -427,11 +433,13 @@ struct PointReader::State {
         bool lat = false;
         bool lon = false;
         for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
-            const std::string_view key(a[0]);
-            if (key == "lat") {
+            // lat and lon by their bytes: no length taken of every name.
+            const char* const key = a[0];
+            if (key[0] != 'l' || key[1] == '\0' || key[2] == '\0' || key[3] != '\0') continue;
+            if (key[1] == 'a' && key[2] == 't') {
                 lat = true;
                 lat_text.assign(trimmed(a[1]));
-            } else if (key == "lon") {
+            } else if (key[1] == 'o' && key[2] == 'n') {
                 lon = true;
                 lon_text.assign(trimmed(a[1]));
             }
@@ -457,11 +465,11 @@ struct PointReader::State {
                 has_cmt = true;
             } else if (tag == Tag::desc) {
                 has_desc = true;
-                desc_start_end = index() + count();
+                desc_start_end = at_end;
             }
             if (!found_place && tag != Tag::cmt && !before_cmt(lname) && !(has_cmt && tag == Tag::desc)) {
                 found_place = true;
-                place = index();
+                place = at;
             }
             return;
         }
@@ -470,13 +478,13 @@ struct PointReader::State {
                 begin_capture(name);
             } else if (tag == Tag::description) {
                 has_desc = true;
-                desc_start_end = index() + count();
+                desc_start_end = at_end;
             } else if (tag == Tag::point) {
                 has_coordinates = true;  // a Point: it must hold coordinates
             }
             if (!found_place && !before_description(lname) && tag != Tag::description) {
                 found_place = true;
-                place = index();
+                place = at;
             }
         } else if (depth == point_depth + 2 && tag == Tag::coordinates && has_coordinates) {
             begin_capture(coordinates);
@@ -492,10 +500,10 @@ struct PointReader::State {
         if (capture != nullptr && depth == capture_depth) capture = nullptr;
         if (in_point && depth == point_depth + 1) {
             const Tag tag = tag_of(local(qname));
-            if (format == Format::gpx && tag == Tag::cmt) cmt_end = index() + count();
+            if (format == Format::gpx && tag == Tag::cmt) cmt_end = at_end;
             if ((format == Format::gpx && tag == Tag::desc) || (format == Format::kml && tag == Tag::description)) {
-                desc_end = index();
-                desc_empty = count() == 0;
+                desc_end = at;
+                desc_empty = at_end == at;
             }
         }
         if (in_point && depth == point_depth) {
@@ -508,7 +516,7 @@ struct PointReader::State {
     }
 
     void close_point() {
-        const bool empty = count() == 0;
+        const bool empty = at_end == at;
         if (format == Format::kml) {
             if (!has_coordinates) return;  // a placemark of a line or a shape
             if (!coordinates_seen) return fail_point(ErrorKind::missing_coordinates);
@@ -539,7 +547,7 @@ struct PointReader::State {
                 a.offset = point_start_end - 2;
                 a.erase = 2;
             } else {
-                a.offset = found_place ? place : index();
+                a.offset = found_place ? place : at;
             }
         }
         // The markup of the previous point, mostly: made again only when it differs.
