@@ -72,6 +72,7 @@ struct FilePoint {
     double longitude = 0.0;                ///< degrees, -180 to 180
     std::string_view latitude_text;        ///< the latitude as written, blanks around taken off
     std::string_view longitude_text;       ///< the longitude as written, blanks around taken off
+    std::uint64_t start = 0;               ///< bytes of the file before its start tag
 };
 
 /// A place in a file as expat counts it: a line ends at LF, CR or CR LF;
@@ -80,6 +81,22 @@ struct FilePoint {
 struct Place {
     std::uint64_t line = 0;    ///< 1-based
     std::uint64_t column = 0;  ///< 1-based, in characters
+};
+
+/// Lines and columns counted as expat counts them (a Place), over a file's
+/// bytes given in order from its first. The bytes must be well-formed
+/// UTF-8, as those expat has read are.
+class PlaceCounter {
+public:
+    /// Counts `bytes`, the file's next.
+    void advance(std::string_view bytes) noexcept;
+    /// The place of the byte after those counted.
+    [[nodiscard]] Place place() const noexcept { return {line_, column_ + 1}; }
+
+private:
+    std::uint64_t line_ = 1;
+    std::uint64_t column_ = 0;  // characters before, on the line
+    bool after_cr_ = false;     // the last byte counted was a CR: an LF next ends no line
 };
 
 /// Where a point's reference goes, so that a writer copying the file

@@ -185,46 +185,6 @@ enum class Markup : std::uint8_t {
     open_empty_point,  // <wpt .../> opened around a new element
 };
 
-// Lines and columns as expat counts them in UTF-8 (XmlUpdatePosition): LF,
-// CR and CR LF end a line; every other character, a whole UTF-8 sequence,
-// is one column. The bytes counted are expat's, so well-formed UTF-8.
-struct Counter {
-    std::uint64_t line = 1;
-    std::uint64_t column = 0;  // characters before, on the line
-    bool after_cr = false;     // the last byte counted was a CR: an LF next ends no line
-
-    void advance(std::string_view bytes) {
-        if (bytes.empty()) return;
-        const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data());
-        const std::size_t n = bytes.size();
-        // Every CR and LF, less the LF of each CR LF; in blocks that byte
-        // counters hold, which the compiler makes vector code of.
-        std::uint64_t ends = 0;
-        std::uint64_t pairs = after_cr && p[0] == '\n' ? 1 : 0;
-        for (std::size_t i = 0; i < n;) {
-            const std::size_t m = std::min<std::size_t>(n - i, 255);
-            unsigned char e = 0;
-            unsigned char q = 0;
-            for (std::size_t k = 0; k < m; ++k) {
-                e = static_cast<unsigned char>(e + ((p[i + k] == '\n') | (p[i + k] == '\r')));
-            }
-            for (std::size_t k = i == 0 ? 1 : 0; k < m; ++k) {
-                q = static_cast<unsigned char>(q + ((p[i + k - 1] == '\r') & (p[i + k] == '\n')));
-            }
-            ends += e;
-            pairs += q;
-            i += m;
-        }
-        std::size_t start = n;  // of the last line
-        while (start > 0 && p[start - 1] != '\n' && p[start - 1] != '\r') --start;
-        std::uint64_t characters = 0;
-        for (std::size_t k = start; k < n; ++k) characters += (p[k] & 0xC0) != 0x80 ? 1 : 0;
-        column = start > 0 ? characters : column + characters;
-        line += ends - pairs;
-        after_cr = p[n - 1] == '\r';
-    }
-};
-
 /// A bounded text.
 struct Text {
     std::array<char, max_text> bytes;
@@ -254,7 +214,7 @@ struct PointReader::State {
     // The count of lines and columns covers the bytes before `counted`;
     // the bytes from kept_from on are in `kept`, then in the piece being
     // read, from piece_from on.
-    Counter counter;
+    PlaceCounter counter;
     std::uint64_t counted = 0;
     std::string kept;
     std::uint64_t kept_from = 0;
@@ -337,7 +297,7 @@ struct PointReader::State {
             counter.advance(piece.substr(counted - piece_from, offset - counted));
             counted = offset;
         }
-        return {counter.line, counter.column + 1};
+        return counter.place();
     }
 
     // After a piece: counts on to the first byte that may still be asked
@@ -403,7 +363,7 @@ struct PointReader::State {
     void open_point(Tag tag, std::string_view qname, const XML_Char** attributes) {
         in_point = true;
         point_depth = depth;
-        point_start = at;
+        point_start = point.start = at;
         point_start_end = at_end;
         // Field by field, not a whole new FilePoint: that one is a string
         // instruction, slow to start, once a point. Kind, values and place
@@ -714,6 +674,39 @@ const Error& PointReader::error() const noexcept { return state_->error; }
 std::uint64_t PointReader::settled() const noexcept {
     const State& s = *state_;
     return s.in_point ? s.point_start : s.last_event;
+}
+
+// As expat's XmlUpdatePosition in UTF-8: LF, CR and CR LF end a line;
+// every other character, a whole UTF-8 sequence, is one column.
+void PlaceCounter::advance(std::string_view bytes) noexcept {
+    if (bytes.empty()) return;
+    const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    // Every CR and LF, less the LF of each CR LF; in blocks that byte
+    // counters hold, which the compiler makes vector code of.
+    std::uint64_t ends = 0;
+    std::uint64_t pairs = after_cr_ && p[0] == '\n' ? 1 : 0;
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t m = std::min<std::size_t>(n - i, 255);
+        unsigned char e = 0;
+        unsigned char q = 0;
+        for (std::size_t k = 0; k < m; ++k) {
+            e = static_cast<unsigned char>(e + ((p[i + k] == '\n') | (p[i + k] == '\r')));
+        }
+        for (std::size_t k = i == 0 ? 1 : 0; k < m; ++k) {
+            q = static_cast<unsigned char>(q + ((p[i + k - 1] == '\r') & (p[i + k] == '\n')));
+        }
+        ends += e;
+        pairs += q;
+        i += m;
+    }
+    std::size_t start = n;  // of the last line
+    while (start > 0 && p[start - 1] != '\n' && p[start - 1] != '\r') --start;
+    std::uint64_t characters = 0;
+    for (std::size_t k = start; k < n; ++k) characters += (p[k] & 0xC0) != 0x80 ? 1 : 0;
+    column_ = start > 0 ? characters : column_ + characters;
+    line_ += ends - pairs;
+    after_cr_ = p[n - 1] == '\r';
 }
 
 Sniff sniff(std::string_view start) noexcept {
