@@ -113,7 +113,8 @@ PointFile::PointFile(Format format, const Options& options, Converter& converter
       table_(options.layout != Layout::plain),
       reader_(format, *this),
       results_(max_output_line),
-      overlap_(with_threads && options.jobs > 1) {
+      overlap_(with_threads && options.jobs > 1),
+      table_rows_(table_) {
     table_converter_.share_zones(converter.zones());
     held_.reserve(kestrin::files::max_point + kestrin::files::max_token + (1 << 18) + parse_piece);
 }
@@ -207,7 +208,7 @@ bool PointFile::point(const kestrin::files::FilePoint& point, const kestrin::fil
     for (const std::string_view t : {point.latitude_text, point.longitude_text, addition.before, addition.after,
                                      point.group, point.name, point.elevation, point.time}) {
         // Only what the layout writes.
-        if (i < Batch::group || table_) text.append(t);
+        if (i < Batch::group || table_rows_) text.append(t);
         p.bounds[++i] = static_cast<std::uint32_t>(text.size());
     }
     if (filling_.points.size() == batch_points) hand_over();

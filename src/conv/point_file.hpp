@@ -134,18 +134,23 @@ private:
 
     // The second thread's: held_ is not changed while it works; counter_
     // covers the bytes before counted_.
-    const bool overlap_;
     kestrin::files::PlaceCounter counter_;
     std::uint64_t counted_ = 0;
+
+    // The reader's thread's, at every point: on lines of their own, apart
+    // from what the second thread writes at every point.
+    alignas(64) const bool overlap_;
+    const bool table_rows_;            // table_
+    std::atomic<bool> failed_{false};  // output failed on the second thread
     Batch filling_;
-    std::mutex mutex_;
+
+    alignas(64) std::mutex mutex_;
     std::condition_variable handed_;  // a batch, or the end
     std::condition_variable taken_;   // room, or idle
     std::deque<Batch> queue_;
     std::vector<Batch> spare_;
     bool working_ = false;
     bool quit_ = false;
-    std::atomic<bool> failed_{false};  // output failed on the second thread
     std::thread worker_;
 };
 
