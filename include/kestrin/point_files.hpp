@@ -183,7 +183,7 @@ public:
     bool feed(std::string_view bytes, bool last);
 
     /// During a PointSink call: the place of the point's start tag,
-    /// counted only when asked (expat's own count costs at every point),
+    /// counted only when asked (expat's calls cost at every point),
     /// over bytes the reader keeps for it: from the open point's start or
     /// from what expat has not yet reported, so no more than max_point +
     /// max_token bytes.

@@ -4,11 +4,11 @@
 // (XML_GetCurrentByteIndex, XML_GetCurrentByteCount), so that an addition
 // lands on the exact byte of the file whatever the pieces fed.
 //
-// A point's line and column are not asked of expat at every point: each
-// call re-counts, and together they cost a tenth of the whole. The reader
-// counts them itself, as expat does, when a message needs them; after each
-// piece it counts on to the first byte that may still be asked about and
-// keeps the bytes from there.
+// A point's line and column are not asked of expat at every point: its
+// two calls a point cost a few percent of the whole. The reader counts
+// them itself, as expat does, when a message needs them; after each piece
+// it counts on to the first byte that may still be asked about and keeps
+// the bytes from there.
 #include "kestrin/point_files.hpp"
 
 #include <expat.h>
