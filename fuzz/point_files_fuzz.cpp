@@ -31,7 +31,9 @@ struct Record : kestrin::files::PointSink {
     std::uint64_t fed = 0;
     std::uint64_t settled = 0;
     std::uint64_t last = 0;
+    kestrin::files::PointReader* reader = nullptr;
     bool point(const kestrin::files::FilePoint& p, const kestrin::files::Addition& a) override {
+        const kestrin::files::Place place = reader->point_place();
         CHECK(p.latitude >= -90.0 && p.latitude <= 90.0);
         CHECK(p.longitude >= -180.0 && p.longitude <= 180.0);
         CHECK(a.offset + a.erase <= fed);
@@ -39,8 +41,8 @@ struct Record : kestrin::files::PointSink {
         last = a.offset + a.erase;
         log += std::to_string(static_cast<int>(p.kind)) + '|' + std::string(p.group) + '|' + std::to_string(p.segment) +
                '|' + std::string(p.name) + '|' + std::string(p.elevation) + '|' + std::string(p.time) + '|' +
-               std::string(p.latitude_text) + '|' + std::string(p.longitude_text) + '|' + std::to_string(p.line) + ':' +
-               std::to_string(p.column) + '@' + std::to_string(a.offset) + '+' + std::to_string(a.erase) +
+               std::string(p.latitude_text) + '|' + std::string(p.longitude_text) + '|' + std::to_string(place.line) +
+               ':' + std::to_string(place.column) + '@' + std::to_string(a.offset) + '+' + std::to_string(a.erase) +
                std::string(a.before) + std::string(a.after) + '\n';
         return true;
     }
@@ -49,6 +51,7 @@ struct Record : kestrin::files::PointSink {
 std::string read(kestrin::files::Format format, std::string_view bytes, std::size_t piece) {
     Record r;
     kestrin::files::PointReader reader(format, r);
+    r.reader = &reader;
     bool ok = true;
     while (ok) {
         const std::string_view part = bytes.substr(0, piece);

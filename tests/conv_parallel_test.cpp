@@ -383,6 +383,63 @@ TEST(ConvParallel, WritesARegularFileAsOnOneThread) {
     static_cast<void>(std::remove(input.c_str()));
 }
 
+#if KESTRIN_FILES
+// A GPX track longer than a read: names with UTF-8 sequences, CR LF and LF
+// line ends, points the forced zone 31 cannot take (each a message at its
+// place), a fault half-way when `fault` says which.
+std::string gpx_track(unsigned seed, int count, const std::string& fault) {
+    std::mt19937 random(seed);
+    std::string text = "<?xml version=\"1.0\"?>\r\n<gpx version=\"1.1\">\r\n";
+    text += "<wpt lat=\"45.8326\" lon=\"6.8652\"><name>D\xC3\xB4me \xE2\x82\xAC</name></wpt>\n";
+    text +=
+        "<trk><name>Travers\xC3\xA9"
+        "e</name><trkseg>\n";
+    for (int i = 0; i < count; ++i) {
+        if (i == count / 2 && fault == "lat") text += "<trkpt lat=\"91\" lon=\"3\"/>\n";
+        if (i == count / 2 && fault == "tag") text += "<trkpt lat=\"1\" lon=\"3\"></trkp>\n";
+        text += "<trkpt lat=\"" + number(random, -85, 85, 7) + "\" lon=\"" + number(random, -60, 66, 7) + "\"><ele>" +
+                std::to_string(i) + "</ele>";
+        if (i % 7 == 0) text += "<name>\xC3\xA9t\xC3\xA9 " + std::to_string(i) + "</name>";
+        text += i % 3 == 0 ? "</trkpt>\r\n" : "</trkpt>\n";
+    }
+    return text + "</trkseg></trk>\r\n</gpx>\r\n";
+}
+
+// GPX read on the calling thread and converted and written on a second:
+// the bytes, the messages, their order and the status of one thread, a
+// file refused half-way and an output that fails included.
+TEST(ConvParallel, PointFilesAsOnOneThread) {
+    const std::vector<std::vector<std::string>> option_sets = {
+        {}, {"-z", "31"}, {"-z", "31", "--csv"}, {"-z", "31", "--geojson"}, {"-m", "-p", "3"}};
+    constexpr Split point_splits[] = {{4, 0}, {3, 4096}, {2, 61}};
+    for (const std::string fault : {"", "lat", "tag"}) {
+        const std::string input = gpx_track(21, 4500, fault);
+        ASSERT_GT(input.size(), std::size_t{1} << 18);
+        for (const std::vector<std::string>& options : option_sets) {
+            std::vector<std::string> args = {"-j", "1"};
+            args.insert(args.end(), options.begin(), options.end());
+            const ProgramRun one = conv(args, input, 0, {.input = Input::file});
+            ASSERT_FALSE(one.out.empty());
+            EXPECT_EQ(one.exit_status, !fault.empty() ? 2 : options.empty() || options[0] != "-z" ? 0 : 1);
+            for (const Split& s : point_splits) {
+                args[1] = std::to_string(s.jobs);
+                std::string what = fault + " -j " + args[1] + " " + std::to_string(s.chunk);
+                for (const std::string& o : options) what += " " + o;
+                expect_same(one, conv(args, input, s.chunk, {.input = Input::file}), what);
+            }
+        }
+    }
+    const std::string input = gpx_track(22, 4500, "");
+    const RunOptions ways[] = {
+        {.output = Output::reader_gone}, {.output = Output::full_device}, {.output_taken = 100000}};
+    for (const RunOptions& way : ways) {
+        if (!testing_support::can_run(way)) continue;
+        const ProgramRun one = conv({"-j", "1", "-z", "31"}, input, 4096, way);
+        expect_same(one, conv({"-j", "4", "-z", "31"}, input, 4096, way), "a failed output");
+    }
+}
+#endif
+
 TEST(ConvParallel, RefusesANumberOfTasksOutOfRange) {
     for (const char* bad : {"0", "1025", "x", "-1"}) {
         const ProgramRun run = conv({"-j", bad}, "45 7\n", 0);

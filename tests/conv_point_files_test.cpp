@@ -180,6 +180,23 @@ TEST(ConvPointFiles, BadFilesSayWhereAndKeepThePointsBefore) {
     }
 }
 
+// A point that does not convert: its message at its start tag's line and
+// column, columns counted in characters as expat counts them (the byte
+// order mark, a UTF-8 sequence, a tab: one each), a lone CR a line end;
+// the other points converted, status 1.
+TEST(ConvPointFiles, PointsThatDoNotConvertSayWhereInCharacters) {
+    const std::string head = "\xEF\xBB\xBF<gpx>\r\n<wpt lat=\"45.8326\" lon=\"6.8652\"";
+    const std::string tail =
+        "\xC3\xA9\xE2\x82\xAC\t<wpt lat=\"89.9\" lon=\"6.5\"/>\r<wpt lat=\"-85\" lon=\"1\"/>\r\n</gpx>\r\n";
+    const ProgramRun line = conv({"-z", "31"}, "45.8326 6.8652\n");
+    const ProgramRun run = conv({"-z", "31"}, head + "/>" + tail);
+    EXPECT_EQ(run.out, head + "><cmt>" + line.out.substr(0, line.out.size() - 1) + "</cmt></wpt>" + tail);
+    EXPECT_EQ(run.err,
+              "kestrin-conv: -:2:37: calotte polaire (UPS) : pas de zone UTM imposee (--zone)\n"
+              "kestrin-conv: -:3:1: calotte polaire (UPS) : pas de zone UTM imposee (--zone)\n");
+    EXPECT_EQ(run.exit_status, 1);
+}
+
 // Hostile files: an error, quickly and in bounded memory, never a crash.
 TEST(ConvPointFiles, HostileFilesAreRefusedQuickly) {
     std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [\n<!ENTITY l0 \"ha\">\n";

@@ -4,8 +4,10 @@
 #if KESTRIN_FILES
 #include "kestrin/point_files.hpp"
 
+#include <expat.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -45,11 +47,13 @@ TEST(PointReader, FirstBytesSayWhatAFileIs) {
 
 struct Log : kestrin::files::PointSink {
     std::string text;
+    kestrin::files::PointReader* reader = nullptr;
     bool point(const kestrin::files::FilePoint& p, const kestrin::files::Addition& a) override {
+        const kestrin::files::Place place = reader->point_place();
         text += std::to_string(static_cast<int>(p.kind)) + "|" + std::string(p.group) + "|" + std::to_string(p.route) +
                 "|" + std::to_string(p.segment) + "|" + std::string(p.name) + "|" + std::string(p.elevation) + "|" +
                 std::string(p.time) + "|" + std::to_string(p.latitude) + "|" + std::to_string(p.longitude) + "|" +
-                std::to_string(p.line) + ":" + std::to_string(p.column) + "@" + std::to_string(a.offset) + "-" +
+                std::to_string(place.line) + ":" + std::to_string(place.column) + "@" + std::to_string(a.offset) + "-" +
                 std::to_string(a.erase) + std::string(a.before) + std::string(a.after) + "\n";
         return true;
     }
@@ -58,6 +62,7 @@ struct Log : kestrin::files::PointSink {
 std::string read(kestrin::files::Format format, std::string_view bytes, std::size_t piece) {
     Log log;
     kestrin::files::PointReader reader(format, log);
+    log.reader = &reader;
     while (!bytes.empty()) {
         const std::string_view part = bytes.substr(0, piece);
         bytes.remove_prefix(part.size());
@@ -122,6 +127,85 @@ TEST(PointReader, EachPointGetsItsOwnMarkup) {
               "<wpt lat=\"1\" lon=\"2\"><cmt>c</cmt><desc>R</desc></wpt>"
               "<wpt lat=\"1\" lon=\"2\"><cmt>c</cmt><desc>d - R</desc></wpt>"
               "<wpt lat=\"1\" lon=\"2\"><cmt>R</cmt></wpt></gpx>");
+}
+
+// Each point's place, and the refusal's, as "line:column" lines.
+struct Places : kestrin::files::PointSink {
+    std::string text;
+    kestrin::files::PointReader* reader = nullptr;
+    bool point(const kestrin::files::FilePoint& /*point*/, const kestrin::files::Addition& /*addition*/) override {
+        const kestrin::files::Place place = reader->point_place();
+        text += std::to_string(place.line) + ":" + std::to_string(place.column) + "\n";
+        return true;
+    }
+};
+
+// expat's own count at the start tag of every wpt, and at its refusal of
+// the last (lat 91) as the reader refuses it.
+std::string expat_places(std::string_view file) {
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    std::string text;
+    struct Data {
+        XML_Parser parser;
+        std::string& text;
+    } data{parser, text};
+    XML_SetUserData(parser, &data);
+    XML_SetElementHandler(
+        parser,
+        [](void* d, const XML_Char* name, const XML_Char** /*attributes*/) {
+            auto& [p, t] = *static_cast<Data*>(d);
+            if (std::string_view(name) != "wpt") return;
+            t += std::to_string(XML_GetCurrentLineNumber(p)) + ":" + std::to_string(XML_GetCurrentColumnNumber(p) + 1) +
+                 "\n";
+        },
+        nullptr);
+    const bool parsed = XML_Parse(parser, file.data(), static_cast<int>(file.size()), XML_TRUE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return parsed ? text : "not well-formed";
+}
+
+std::string reader_places(std::string_view file, std::size_t piece) {
+    Places places;
+    kestrin::files::PointReader reader(kestrin::files::Format::gpx, places);
+    places.reader = &reader;
+    while (!file.empty()) {
+        const std::string_view part = file.substr(0, piece);
+        file.remove_prefix(part.size());
+        if (!reader.feed(part, file.empty())) break;
+    }
+    const kestrin::files::Error& e = reader.error();
+    if (e.kind == kestrin::files::ErrorKind::latitude_range) {
+        places.text += std::to_string(e.line) + ":" + std::to_string(e.column) + "\n";
+    }
+    return places.text;
+}
+
+// The reader counts lines and columns itself, only when asked: it must
+// count as expat does (a byte order mark, a tab, a UTF-8 sequence of 2 to
+// 4 bytes each one column; CR LF one line end, CR and LF alone one each),
+// however the bytes are cut, across a point longer than a piece, and on a
+// line longer than one.
+TEST(PointReader, PlacesCountedAsExpatCountsThem) {
+    const std::string wpt = "<wpt lat=\"1\" lon=\"2\"/>";
+    const std::string wide = "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E\t";  // é € (U+1D11E) tab
+    std::string file = "\xEF\xBB\xBF<gpx>" + wpt + wide + wpt + "\r\n" + wide + wpt + "\r" + wpt + "\n\r" + wpt +
+                       "<!-- \r\n" + wide + " -->" + wpt + "<wpt\r\nlat=\"1\" lon=\"2\"></wpt>\r\n";
+    // A point longer than a piece, with line ends inside.
+    file += "<wpt lat=\"3\" lon=\"4\"><extensions>";
+    for (int i = 0; i < 9000; ++i) file += wide + (i % 1000 == 0 ? "\r\n" : "");
+    file += "</extensions></wpt>" + wpt;
+    // More line ends in a row than a byte counts.
+    for (int i = 0; i < 300; ++i) file += "\r\n";
+    file += wpt;
+    // A line longer than a piece, points along it.
+    for (int i = 0; i < 3000; ++i) file += wide + wide + (i % 100 == 0 ? wpt : "");
+    file += "\n" + wide + "<wpt lat=\"91\" lon=\"2\"/></gpx>\n";
+    const std::string expected = expat_places(file);
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 41);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, file.size()}) {
+        SCOPED_TRACE(piece);
+        EXPECT_EQ(reader_places(file, piece), expected);
+    }
 }
 
 // The value of a decimal, as from_chars reads its text (without a '+').

@@ -72,8 +72,31 @@ struct FilePoint {
     double longitude = 0.0;                ///< degrees, -180 to 180
     std::string_view latitude_text;        ///< the latitude as written, blanks around taken off
     std::string_view longitude_text;       ///< the longitude as written, blanks around taken off
-    std::uint64_t line = 0;                ///< 1-based line of the point's start tag
-    std::uint64_t column = 0;              ///< 1-based column (in bytes) of the point's start tag
+    std::uint64_t start = 0;               ///< bytes of the file before its start tag
+};
+
+/// A place in a file as expat counts it: a line ends at LF, CR or CR LF;
+/// a column counts characters (a UTF-8 sequence is one, a byte order mark
+/// and a tab too).
+struct Place {
+    std::uint64_t line = 0;    ///< 1-based
+    std::uint64_t column = 0;  ///< 1-based, in characters
+};
+
+/// Lines and columns counted as expat counts them (a Place), over a file's
+/// bytes given in order from its first. The bytes must be well-formed
+/// UTF-8, as those expat has read are.
+class PlaceCounter {
+public:
+    /// Counts `bytes`, the file's next.
+    void advance(std::string_view bytes) noexcept;
+    /// The place of the byte after those counted.
+    [[nodiscard]] Place place() const noexcept { return {line_, column_ + 1}; }
+
+private:
+    std::uint64_t line_ = 1;
+    std::uint64_t column_ = 0;  // characters before, on the line
+    bool after_cr_ = false;     // the last byte counted was a CR: an LF next ends no line
 };
 
 /// Where a point's reference goes, so that a writer copying the file
@@ -116,12 +139,12 @@ enum class ErrorKind : std::uint8_t {
     stopped,              ///< the sink asked to stop
 };
 
-/// A refusal and where it is: the 1-based line and column (bytes) of the
-/// fault, or of the start tag of the point at fault.
+/// A refusal and where it is (a Place): the line and column of the fault,
+/// or of the start tag of the point at fault.
 struct Error {
     ErrorKind kind = ErrorKind::none;  ///< why
     std::uint64_t line = 0;            ///< 1-based
-    std::uint64_t column = 0;          ///< 1-based, in bytes
+    std::uint64_t column = 0;          ///< 1-based, in characters
     std::string_view detail;           ///< with not_well_formed: expat's description (English); else the value at fault
 };
 
@@ -158,6 +181,13 @@ public:
     /// the sink for every point they end. False once the file is refused
     /// (error() says why); nothing more is read after that.
     bool feed(std::string_view bytes, bool last);
+
+    /// During a PointSink call: the place of the point's start tag,
+    /// counted only when asked (expat's calls cost at every point),
+    /// over bytes the reader keeps for it: from the open point's start or
+    /// from what expat has not yet reported, so no more than max_point +
+    /// max_token bytes.
+    [[nodiscard]] Place point_place();
 
     /// The refusal, ErrorKind::none while there is none.
     [[nodiscard]] const Error& error() const noexcept;

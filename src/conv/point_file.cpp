@@ -112,9 +112,21 @@ PointFile::PointFile(Format format, const Options& options, Converter& converter
       header_(header),
       table_(options.layout != Layout::plain),
       reader_(format, *this),
-      results_(max_output_line) {
+      results_(max_output_line),
+      overlap_(with_threads && options.jobs > 1),
+      table_rows_(table_) {
     table_converter_.share_zones(converter.zones());
     held_.reserve(kestrin::files::max_point + kestrin::files::max_token + (1 << 18) + parse_piece);
+}
+
+PointFile::~PointFile() {
+    if (!worker_.joinable()) return;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        quit_ = true;
+    }
+    handed_.notify_one();
+    worker_.join();
 }
 
 bool PointFile::feed(std::string_view bytes, bool last) {
@@ -130,6 +142,7 @@ bool PointFile::feed(std::string_view bytes, bool last) {
         if (!out_.put(std::string_view(results_.data(), n)) || !out_.put(out_.line_end())) return false;
     }
     held_.insert(held_.end(), bytes.begin(), bytes.end());
+    if (overlap_ && !worker_.joinable()) worker_ = std::thread([this] { work(); });
     // The reader is fed pieces of one size whatever the reads deliver, so
     // that expat places and words a fault alike however a pipe cuts the file.
     const std::uint64_t total = held_from_ + held_.size();
@@ -140,7 +153,12 @@ bool PointFile::feed(std::string_view bytes, bool last) {
         read = reader_.feed(std::string_view(held_.data() + (parsed_ - held_from_), n), final);
         parsed_ += n;
         parsed_all_ = final;
-        if (!read || !output_ok_) break;
+        // The second thread's output_ok_ is its own until it is idle.
+        if (!read || (overlap_ ? failed_.load(std::memory_order_relaxed) : !output_ok_)) break;
+    }
+    if (overlap_) {
+        hand_over();
+        wait_idle();
     }
     if (!output_ok_) return false;
     if (!read) {
@@ -155,9 +173,14 @@ bool PointFile::feed(std::string_view bytes, bool last) {
     } else if (!write_to(read && parsed_all_ ? total : reader_.settled())) {
         return false;
     }
-    const auto drop = static_cast<std::size_t>(written_ - held_from_);
+    // With a second thread, a point's message counts its lines over held_:
+    // the bytes are kept from the open point's start, and those dropped
+    // are counted first.
+    const std::uint64_t keep_from = overlap_ ? std::min(written_, reader_.settled()) : written_;
+    if (overlap_ && counted_ < keep_from) static_cast<void>(place_at(keep_from));
+    const auto drop = static_cast<std::size_t>(keep_from - held_from_);
     held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(drop));
-    held_from_ = written_;
+    held_from_ = keep_from;
     return true;
 }
 
@@ -171,6 +194,94 @@ bool PointFile::write_to(std::uint64_t offset) {
 }
 
 bool PointFile::point(const kestrin::files::FilePoint& point, const kestrin::files::Addition& addition) {
+    if (!overlap_) return handle(point, addition);
+    if (failed_.load(std::memory_order_relaxed)) return false;
+    Pending& p = filling_.points.emplace_back();
+    p.start = point.start;
+    p.offset = addition.offset;
+    p.erase = addition.erase;
+    p.segment = point.segment;
+    p.kind = point.kind;
+    std::string& text = filling_.text;
+    std::size_t i = 0;
+    p.bounds[0] = static_cast<std::uint32_t>(text.size());
+    for (const std::string_view t : {point.latitude_text, point.longitude_text, addition.before, addition.after,
+                                     point.group, point.name, point.elevation, point.time}) {
+        // Only what the layout writes.
+        if (i < Batch::group || table_rows_) text.append(t);
+        p.bounds[++i] = static_cast<std::uint32_t>(text.size());
+    }
+    if (filling_.points.size() == batch_points) hand_over();
+    return true;
+}
+
+void PointFile::hand_over() {
+    if (filling_.points.empty()) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    taken_.wait(lock, [this] { return queue_.size() < batches_queued; });
+    queue_.push_back(std::move(filling_));
+    if (spare_.empty()) {
+        filling_ = Batch{};
+        filling_.points.reserve(batch_points);
+    } else {
+        filling_ = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    lock.unlock();
+    handed_.notify_one();
+}
+
+void PointFile::wait_idle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    taken_.wait(lock, [this] { return queue_.empty() && !working_; });
+}
+
+void PointFile::work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        handed_.wait(lock, [this] { return !queue_.empty() || quit_; });
+        if (queue_.empty()) return;
+        Batch batch = std::move(queue_.front());
+        queue_.pop_front();
+        working_ = true;
+        lock.unlock();
+        taken_.notify_one();
+        for (const Pending& p : batch.points) {
+            if (!output_ok_) break;
+            kestrin::files::FilePoint point;
+            point.start = p.start;
+            point.kind = p.kind;
+            point.segment = p.segment;
+            point.latitude_text = batch.get(p, Batch::latitude);
+            point.longitude_text = batch.get(p, Batch::longitude);
+            point.group = batch.get(p, Batch::group);
+            point.name = batch.get(p, Batch::name);
+            point.elevation = batch.get(p, Batch::elevation);
+            point.time = batch.get(p, Batch::time);
+            const kestrin::files::Addition addition{p.offset, p.erase, batch.get(p, Batch::before),
+                                                    batch.get(p, Batch::after)};
+            if (!handle(point, addition)) failed_.store(true);
+        }
+        // Counted as it goes, here rather than on the reader's thread.
+        if (output_ok_) static_cast<void>(place_at(batch.points.back().start));
+        batch.points.clear();
+        batch.text.clear();
+        lock.lock();
+        spare_.push_back(std::move(batch));
+        working_ = false;
+        taken_.notify_one();
+    }
+}
+
+kestrin::files::Place PointFile::place_at(std::uint64_t offset) {
+    if (offset > counted_) {
+        counter_.advance(std::string_view(held_.data() + (counted_ - held_from_), offset - counted_));
+        counted_ = offset;
+    }
+    return counter_.place();
+}
+
+bool PointFile::handle(const kestrin::files::FilePoint& point, const kestrin::files::Addition& addition) {
     // The point as the line of its digits: "latitude longitude", or the
     // other way round with -w, as the converter reads a line.
     line_.clear();
@@ -182,7 +293,9 @@ bool PointFile::point(const kestrin::files::FilePoint& point, const kestrin::fil
     const LineResult r = converter.convert(line_, results_.data());
     if (r.kind != LineResult::Kind::converted) {
         if (status_ == exit_status::all_converted) status_ = exit_status::some_failed;
-        out_.message(point.line, point.column, r.kind == LineResult::Kind::error ? r.reason : "point non converti");
+        // On the second thread the reader has read on: the place is counted here.
+        const kestrin::files::Place where = overlap_ ? place_at(point.start) : reader_.point_place();
+        out_.message(where.line, where.column, r.kind == LineResult::Kind::error ? r.reason : "point non converti");
     }
     if (options_.geojson) return feature(point, r);
     if (table_) return row(point, r, results_.data());

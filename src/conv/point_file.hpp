@@ -5,6 +5,11 @@
 // or a Feature for each (--geojson), its properties the table's columns.
 // The file's bytes are held only from the start of the open point: memory
 // stays bounded by the reader's limits (kestrin/point_files.hpp).
+//
+// With more than one job, expat and the reader read on the calling thread
+// while a second one converts and writes the points before, handed over in
+// batches; each feed waits for the last before it returns, so that what is
+// written, in what order, and when it is flushed, is what one thread does.
 #pragma once
 
 #include "conv/convert.hpp"
@@ -12,10 +17,16 @@
 #include "kestrin/geojson.hpp"
 #include "kestrin/point_files.hpp"
 
+#include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace conv {
@@ -51,9 +62,13 @@ std::string_view point_kind_name(kestrin::files::PointKind kind);
 class PointFile : kestrin::files::PointSink {
 public:
     /// `header` says whether the table's header row is still to be
-    /// written (once a run); it is cleared when written.
+    /// written (once a run); it is cleared when written. With
+    /// options.jobs above 1 a second thread converts and writes.
     PointFile(kestrin::files::Format format, const Options& options, Converter& converter, PointOutput& output,
               bool& header);
+    ~PointFile() override;
+    PointFile(const PointFile&) = delete;
+    PointFile& operator=(const PointFile&) = delete;
 
     /// The file's next bytes (`last`: they end it). False when output failed.
     bool feed(std::string_view bytes, bool last);
@@ -63,7 +78,35 @@ public:
     int status() const { return status_; }
 
 private:
+    // A point read, kept for the second thread: its texts in its batch's.
+    struct Pending {
+        std::uint64_t start = 0;  // of its start tag
+        std::uint64_t offset = 0;
+        std::uint64_t erase = 0;
+        std::uint32_t segment = 0;
+        kestrin::files::PointKind kind = kestrin::files::PointKind::waypoint;
+        std::array<std::uint32_t, 9> bounds{};  // of its texts, in the order of Batch::Text
+    };
+    struct Batch {
+        enum Text : std::uint8_t { latitude, longitude, before, after, group, name, elevation, time };
+        std::vector<Pending> points;
+        std::string text;
+        std::string_view get(const Pending& p, Text t) const {
+            return std::string_view(text).substr(p.bounds[t], p.bounds[t + 1] - p.bounds[t]);
+        }
+    };
+    static constexpr std::size_t batch_points = 512;
+    static constexpr std::size_t batches_queued = 4;
+
     bool point(const kestrin::files::FilePoint& point, const kestrin::files::Addition& addition) override;
+    // What a point earns: converted, its message, its reference written.
+    bool handle(const kestrin::files::FilePoint& point, const kestrin::files::Addition& addition);
+    void hand_over();
+    void wait_idle();
+    void work();
+    // The place of the byte at `offset`, no earlier than one asked before,
+    // counted over held_.
+    kestrin::files::Place place_at(std::uint64_t offset);
     bool row(const kestrin::files::FilePoint& point, const LineResult& r, const char* results);
     bool feature(const kestrin::files::FilePoint& point, const LineResult& r);
     bool write_to(std::uint64_t offset);
@@ -88,6 +131,27 @@ private:
     std::vector<char> results_;
     bool output_ok_ = true;
     int status_ = 0;
+
+    // The second thread's: held_ is not changed while it works; counter_
+    // covers the bytes before counted_.
+    kestrin::files::PlaceCounter counter_;
+    std::uint64_t counted_ = 0;
+
+    // The reader's thread's, at every point: on lines of their own, apart
+    // from what the second thread writes at every point.
+    alignas(64) const bool overlap_;
+    const bool table_rows_;            // table_
+    std::atomic<bool> failed_{false};  // output failed on the second thread
+    Batch filling_;
+
+    alignas(64) std::mutex mutex_;
+    std::condition_variable handed_;  // a batch, or the end
+    std::condition_variable taken_;   // room, or idle
+    std::deque<Batch> queue_;
+    std::vector<Batch> spare_;
+    bool working_ = false;
+    bool quit_ = false;
+    std::thread worker_;
 };
 
 }  // namespace conv

@@ -3,6 +3,12 @@
 // everything else is only counted in the depth. Offsets are expat's own
 // (XML_GetCurrentByteIndex, XML_GetCurrentByteCount), so that an addition
 // lands on the exact byte of the file whatever the pieces fed.
+//
+// A point's line and column are not asked of expat at every point: its
+// two calls a point cost a few percent of the whole. The reader counts
+// them itself, as expat does, when a message needs them; after each piece
+// it counts on to the first byte that may still be asked about and keeps
+// the bytes from there.
 #include "kestrin/point_files.hpp"
 
 #include <expat.h>
@@ -205,6 +211,16 @@ struct PointReader::State {
     std::uint64_t fed = 0;
     std::uint64_t last_event = 0;  // the end of the last markup or text reported
 
+    // The count of lines and columns covers the bytes before `counted`;
+    // the bytes from kept_from on are in `kept`, then in the piece being
+    // read, from piece_from on.
+    PlaceCounter counter;
+    std::uint64_t counted = 0;
+    std::string kept;
+    std::uint64_t kept_from = 0;
+    std::string_view piece;
+    std::uint64_t piece_from = 0;
+
     // The enclosing route or track.
     bool in_group = false;
     std::size_t group_depth = 0;
@@ -245,9 +261,15 @@ struct PointReader::State {
 
     State(Format f, PointSink& s) : format(f), sink(s) {}
 
-    std::uint64_t index() const { return static_cast<std::uint64_t>(XML_GetCurrentByteIndex(parser)); }
-    std::uint64_t count() const { return static_cast<std::uint64_t>(XML_GetCurrentByteCount(parser)); }
-    void event() { last_event = std::max(last_event, index() + count()); }
+    // The event being reported: its first byte and the one after it, asked
+    // of expat once an event.
+    std::uint64_t at = 0;
+    std::uint64_t at_end = 0;
+    void event() {
+        at = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(parser));
+        at_end = at + static_cast<std::uint64_t>(XML_GetCurrentByteCount(parser));
+        last_event = std::max(last_event, at_end);
+    }
 
     void fail(ErrorKind kind, std::uint64_t line, std::uint64_t column, std::string_view what = {}) {
         if (error.kind != ErrorKind::none) return;
@@ -258,7 +280,42 @@ struct PointReader::State {
     void fail_here(ErrorKind kind, std::string_view what = {}) {
         fail(kind, XML_GetCurrentLineNumber(parser), XML_GetCurrentColumnNumber(parser) + 1, what);
     }
-    void fail_point(ErrorKind kind, std::string_view what = {}) { fail(kind, point.line, point.column, what); }
+    void fail_point(ErrorKind kind, std::string_view what = {}) {
+        const Place p = place_of(point_start);
+        fail(kind, p.line, p.column, what);
+    }
+
+    // `offset` no earlier than any offset asked before, nor than kept_from,
+    // nor past the bytes fed.
+    Place place_of(std::uint64_t offset) {
+        if (offset > counted && counted < piece_from) {
+            const std::uint64_t to = std::min(offset, piece_from);
+            counter.advance(std::string_view(kept).substr(counted - kept_from, to - counted));
+            counted = to;
+        }
+        if (offset > counted) {
+            counter.advance(piece.substr(counted - piece_from, offset - counted));
+            counted = offset;
+        }
+        return counter.place();
+    }
+
+    // After a piece: counts on to the first byte that may still be asked
+    // about (the open point's, or what expat has not reported) and keeps
+    // the bytes from there.
+    void keep() {
+        const std::uint64_t from = in_point ? point_start : last_event;
+        static_cast<void>(place_of(from));
+        if (from >= piece_from) {
+            kept.assign(piece.substr(from - piece_from));
+        } else {
+            kept.erase(0, from - kept_from);
+            kept.append(piece);
+        }
+        kept_from = from;
+        piece = {};
+        piece_from = fed;
+    }
 
     // expat may report a little more after XML_StopParser.
     bool stopped() const { return error.kind != ErrorKind::none; }
@@ -306,16 +363,14 @@ struct PointReader::State {
     void open_point(Tag tag, std::string_view qname, const XML_Char** attributes) {
         in_point = true;
         point_depth = depth;
-        point_start = index();
-        point_start_end = index() + count();
+        point_start = point.start = at;
+        point_start_end = at_end;
         // Field by field, not a whole new FilePoint: that one is a string
         // instruction, slow to start, once a point. Kind, values and place
         // are set below and at its end.
         point.group = point.name = point.elevation = point.time = {};
         point.latitude_text = point.longitude_text = {};
         point.route = point.segment = 0;
-        point.line = XML_GetCurrentLineNumber(parser);
-        point.column = XML_GetCurrentColumnNumber(parser) + 1;
         if (qname != point_name) {
             point_name.assign(qname);
             prefix.assign(qname.substr(0, qname.size() - local(qname).size()));
@@ -338,11 +393,13 @@ struct PointReader::State {
         bool lat = false;
         bool lon = false;
         for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
-            const std::string_view key(a[0]);
-            if (key == "lat") {
+            // lat and lon by their bytes: no length taken of every name.
+            const char* const key = a[0];
+            if (key[0] != 'l' || key[1] == '\0' || key[2] == '\0' || key[3] != '\0') continue;
+            if (key[1] == 'a' && key[2] == 't') {
                 lat = true;
                 lat_text.assign(trimmed(a[1]));
-            } else if (key == "lon") {
+            } else if (key[1] == 'o' && key[2] == 'n') {
                 lon = true;
                 lon_text.assign(trimmed(a[1]));
             }
@@ -368,11 +425,11 @@ struct PointReader::State {
                 has_cmt = true;
             } else if (tag == Tag::desc) {
                 has_desc = true;
-                desc_start_end = index() + count();
+                desc_start_end = at_end;
             }
             if (!found_place && tag != Tag::cmt && !before_cmt(lname) && !(has_cmt && tag == Tag::desc)) {
                 found_place = true;
-                place = index();
+                place = at;
             }
             return;
         }
@@ -381,13 +438,13 @@ struct PointReader::State {
                 begin_capture(name);
             } else if (tag == Tag::description) {
                 has_desc = true;
-                desc_start_end = index() + count();
+                desc_start_end = at_end;
             } else if (tag == Tag::point) {
                 has_coordinates = true;  // a Point: it must hold coordinates
             }
             if (!found_place && !before_description(lname) && tag != Tag::description) {
                 found_place = true;
-                place = index();
+                place = at;
             }
         } else if (depth == point_depth + 2 && tag == Tag::coordinates && has_coordinates) {
             begin_capture(coordinates);
@@ -403,10 +460,10 @@ struct PointReader::State {
         if (capture != nullptr && depth == capture_depth) capture = nullptr;
         if (in_point && depth == point_depth + 1) {
             const Tag tag = tag_of(local(qname));
-            if (format == Format::gpx && tag == Tag::cmt) cmt_end = index() + count();
+            if (format == Format::gpx && tag == Tag::cmt) cmt_end = at_end;
             if ((format == Format::gpx && tag == Tag::desc) || (format == Format::kml && tag == Tag::description)) {
-                desc_end = index();
-                desc_empty = count() == 0;
+                desc_end = at;
+                desc_empty = at_end == at;
             }
         }
         if (in_point && depth == point_depth) {
@@ -419,7 +476,7 @@ struct PointReader::State {
     }
 
     void close_point() {
-        const bool empty = count() == 0;
+        const bool empty = at_end == at;
         if (format == Format::kml) {
             if (!has_coordinates) return;  // a placemark of a line or a shape
             if (!coordinates_seen) return fail_point(ErrorKind::missing_coordinates);
@@ -450,7 +507,7 @@ struct PointReader::State {
                 a.offset = point_start_end - 2;
                 a.erase = 2;
             } else {
-                a.offset = found_place ? place : index();
+                a.offset = found_place ? place : at;
             }
         }
         // The markup of the previous point, mostly: made again only when it differs.
@@ -582,6 +639,8 @@ bool PointReader::feed(std::string_view bytes, bool last) {
     do {
         const std::size_t n = std::min(bytes.size(), piece);
         const bool final = last && n == bytes.size();
+        s.piece = bytes.substr(0, n);
+        s.piece_from = s.fed;
         const XML_Status status = XML_Parse(s.parser, bytes.data(), static_cast<int>(n), final ? XML_TRUE : XML_FALSE);
         s.fed += n;
         bytes.remove_prefix(n);
@@ -603,15 +662,51 @@ bool PointReader::feed(std::string_view bytes, bool last) {
             s.fail_point(ErrorKind::point_too_long);
             return false;
         }
+        s.keep();
     } while (!bytes.empty());
     return true;
 }
+
+Place PointReader::point_place() { return state_->place_of(state_->point_start); }
 
 const Error& PointReader::error() const noexcept { return state_->error; }
 
 std::uint64_t PointReader::settled() const noexcept {
     const State& s = *state_;
     return s.in_point ? s.point_start : s.last_event;
+}
+
+// As expat's XmlUpdatePosition in UTF-8: LF, CR and CR LF end a line;
+// every other character, a whole UTF-8 sequence, is one column.
+void PlaceCounter::advance(std::string_view bytes) noexcept {
+    if (bytes.empty()) return;
+    const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    // Every CR and LF, less the LF of each CR LF; in blocks that byte
+    // counters hold, which the compiler makes vector code of.
+    std::uint64_t ends = 0;
+    std::uint64_t pairs = after_cr_ && p[0] == '\n' ? 1 : 0;
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t m = std::min<std::size_t>(n - i, 255);
+        unsigned char e = 0;
+        unsigned char q = 0;
+        for (std::size_t k = 0; k < m; ++k) {
+            e = static_cast<unsigned char>(e + ((p[i + k] == '\n') | (p[i + k] == '\r')));
+        }
+        for (std::size_t k = i == 0 ? 1 : 0; k < m; ++k) {
+            q = static_cast<unsigned char>(q + ((p[i + k - 1] == '\r') & (p[i + k] == '\n')));
+        }
+        ends += e;
+        pairs += q;
+        i += m;
+    }
+    std::size_t start = n;  // of the last line
+    while (start > 0 && p[start - 1] != '\n' && p[start - 1] != '\r') --start;
+    std::uint64_t characters = 0;
+    for (std::size_t k = start; k < n; ++k) characters += (p[k] & 0xC0) != 0x80 ? 1 : 0;
+    column_ = start > 0 ? characters : column_ + characters;
+    line_ += ends - pairs;
+    after_cr_ = p[n - 1] == '\r';
 }
 
 Sniff sniff(std::string_view start) noexcept {
