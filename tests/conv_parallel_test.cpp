@@ -257,6 +257,17 @@ TEST(ConvParallel, FailuresAsOnOneThread) {
     }
 }
 
+// kestrin-conv's command with `args` as execv takes it (the emulator's
+// words first where there is one).
+struct Command {
+    std::vector<std::string> words;
+    std::vector<char*> argv;
+    explicit Command(const std::vector<std::string>& args) : words(testing_support::command_words(conv_path, args)) {
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+    }
+};
+
 // A slow pipe is answered line by line: each line's answer comes out before
 // the next line is written, on four threads as on one, the pieces at their
 // usual size.
@@ -266,18 +277,14 @@ TEST(ConvParallel, AnswersASlowPipeBeforeItsNextLine) {
         int out[2];
         ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
         ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-        const std::vector<std::string> words = testing_support::command_words(conv_path, {"-j", jobs});
-        std::vector<char*> argv;
-        argv.reserve(words.size() + 1);
-        for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-        argv.push_back(nullptr);
+        Command command({"-j", jobs});
         unsetenv("KESTRIN_CONV_TRANCHE");
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             dup2(in[0], STDIN_FILENO);
             dup2(out[1], STDOUT_FILENO);
-            execv(argv[0], argv.data());
+            execv(command.argv[0], command.argv.data());
             _exit(127);
         }
         close(in[0]);
@@ -317,11 +324,7 @@ TEST(ConvParallel, AnswersASlowPipeBeforeItsNextLine) {
 // output the file at `path` opened with `flags` (standard error dropped);
 // its exit status.
 int run_to_file(const std::vector<std::string>& args, const std::string& input, const std::string& path, int flags) {
-    const std::vector<std::string> words = testing_support::command_words(conv_path, args);
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
+    Command command(args);
     unsetenv("KESTRIN_CONV_TRANCHE");
     const pid_t pid = fork();
     if (pid < 0) return -1;
@@ -333,7 +336,7 @@ int run_to_file(const std::vector<std::string>& args, const std::string& input, 
             dup2(error, STDERR_FILENO) < 0) {
             _exit(126);
         }
-        execv(argv[0], argv.data());
+        execv(command.argv[0], command.argv.data());
         _exit(127);
     }
     int status = -1;
