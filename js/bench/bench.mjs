@@ -8,10 +8,12 @@
 //   - toUtm with each point's standard zone, one call for the array and one
 //     call per point, and proj4's transform to one fixed UTM zone, one call
 //     per point;
-// each timed `runs` times after one untimed run, the variants in turn
-// (kestrin, peer, kestrin, ...), so that a machine that slows down slows
-// all of them: min and median of each, and the median of the ratios
-// round by round.
+// each timed `runs` times (15 by default) after one untimed run, the
+// variants in turn (kestrin, peer, kestrin, ...), so that a machine that
+// slows down slows all of them: min and median of each, and the median of
+// the ratios round by round. A full collection of the heap falls in about
+// one round in four of an array's call, a third longer then: with 7
+// rounds, two or three such rounds moved the median.
 // Then, against GeoConvert (GeographicLib) on the same points: kestrin's
 // references (GeoConvert -m -p 0: 1 m) and grid positions (GeoConvert -u
 // -p 3: zone, hemisphere, and metres within half a millimetre) must agree
@@ -37,7 +39,7 @@ const packageDir = process.env.KESTRIN_PACKAGE ?? join(root, 'build/wasm/js/npm'
 const { toMgrs, toUtm } = await import(pathToFileURL(join(packageDir, 'index.js')).href);
 
 const count = Number(process.argv[2] ?? 1000000);
-const runs = Number(process.argv[3] ?? 7);
+const runs = Number(process.argv[3] ?? 15);
 
 // mulberry32: the same points on every run.
 function random(seed) {
