@@ -355,11 +355,13 @@ std::string file_bytes(const std::string& path) {
 // appended to or written over, and nothing left set aside past its end.
 TEST(ConvParallel, WritesARegularFileAsOnOneThread) {
     const std::string lines = plain_lines(15, 260000, "\n");
-    const std::string input = write_file("big.txt", lines);
+    // Named for this process: test runs side by side keep to their own files.
+    const std::string own = std::to_string(getpid());
+    const std::string input = write_file(own + "_big.txt", lines);
     const ProgramRun one = conv({"-j", "1"}, lines, 0, {.input = Input::file});
     ASSERT_EQ(one.exit_status, 1);                    // the generated lines include some that fail
     ASSERT_GT(one.out.size(), std::size_t{8} << 20);  // beyond a step of what is set aside
-    const std::string path = testing::TempDir() + "kestrin_parallel_out.txt";
+    const std::string path = testing::TempDir() + "kestrin_parallel_" + own + "_out.txt";
     const std::string before(one.out.size() + 100000, 'z');
     struct Way {
         const char* name;
@@ -433,13 +435,24 @@ TEST(ConvParallel, PointFilesAsOnOneThread) {
         }
     }
     const std::string input = gpx_track(22, 4500, "");
-    const RunOptions ways[] = {
-        {.output = Output::reader_gone}, {.output = Output::full_device}, {.output_taken = 100000}};
+    const RunOptions ways[] = {{.output = Output::reader_gone}, {.output = Output::full_device}};
     for (const RunOptions& way : ways) {
         if (!testing_support::can_run(way)) continue;
         const ProgramRun one = conv({"-j", "1", "-z", "31"}, input, 4096, way);
         expect_same(one, conv({"-j", "4", "-z", "31"}, input, 4096, way), "a failed output");
     }
+    // A reader that leaves half-way: how far either run gets before its
+    // writes fail depends on when the reader left, on one thread as on
+    // two; the messages up to there are the same, in the same order, and
+    // so is the status.
+    const ProgramRun one = conv({"-j", "1", "-z", "31"}, input, 4096, {.output_taken = 100000});
+    const ProgramRun two = conv({"-j", "4", "-z", "31"}, input, 4096, {.output_taken = 100000});
+    ASSERT_TRUE(one.exited && two.exited);
+    EXPECT_EQ(two.exit_status, one.exit_status);
+    const std::string& shorter = one.err.size() <= two.err.size() ? one.err : two.err;
+    const std::string& longer = one.err.size() <= two.err.size() ? two.err : one.err;
+    EXPECT_FALSE(shorter.empty());
+    EXPECT_EQ(longer.compare(0, shorter.size(), shorter), 0) << "the messages differ before one run stopped";
 }
 #endif
 
