@@ -23,6 +23,7 @@ function kestrinWorkerMain(scope) {
     }
   };
   const partSize = 4 << 20;
+  const noRoom = 'le navigateur n\'a plus la place d\'écrire le résultat (son stockage est plein)';
   const listed = 100;
   let unreadable = false;
   scope.onmessage = async (event) => {
@@ -51,7 +52,15 @@ function kestrinWorkerMain(scope) {
       const flush = () => {
         if (!filled) return;
         if (sink) {
-          sink.write(part.subarray(0, filled), { at: written });
+          // A storage that is full refuses (in the browser's English) or
+          // writes short: either way the page says so in its own words.
+          let n = -1;
+          try {
+            n = sink.write(part.subarray(0, filled), { at: written });
+          } catch {
+            // n stays -1
+          }
+          if (n !== filled) throw new Error(noRoom);
           written += filled;
         } else {
           const done = part.buffer.slice(0, filled);

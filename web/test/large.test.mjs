@@ -1,7 +1,8 @@
 // Files of any size through the page: made in the browser (a Blob of one
 // piece repeated, nothing written to disk), converted in pieces with the
 // browser's memory measured, cancelled, refused with a French message
-// above what the page converts; the first lines in error listed with their
+// above what the page converts, failed in French when the browser has no
+// room for the output; the first lines in error listed with their
 // numbers; a new option or the same file again converts again; line counts
 // for every line end.
 import assert from 'node:assert/strict';
@@ -64,6 +65,26 @@ test('a file of 250 MB converts in pieces, the browser\'s memory bounded, the ou
   assert.equal(ends.size, expected.length * megabytes);
   assert.deepEqual([ends.head, ends.tail], [sha, sha]);
   assert.match(await status(), new RegExp(`^${(piece.toString().split('\n').length - 1) * megabytes}`.replace(/(\d)(?=(\d{3})+$)/g, '$1\\s')));
+});
+
+test('an output the browser has no room for fails in French, and nothing is offered', async () => {
+  // The origin given 4 MB, the output some 24 MB: the storage's writes
+  // fall short.
+  const cdp = await session.context.newCDPSession(page);
+  const origin = new URL(server.url).origin;
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 4e6 });
+  try {
+    const { path } = writeRepeated(10, 'sans-place.txt');
+    await page.evaluate(() => { document.getElementById('file-status').textContent = ''; });
+    await page.setInputFiles('#file', path);
+    await page.waitForFunction(() => /échoué|Fichier prêt/.test(document.getElementById('file-status').textContent));
+    assert.match(await status(), /^La conversion a échoué : le navigateur n'a plus la place d'écrire le résultat/);
+    assert.ok(await page.locator('#download').isHidden());
+    rmSync(path);
+  } finally {
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+    await cdp.detach();
+  }
 });
 
 test('a conversion is cancelled by its button, and nothing is offered', async () => {
